@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ODBC_Classes.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Which configuration a list, record or operation addresses.
+enum TODBCConfigLocation : uint8_t { clSystem = 0, clUser = 1 };
+
+// One driver registered with the driver manager.
+struct TODBCDriver
+{
+    QString Name;
+    QString FileName;
+    QString SetupFileName;
+    QString Version;
+};
+
+// One data source. Params holds "key=value" entries in the order read or
+// added, values in their quoted connection-string form; the description is
+// kept apart.
+class TDataSourceName
+{
+public:
+    QString Name;
+    TODBCConfigLocation Location = clUser;
+    QString Description;
+    QString DriverName;
+    QStringList Params;
+
+    void Assign(const TDataSourceName &Source);
+    void AddParam(const QString &Name, const QString &Value);
+};
+
+using TDriverList = std::vector<std::unique_ptr<TODBCDriver>>;
+using TDataSourceList = std::vector<std::unique_ptr<TDataSourceName>>;
+
+// The one way the user interface reads and writes the ODBC catalogue. Both
+// access clients exist from first use until Release, which every user action
+// ends with.
+class TDataService
+{
+public:
+    TDataService();
+    ~TDataService();
+
+    TDataService(const TDataService &) = delete;
+    TDataService &operator=(const TDataService &) = delete;
+
+    TODBCClient &ODBCClient();
+    TODBCInst &ODBCInst();
+    void Release();
+    // Whether each client currently exists (for tests and assertions).
+    bool HasODBCClient() const { return FODBCClient != nullptr; }
+    bool HasODBCInst() const { return FODBCInst != nullptr; }
+
+    // Filled only by LoadDrivers; the driver list frame sorts it in place.
+    TDriverList Drivers;
+
+    void LoadDrivers();
+    void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List);
+    void LoadUserDataSources(TDataSourceList &List);
+    void LoadSystemDataSources(TDataSourceList &List);
+    void LoadDataSourceParams(TDataSourceName &DataSource);
+
+    bool SQLSetConfigMode(TODBCConfigLocation Location);
+    bool SQLSetConfigMode(uint16_t Request);
+
+    bool SaveDataSourceToSysInfo(const TDataSourceName &DataSource);
+    bool SaveDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow);
+    bool SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
+                              uintptr_t ParentWindow);
+    bool DeleteDataSource(const QString &Name, uint16_t Request);
+    QString GetSetupFileName(const QString &DriverName) const;
+
+    bool CheckLastError(bool Quiet);
+    bool TestConnection(const TDataSourceName &DataSource);
+
+    // The texts handed to a setup library and to the driver manager; public so
+    // that their exact form can be checked.
+    static QString BuildAttributeList(const TDataSourceName &DataSource, uint16_t Request);
+    static QString BuildConnectionString(const TDataSourceName &DataSource);
+
+private:
+    std::unique_ptr<TODBCClient> FODBCClient;
+    std::unique_ptr<TODBCInst> FODBCInst;
+};
+
+// The one data service; empty until the start-up creates it.
+extern TDataService *DataService;

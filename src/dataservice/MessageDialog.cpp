@@ -1,0 +1,29 @@
+#include "MessageDialog.h"
+
+#include <QApplication>
+
+namespace {
+
+TMessageHook &CurrentHook()
+{
+    static TMessageHook Hook;
+    return Hook;
+}
+
+} // namespace
+
+QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request)
+{
+    if (const TMessageHook &Hook = CurrentHook())
+        return Hook(Request);
+    QMessageBox Box(Request.Icon, Request.Caption, Request.Text, Request.Buttons,
+                    QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+TMessageHook SetMessageHook(TMessageHook Hook)
+{
+    TMessageHook Previous = std::move(CurrentHook());
+    CurrentHook() = std::move(Hook);
+    return Previous;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// Every message box of the program goes through here, so that tests can see
+// what would be shown and answer it without a person clicking.
+struct TMessageRequest
+{
+    QString Caption;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+};
+
+using TMessageHook = std::function<QMessageBox::StandardButton(const TMessageRequest &)>;
+
+// Shows a modal box over the active window (or answers through the hook) and
+// returns the button pressed.
+QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request);
+
+// Replaces the real box; an empty hook restores it. Returns the previous hook.
+TMessageHook SetMessageHook(TMessageHook Hook);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// Every name that differs between macOS and Linux lives here and nowhere else.
+namespace ODBCPlatform {
+
+// File name of the iODBC driver manager library.
+QString DriverManagerLibraryName();
+// Folder placed in front of the driver manager's name on the first load
+// attempt (empty, or ending in "/").
+QString DriverManagerLibraryPath();
+// File name of the iODBC installer library.
+QString InstallerLibraryName();
+
+// The iODBC library folder, tried as the second load attempt of every loader.
+// "/usr/local/iODBC/lib/" unless a test has pointed it elsewhere.
+QString IODBCLibraryFolder();
+// Test seam only: an empty text restores the shipped folder.
+void SetIODBCLibraryFolderForTesting(const QString &Folder);
+
+// The per-user ODBC folder relative to the home folder ("Library/ODBC" on
+// macOS, empty on Linux where the file sits in the home folder itself), and
+// the file name inside it ("odbc.ini" on macOS, ".odbc.ini" on Linux).
+QString UserODBCFolder();
+QString UserODBCFileName();
+
+} // namespace ODBCPlatform

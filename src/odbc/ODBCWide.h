@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+// Text as the wide entry points of iODBC and of setup libraries take it on
+// Linux and macOS: one 4-byte code point per character.
+using UCS4Char = char32_t;
+// size() is the character count; the string keeps its own closing 0, so
+// data() can be handed to a wide entry point as is. Embedded NULs survive.
+using UCS4String = std::u32string;
+
+// Every code point of Text becomes one element, NULs inside Text included.
+UCS4String StringToUCS4(const QString &Text);
+
+// Exactly Len elements of Buf as UTF-16; elements of 0x10000 and above become
+// a surrogate pair, smaller ones their low 16 bits.
+QString PUCS4CharToWideString(const UCS4Char *Buf, int32_t Len);

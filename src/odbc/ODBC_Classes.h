@@ -1,0 +1,175 @@
+#pragma once
+
+#include "ODBC_DSN.h"
+
+#include <QString>
+#include <cstdint>
+
+// ODBC values the application uses, by their standard names. The platform's
+// headers are not used: the libraries are opened at run time.
+using SQLHANDLE = void *;
+using SQLRETURN = int16_t;
+
+constexpr SQLRETURN SQL_SUCCESS = 0;
+constexpr SQLRETURN SQL_SUCCESS_WITH_INFO = 1;
+constexpr SQLRETURN SQL_NEED_DATA = 99;
+constexpr SQLRETURN SQL_NO_DATA = 100;
+constexpr SQLRETURN SQL_ERROR = -1;
+constexpr SQLRETURN SQL_INVALID_HANDLE = -2;
+
+constexpr int16_t SQL_HANDLE_ENV = 1;
+constexpr int16_t SQL_HANDLE_DBC = 2;
+constexpr SQLHANDLE SQL_NULL_HANDLE = nullptr;
+
+constexpr int32_t SQL_ATTR_ODBC_VERSION = 200;
+constexpr int32_t SQL_OV_ODBC3 = 3;
+constexpr int32_t SQL_ATTR_LOGIN_TIMEOUT = 103;
+constexpr uint16_t SQL_DRIVER_NOPROMPT = 0;
+
+constexpr uint16_t SQL_FETCH_NEXT = 1;
+constexpr uint16_t SQL_FETCH_FIRST = 2;
+constexpr uint16_t SQL_FETCH_FIRST_USER = 31;
+constexpr uint16_t SQL_FETCH_FIRST_SYSTEM = 32;
+
+// Installer request codes and configuration modes.
+constexpr uint16_t ODBC_ADD_DSN = 1;
+constexpr uint16_t ODBC_CONFIG_DSN = 2;
+constexpr uint16_t ODBC_REMOVE_DSN = 3;
+constexpr uint16_t ODBC_ADD_SYS_DSN = 4;
+constexpr uint16_t ODBC_CONFIG_SYS_DSN = 5;
+constexpr uint16_t ODBC_REMOVE_SYS_DSN = 6;
+
+constexpr uint32_t ODBC_BOTH_DSN = 0;
+constexpr uint32_t ODBC_USER_DSN = 1;
+constexpr uint32_t ODBC_SYSTEM_DSN = 2;
+
+// Installer error codes that change how an error is reported.
+constexpr uint32_t ODBC_ERROR_GENERAL_ERR = 1;
+constexpr uint32_t ODBC_ERROR_LOAD_LIB_FAILED = 13;
+constexpr uint32_t ODBC_ERROR_USER_CANCELED = 16;
+
+// False for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO, true for every other code.
+bool IsODBCError(SQLRETURN Code);
+
+// The iODBC driver manager.
+class TODBCClient : public TODBCLibLoader
+{
+public:
+    // Read directly by the connection test, which allocates its connection
+    // handle on it.
+    SQLHANDLE EnvironmentHandle = nullptr;
+
+    void InitEnvironment();
+    void FreeEnvironment();
+
+    SQLRETURN GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QString &Msg);
+
+    SQLRETURN SQLAllocHandle(int16_t HandleType, SQLHANDLE InputHandle, SQLHANDLE *OutputHandle);
+    SQLRETURN SQLFreeHandle(int16_t HandleType, SQLHANDLE Handle);
+    SQLRETURN SQLSetEnvAttr(SQLHANDLE Environment, int32_t Attribute, int32_t Value, int32_t StringLength);
+    SQLRETURN SQLSetConnectAttr(SQLHANDLE Connection, int32_t Attribute, int32_t Value, int32_t StringLength);
+    SQLRETURN SQLDisconnect(SQLHANDLE Connection);
+    SQLRETURN SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHandle, const QString &ConnectionString);
+    // True when a driver was delivered.
+    bool SQLDrivers(uint16_t Direction, QString &DriverDescription);
+    // True when a data source was delivered (SQL_SUCCESS only).
+    bool SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description);
+
+protected:
+    void DoInitLibrary() override;
+    QString DefaultLibraryName() override;
+    QString DefaultLibraryPath() override;
+
+private:
+    using _SQLAllocHandle = SQLRETURN (*)(int16_t, SQLHANDLE, SQLHANDLE *);
+    using _SQLFreeHandle = SQLRETURN (*)(int16_t, SQLHANDLE);
+    // The value travels where the standard signature has a pointer.
+    using _SQLSetEnvAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
+    using _SQLDisconnect = SQLRETURN (*)(SQLHANDLE);
+    using _SQLGetDiagRec = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, UCS4Char *, int32_t *,
+                                         UCS4Char *, int16_t, int16_t *);
+    using _SQLDrivers = SQLRETURN (*)(SQLHANDLE, uint16_t, UCS4Char *, int16_t, int16_t *,
+                                      UCS4Char *, int16_t, int16_t *);
+    using _SQLDataSources = SQLRETURN (*)(SQLHANDLE, uint16_t, UCS4Char *, int16_t, int16_t *,
+                                          UCS4Char *, int16_t, int16_t *);
+    using _SQLSetConnectAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
+    using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const UCS4Char *, int16_t,
+                                            UCS4Char *, int16_t, int16_t *, uint16_t);
+
+    _SQLAllocHandle FSQLAllocHandle = nullptr;
+    _SQLFreeHandle FSQLFreeHandle = nullptr;
+    _SQLSetEnvAttr FSQLSetEnvAttr = nullptr;
+    _SQLDisconnect FSQLDisconnect = nullptr;
+    _SQLGetDiagRec FSQLGetDiagRecW = nullptr;
+    _SQLDrivers FSQLDriversW = nullptr;
+    _SQLDataSources FSQLDataSourcesW = nullptr;
+    _SQLSetConnectAttr FSQLSetConnectAttrW = nullptr;
+    _SQLDriverConnect FSQLDriverConnectW = nullptr;
+};
+
+// The iODBC installer library: odbc.ini and odbcinst.ini, through its 8-bit
+// (UTF-8) entry points.
+class TODBCInst : public TODBCLibLoader
+{
+public:
+    bool SQLSetConfigMode(uint32_t Mode);
+    // True when error record iError exists; ErrorCode is left as the
+    // installer left it otherwise.
+    bool GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg);
+    // The whole value of Key, continuation keys joined; empty when absent.
+    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName);
+    // The section's key names, each followed by a NUL character.
+    QString GetParamList(const QString &Section, const QString &FileName);
+    bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
+                             const QString &Attributes);
+    bool CheckDSN(const QString &DSN);
+    bool CreateDSN(const QString &DSN, const QString &Driver);
+    bool RemoveDSN(const QString &DSN);
+    // Writes Value under Key of Section in "odbc.ini", longer values spread
+    // over continuation keys of 900 bytes each.
+    bool SetDNSString(const QString &Section, const QString &Key, const QString &Value);
+
+protected:
+    void DoInitLibrary() override;
+    QString DefaultLibraryName() override;
+    QString DefaultLibraryPath() override;
+
+private:
+    using _SQLSetConfigMode = int32_t (*)(uint32_t);
+    using _SQLInstallerError = int16_t (*)(uint16_t, uint32_t *, char *, uint16_t, uint16_t *);
+    using _SQLGetPrivateProfileString = int32_t (*)(const char *, const char *, const char *, char *,
+                                                    int32_t, const char *);
+    using _SQLConfigDataSource = int32_t (*)(uintptr_t, uint16_t, const char *, const char *);
+    using _SQLValidDSN = int32_t (*)(const char *);
+    using _SQLWriteDSNToIni = int32_t (*)(const char *, const char *);
+    using _SQLRemoveDSNFromIni = int32_t (*)(const char *);
+    using _SQLWritePrivateProfileString = int32_t (*)(const char *, const char *, const char *,
+                                                      const char *);
+
+    _SQLSetConfigMode FSQLSetConfigMode = nullptr;
+    _SQLInstallerError FSQLInstallerError = nullptr;
+    _SQLGetPrivateProfileString FSQLGetPrivateProfileString = nullptr;
+    _SQLConfigDataSource FSQLConfigDataSource = nullptr;
+    _SQLValidDSN FSQLValidDSN = nullptr;
+    _SQLWriteDSNToIni FSQLWriteDSNToIni = nullptr;
+    _SQLRemoveDSNFromIni FSQLRemoveDSNFromIni = nullptr;
+    _SQLWritePrivateProfileString FSQLWritePrivateProfileString = nullptr;
+};
+
+// A driver's setup library and its "ConfigDSNW".
+class TODBCSetup : public TODBCLibLoader
+{
+public:
+    // False when the library cannot be loaded or the routine answers 0.
+    bool ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
+                   const QString &Attributes);
+
+protected:
+    void DoInitLibrary() override;
+    QString DefaultLibraryName() override;
+    QString DefaultLibraryPath() override;
+
+private:
+    using _ConfigDSN = int32_t (*)(uintptr_t, uint16_t, const UCS4Char *, const UCS4Char *);
+    _ConfigDSN FConfigDSNW = nullptr;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Exception.h"
+#include "ODBCWide.h"
+
+#include <QRecursiveMutex>
+#include <QString>
+#include <cstdint>
+
+// Opens one shared library on demand by file name, lets the subclass bind its
+// entry points right after each open, and closes it when the name changes or
+// the loader goes away.
+class TODBCLibLoader
+{
+public:
+    TODBCLibLoader();
+    virtual ~TODBCLibLoader();
+
+    TODBCLibLoader(const TODBCLibLoader &) = delete;
+    TODBCLibLoader &operator=(const TODBCLibLoader &) = delete;
+
+    // The open library's handle, loading it first if needed; 0 when it
+    // cannot be opened.
+    uint64_t GetLibrary();
+    QString GetLibraryName() const;
+    void SetLibraryName(const QString &Value);
+
+    // The first Len elements of Buf as text; empty for Len <= 0 (Buf unread).
+    QString UBufToString(const UCS4Char *Buf, int32_t Len) const;
+
+protected:
+    virtual void DoInitLibrary() = 0;
+    virtual QString DefaultLibraryName() = 0;
+    virtual QString DefaultLibraryPath() = 0;
+
+    // Opens the library or raises "<name> can't be loaded", naming the file
+    // that was tried when no load has succeeded yet.
+    uint64_t LibraryOrRaise();
+
+private:
+    void DoLoadLibrary();
+    void DoFreeLibrary();
+
+    uint64_t FLibrary = 0;
+    QString FLibraryName;
+    mutable QRecursiveMutex FLock;
+};
+
+using CLIFunctionAddress = void (*)();
+
+// The entry point Name of Library, or CLIFunctionNotLinked when the library
+// does not export it, so a bound field is never empty.
+CLIFunctionAddress GetCLIFunction(uint64_t Library, const char *Name);
+// Raises "CLI function is not linked" whatever it is called with.
+[[noreturn]] void CLIFunctionNotLinked();

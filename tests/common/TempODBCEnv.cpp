@@ -1,0 +1,95 @@
+#include "TempODBCEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
+namespace {
+
+const char *const Variables[] = {"HOME", "ODBCINI", "SYSODBCINI", "ODBCINSTINI", "SYSODBCINSTINI"};
+
+} // namespace
+
+TTempODBCEnv::TTempODBCEnv()
+{
+    for (const char *Name : Variables) {
+        const char *Old = std::getenv(Name);
+        FSaved[Name] = Old ? QByteArray(Old) : QByteArray(1, '\0');
+    }
+    QDir(FDir.path()).mkpath(QStringLiteral("home"));
+    // Others may need to write here too (tests that run a child as nobody).
+    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                           | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                           | QFileDevice::ExeGroup);
+    qputenv("HOME", home().toUtf8());
+    qputenv("ODBCINI", userIni().toUtf8());
+    qputenv("SYSODBCINI", systemIni().toUtf8());
+    qputenv("ODBCINSTINI", userInstIni().toUtf8());
+    qputenv("SYSODBCINSTINI", systemInstIni().toUtf8());
+    writeFile(userIni(), QByteArray());
+    writeFile(systemIni(), QByteArray());
+    writeFile(userInstIni(), QByteArray());
+    writeFile(systemInstIni(), QByteArray());
+}
+
+TTempODBCEnv::~TTempODBCEnv()
+{
+    for (const auto &[Name, Value] : FSaved) {
+        if (Value == QByteArray(1, '\0'))
+            qunsetenv(Name.constData());
+        else
+            qputenv(Name.constData(), Value);
+    }
+}
+
+QString TTempODBCEnv::home() const { return FDir.filePath(QStringLiteral("home")); }
+QString TTempODBCEnv::userIni() const { return FDir.filePath(QStringLiteral("user-odbc.ini")); }
+QString TTempODBCEnv::systemIni() const { return FDir.filePath(QStringLiteral("system-odbc.ini")); }
+QString TTempODBCEnv::userInstIni() const { return FDir.filePath(QStringLiteral("user-odbcinst.ini")); }
+QString TTempODBCEnv::systemInstIni() const { return FDir.filePath(QStringLiteral("system-odbcinst.ini")); }
+
+void TTempODBCEnv::registerDriver(const QString &Name, const QString &DriverFile,
+                                  const QString &SetupFile, const QString &Version)
+{
+    FDriversSection += Name.toUtf8() + " = Installed\n";
+    FDriverSections += "\n[" + Name.toUtf8() + "]\n";
+    FDriverSections += "Driver = " + DriverFile.toUtf8() + "\n";
+    if (!SetupFile.isEmpty())
+        FDriverSections += "Setup = " + SetupFile.toUtf8() + "\n";
+    if (!Version.isEmpty())
+        FDriverSections += "DriverODBCVer = " + Version.toUtf8() + "\n";
+    writeFile(systemInstIni(), "[ODBC Drivers]\n" + FDriversSection + FDriverSections);
+}
+
+void TTempODBCEnv::registerSQLiteDriver(const QString &Name)
+{
+    registerDriver(Name, sqliteDriverPath());
+}
+
+QString TTempODBCEnv::sqliteDriverPath()
+{
+    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+}
+
+QString TTempODBCEnv::postgresDriverPath()
+{
+    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so");
+}
+
+void TTempODBCEnv::writeFile(const QString &Path, const QByteArray &Content)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(Path));
+    File.write(Content);
+}
+
+QByteArray TTempODBCEnv::readFile(const QString &Path)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return File.readAll();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+
+// A private ODBC world for one test: its own HOME and the four iODBC file
+// variables pointing into a temporary folder, restored on destruction. No
+// test reads or writes the machine's own /etc/odbc*.ini or the real home.
+class TTempODBCEnv
+{
+public:
+    TTempODBCEnv();
+    ~TTempODBCEnv();
+
+    TTempODBCEnv(const TTempODBCEnv &) = delete;
+    TTempODBCEnv &operator=(const TTempODBCEnv &) = delete;
+
+    bool isValid() const { return FDir.isValid(); }
+    QString path() const { return FDir.path(); }
+    QString home() const;
+    QString userIni() const;           // ODBCINI
+    QString systemIni() const;         // SYSODBCINI
+    QString userInstIni() const;       // ODBCINSTINI
+    QString systemInstIni() const;     // SYSODBCINSTINI
+
+    // Registers a driver in the system odbcinst.ini the way iODBC lists it:
+    // an "[ODBC Drivers]" entry and a section with the full library path.
+    // Empty setup or version leave those keys out.
+    void registerDriver(const QString &Name, const QString &DriverFile,
+                        const QString &SetupFile = QString(),
+                        const QString &Version = QStringLiteral("03.00"));
+    // The SQLite3 ODBC driver of the machine, registered as "SQLite3".
+    void registerSQLiteDriver(const QString &Name = QStringLiteral("SQLite3"));
+
+    static QString sqliteDriverPath();
+    static QString postgresDriverPath();   // ANSI build
+
+    static void writeFile(const QString &Path, const QByteArray &Content);
+    static QByteArray readFile(const QString &Path);
+
+private:
+    QTemporaryDir FDir;
+    std::map<QByteArray, QByteArray> FSaved;   // variable -> old value ("\0" = unset)
+    QByteArray FDriversSection;
+    QByteArray FDriverSections;
+};
