@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DSClasses.h"
+#include "GridDataFrame.h"
+
+// The data sources of one configuration (user or system) with their add,
+// configure and remove actions.
+class TDataSourceFrame final : public TGridDataFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TDataSourceFrame(QWidget *Owner);
+
+    TODBCConfigLocation ConfigLocation = clUser;
+
+    void Init() override;
+
+    QString GetDSN() const;
+    QString GetDescription() const;
+    QString GetDriverName() const;
+
+    uint16_t GetRequest(const QString &DataSourceName) const;
+    bool SaveDataSource(TDataSourceName &Record);
+    bool InternalSaveDataSource(TDataSourceName &Record, uint16_t Request);
+    bool SelectDriver(QString &DriverName, QString &DriverFile);
+
+    // The native handle of the application's main window, handed to setup
+    // libraries as their parent window.
+    static uintptr_t MainWindowHandle();
+
+protected:
+    void ConfigureColumn(int Index) override;
+    QStringList GetColumns() const override;
+    void InitRecord(QTreeWidgetItem *Row, const void *Record) override;
+    void AddRecord() override;
+    void EditRecord() override;
+    void RemoveRecord() override;
+    int CompareItems(const void *Record1, const void *Record2) const override;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QAction>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+namespace Ui { class TGridDataFrame; }
+
+// The base of every list: records shown as rows of a report-style list view,
+// with "Add...", "Remove" and "Configure" in an action panel on the right.
+// Concrete frames supply the records and the operations through the hooks.
+//
+// Records are passed to the hooks untyped, as the concrete frame's own record
+// objects; the frame keeps no link from a row to its record.
+class TGridDataFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TGridDataFrame(QWidget *Owner);
+    ~TGridDataFrame() override;
+
+    int GetCount() const;
+    int GetItemIndex() const;
+    void SetItemIndex(int Index);
+    bool GetReadOnly() const;
+    void SetReadOnly(bool Value);
+
+    // Loads (or reloads) the list.
+    virtual void Init() = 0;
+    virtual void Refresh();
+
+    QTreeWidget *Grid() const;
+    QWidget *ActionPanel() const;
+    QAction *actAddRecord() const;
+    QAction *actRemoveRecord() const;
+    QAction *actConfigureRecord() const;
+
+    // Grid's double-click handler: EditRecord on the selected row.
+    void GridDblClick();
+    // Replaces what a double-click on Grid does (the driver chooser accepts).
+    void SetGridDoubleClickHandler(std::function<void()> Handler);
+
+protected:
+    // Builds the columns from the concrete hooks. C++ does not dispatch to a
+    // subclass during the base constructor, so each concrete frame calls this
+    // first thing in its own constructor.
+    void InitGrid();
+
+    // Replaces all rows by the records of List, sorted in place first.
+    template <class T> void InternalLoad(std::vector<std::unique_ptr<T>> &List);
+    // Exchange sort with CompareItems, exactly as the list has always sorted.
+    template <class T> void Sort(std::vector<std::unique_ptr<T>> &List);
+
+    virtual void ConfigureColumn(int Index) = 0;
+    virtual QStringList GetColumns() const = 0;
+    virtual void InitRecord(QTreeWidgetItem *Row, const void *Record) = 0;
+    virtual void AddRecord() = 0;
+    virtual void EditRecord() = 0;
+    virtual void RemoveRecord() = 0;
+    virtual int CompareItems(const void *Record1, const void *Record2) const = 0;
+
+    // Text of column Column of the selected row; empty when none is selected.
+    QString SelectedText(int Column) const;
+
+private:
+    void BeginLoad();
+    void AddRow(const void *Record);
+    void EndLoad();
+
+    std::unique_ptr<Ui::TGridDataFrame> ui;
+    std::function<void()> FDoubleClickHandler;
+};
+
+// Names compared byte by byte over their UTF-8 form, only "a" to "z" folded to
+// upper case; the shorter name first when one is a prefix of the other.
+int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2);
+
+template <class T> void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &List)
+{
+    const std::size_t N = List.size();
+    for (std::size_t I = 0; I + 1 < N; ++I)
+        for (std::size_t J = I + 1; J < N; ++J)
+            if (CompareItems(List[I].get(), List[J].get()) > 0)
+                std::swap(List[I], List[J]);
+}
+
+template <class T> void TGridDataFrame::InternalLoad(std::vector<std::unique_ptr<T>> &List)
+{
+    BeginLoad();
+    try {
+        Sort(List);
+        for (const auto &Record : List)
+            AddRow(Record.get());
+    } catch (...) {
+        EndLoad();
+        throw;
+    }
+    EndLoad();
+}
