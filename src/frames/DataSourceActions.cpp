@@ -1,0 +1,1 @@
+// The add, configure and remove actions of TDataSourceFrame.
