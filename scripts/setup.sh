@@ -9,6 +9,7 @@ PACKAGES=(
   libbenchmark-dev
   libiodbc2 libsqliteodbc odbc-postgresql
   postgresql
+  procps gawk util-linux
   xvfb xauth x11-apps imagemagick fonts-dejavu-core
 )
 
