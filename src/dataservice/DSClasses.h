@@ -57,6 +57,10 @@ public:
     // Whether each client currently exists (for tests and assertions).
     bool HasODBCClient() const { return FODBCClient != nullptr; }
     bool HasODBCInst() const { return FODBCInst != nullptr; }
+    // Test seam: library names given to every client created from now on
+    // (empty keeps the client's own default). Lets a test put a fake or a
+    // missing library under the service across Release.
+    void SetLibraryNamesForTesting(const QString &DriverManager, const QString &Installer);
 
     // Filled only by LoadDrivers; the driver list frame sorts it in place.
     TDriverList Drivers;
@@ -88,6 +92,8 @@ public:
 private:
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
+    QString FTestDriverManagerName;
+    QString FTestInstallerName;
 };
 
 // The one data service; empty until the start-up creates it.
