@@ -1,0 +1,127 @@
+#include "DSClasses.h"
+#include "DSText.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QChar Nul(u'\0');
+
+bool IsAddRequest(uint16_t Request)
+{
+    return Request == ODBC_ADD_DSN || Request == ODBC_ADD_SYS_DSN;
+}
+
+bool IsConfigRequest(uint16_t Request)
+{
+    return Request == ODBC_CONFIG_DSN || Request == ODBC_CONFIG_SYS_DSN;
+}
+
+// The attribute list the installer's own SQLConfigDataSource receives: the
+// driver to add for, or the data source to configure, and nothing else.
+QString InstallerAttributeList(const TDataSourceName &DataSource, uint16_t Request)
+{
+    const QString Item = IsAddRequest(Request) ? QStringLiteral("DRIVER=") + DataSource.DriverName
+                                               : QStringLiteral("DSN=") + DataSource.Name;
+    return Item + Nul + Nul;
+}
+
+} // namespace
+
+QString TDataService::BuildAttributeList(const TDataSourceName &DataSource, uint16_t Request)
+{
+    QStringList Items;
+    if (IsAddRequest(Request)) {
+        Items.append(QStringLiteral("DRIVER=") + DataSource.DriverName);
+    } else if (IsConfigRequest(Request)) {
+        Items.append(QStringLiteral("DSN=") + DataSource.Name);
+        Items.append(QStringLiteral("DRIVER=") + DataSource.DriverName);
+        for (const QString &Entry : DataSource.Params) {
+            if (DSText::EntryQualifies(Entry))
+                Items.append(Entry);
+        }
+    } else {
+        return QString();
+    }
+    if (!DataSource.Description.isEmpty())
+        Items.append(QStringLiteral("Description=") + DataSource.Description);
+    QString List;
+    for (const QString &Item : Items)
+        List += Item + Nul;
+    return List + Nul;
+}
+
+QString TDataService::GetSetupFileName(const QString &DriverName) const
+{
+    for (const std::unique_ptr<TODBCDriver> &Driver : Drivers) {
+        if (DSText::SameTextAscii(Driver->Name, DriverName))
+            return Driver->SetupFileName;
+    }
+    return QString();
+}
+
+bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
+                                        uintptr_t ParentWindow)
+{
+    const QString SetupFile = GetSetupFileName(DataSource.DriverName);
+    // QFileInfo::exists follows symbolic links and answers false for "".
+    if (!QFileInfo::exists(SetupFile))
+        return false;
+    if (!IsAddRequest(Request) && !IsConfigRequest(Request))
+        return false;
+    const QString Attributes = BuildAttributeList(DataSource, Request);
+    // A setup library that cannot be loaded or lacks ConfigDSNW is not an
+    // error to report: the caller falls back to the generic editor.
+    try {
+        TODBCSetup Setup;
+        Setup.SetLibraryName(SetupFile);
+        return Setup.ConfigDSN(ParentWindow, Request, DataSource.DriverName, Attributes);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
+{
+    if (!SQLSetConfigMode(DataSource.Location))
+        return false;
+    TODBCInst &Inst = ODBCInst();
+    if (!Inst.CreateDSN(DataSource.Name, DataSource.DriverName))
+        return false;
+    // Each write selects the configuration again: the installer falls back
+    // to "both" after every call.
+    for (const QString &Entry : DataSource.Params) {
+        const qsizetype Split = Entry.indexOf(QLatin1Char('='));
+        const QString Key = Split < 0 ? Entry : Entry.left(Split);
+        const QString Value = Split < 0 ? QString() : Entry.mid(Split + 1);
+        if (!SQLSetConfigMode(DataSource.Location))
+            return false;
+        if (!Inst.SetDNSString(DataSource.Name, Key, Value))
+            return false;
+    }
+    if (!DataSource.Description.isEmpty()) {
+        if (!SQLSetConfigMode(DataSource.Location))
+            return false;
+        return Inst.SetDNSString(DataSource.Name, QStringLiteral("Description"),
+                                 DataSource.Description);
+    }
+    return true;
+}
+
+bool TDataService::SaveDataSource(const TDataSourceName &DataSource, uint16_t Request,
+                                  uintptr_t ParentWindow)
+{
+    if (!IsAddRequest(Request) && !IsConfigRequest(Request))
+        return false;
+    return ODBCInst().SQLConfigDataSource(ParentWindow, Request, DataSource.DriverName,
+                                          InstallerAttributeList(DataSource, Request));
+}
+
+bool TDataService::DeleteDataSource(const QString &Name, uint16_t Request)
+{
+    if (Name.isEmpty())
+        return false;
+    if (!SQLSetConfigMode(Request))
+        return false;
+    return ODBCInst().RemoveDSN(Name);
+}

@@ -1,0 +1,55 @@
+#include "DSText.h"
+
+namespace {
+
+QChar AsciiUpperChar(QChar C)
+{
+    return (C >= QLatin1Char('a') && C <= QLatin1Char('z')) ? QChar(C.unicode() - ('a' - 'A')) : C;
+}
+
+bool IsBlankOrControl(QChar C)
+{
+    return C.unicode() <= 32;
+}
+
+} // namespace
+
+namespace DSText {
+
+QString AsciiUpper(const QString &Text)
+{
+    QString Result = Text;
+    for (QChar &C : Result)
+        C = AsciiUpperChar(C);
+    return Result;
+}
+
+bool SameTextAscii(const QString &A, const QString &B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        if (AsciiUpperChar(A[I]) != AsciiUpperChar(B[I]))
+            return false;
+    }
+    return true;
+}
+
+QString TrimBlanksAndControls(const QString &Text)
+{
+    qsizetype First = 0;
+    qsizetype Last = Text.size();
+    while (First < Last && IsBlankOrControl(Text[First]))
+        ++First;
+    while (Last > First && IsBlankOrControl(Text[Last - 1]))
+        --Last;
+    return Text.mid(First, Last - First);
+}
+
+bool EntryQualifies(const QString &Entry)
+{
+    const QString Upper = AsciiUpper(Entry);
+    return !Upper.contains(QLatin1String("DSN=")) && !Upper.contains(QLatin1String("DRIVER="));
+}
+
+} // namespace DSText
