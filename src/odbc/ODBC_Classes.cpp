@@ -1,0 +1,460 @@
+#include "ODBC_Classes.h"
+
+#include "ODBCPlatform.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Capacities of the receive buffers, in characters for the wide calls and in
+// bytes for the installer.
+constexpr int16_t DriverNameCapacity = 256;
+constexpr int16_t DriverAttributesCapacity = 256;
+constexpr int16_t DataSourceTextCapacity = 256;
+constexpr int16_t DiagMessageCapacity = 8192;
+constexpr int16_t DiagStateCapacity = 6;
+constexpr uint16_t InstallerMessageCapacity = 2048;
+constexpr int32_t FirstProfileBufferSize = 4096;
+// Only a broken installer would keep filling buffers this large.
+constexpr int32_t LargestProfileBufferSize = 64 * 1024 * 1024;
+constexpr int LongValueChunkSize = 900;
+constexpr int16_t SQL_NTS = -3;
+
+using UCS4Buffer = std::vector<UCS4Char>;
+
+QString EnvironmentError(SQLRETURN Result)
+{
+    return QStringLiteral("Can't initialize SQL environment. Error %1").arg(Result);
+}
+
+QByteArray ContinuationKey(const QByteArray &Key, int Number)
+{
+    return Key + '_' + QByteArray::number(Number) + '#';
+}
+
+} // namespace
+
+bool IsODBCError(SQLRETURN Code)
+{
+    return Code != SQL_SUCCESS && Code != SQL_SUCCESS_WITH_INFO;
+}
+
+// ---------------------------------------------------------------------------
+// TODBCClient
+
+void TODBCClient::DoInitLibrary()
+{
+    const uint64_t Library = GetLibrary();
+    BindCLIFunction(FSQLAllocHandle, Library, "SQLAllocHandle");
+    BindCLIFunction(FSQLFreeHandle, Library, "SQLFreeHandle");
+    BindCLIFunction(FSQLSetEnvAttr, Library, "SQLSetEnvAttr");
+    BindCLIFunction(FSQLDisconnect, Library, "SQLDisconnect");
+    BindCLIFunction(FSQLGetDiagRecW, Library, "SQLGetDiagRecW");
+    BindCLIFunction(FSQLDriversW, Library, "SQLDriversW");
+    BindCLIFunction(FSQLDataSourcesW, Library, "SQLDataSourcesW");
+    BindCLIFunction(FSQLSetConnectAttrW, Library, "SQLSetConnectAttrW");
+    BindCLIFunction(FSQLDriverConnectW, Library, "SQLDriverConnectW");
+}
+
+QString TODBCClient::DefaultLibraryName()
+{
+    const QString Current = GetLibraryName();
+    return Current.isEmpty() ? ODBCPlatform::DriverManagerLibraryName() : Current;
+}
+
+QString TODBCClient::DefaultLibraryPath()
+{
+    return ODBCPlatform::DriverManagerLibraryPath();
+}
+
+void TODBCClient::InitEnvironment()
+{
+    if (EnvironmentHandle)
+        return;
+    const SQLRETURN Allocated = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &EnvironmentHandle);
+    if (IsODBCError(Allocated))
+        throw Exception(EnvironmentError(Allocated));
+    try {
+        const SQLRETURN Versioned = CallCLIFunction(FSQLSetEnvAttr,
+                                                    EnvironmentHandle,
+                                                    SQL_ATTR_ODBC_VERSION,
+                                                    intptr_t(SQL_OV_ODBC3),
+                                                    int32_t(0));
+        if (IsODBCError(Versioned))
+            throw Exception(EnvironmentError(Versioned));
+    } catch (...) {
+        // A half-made environment would be taken for a ready one next time.
+        FreeEnvironment();
+        throw;
+    }
+}
+
+void TODBCClient::FreeEnvironment()
+{
+    if (!EnvironmentHandle)
+        return;
+    SQLFreeHandle(SQL_HANDLE_ENV, EnvironmentHandle);
+    EnvironmentHandle = nullptr;
+}
+
+SQLRETURN TODBCClient::GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QString &Msg)
+{
+    Msg.clear();
+    LibraryOrRaise();
+    UCS4Buffer Message(DiagMessageCapacity, 0);
+    UCS4Buffer State(DiagStateCapacity, 0);
+    int32_t NativeError = 0;
+    int16_t TextLength = 0;
+    const SQLRETURN Result = CallCLIFunction(FSQLGetDiagRecW,
+                                             HandleType,
+                                             Handle,
+                                             int16_t(1),        // first record only
+                                             State.data(),
+                                             &NativeError,
+                                             Message.data(),
+                                             DiagMessageCapacity,
+                                             &TextLength);
+    if (!IsODBCError(Result))
+        Msg = UBufToString(Message.data(), std::min<int32_t>(TextLength, DiagMessageCapacity - 1));
+    return Result;
+}
+
+SQLRETURN TODBCClient::SQLAllocHandle(int16_t HandleType, SQLHANDLE InputHandle,
+                                      SQLHANDLE *OutputHandle)
+{
+    LibraryOrRaise();
+    return CallCLIFunction(FSQLAllocHandle, HandleType, InputHandle, OutputHandle);
+}
+
+SQLRETURN TODBCClient::SQLFreeHandle(int16_t HandleType, SQLHANDLE Handle)
+{
+    LibraryOrRaise();
+    return CallCLIFunction(FSQLFreeHandle, HandleType, Handle);
+}
+
+SQLRETURN TODBCClient::SQLSetEnvAttr(SQLHANDLE Environment, int32_t Attribute, int32_t Value,
+                                     int32_t StringLength)
+{
+    LibraryOrRaise();
+    return CallCLIFunction(FSQLSetEnvAttr, Environment, Attribute, intptr_t(Value), StringLength);
+}
+
+SQLRETURN TODBCClient::SQLSetConnectAttr(SQLHANDLE Connection, int32_t Attribute, int32_t Value,
+                                         int32_t StringLength)
+{
+    LibraryOrRaise();
+    return CallCLIFunction(FSQLSetConnectAttrW, Connection, Attribute, intptr_t(Value),
+                           StringLength);
+}
+
+SQLRETURN TODBCClient::SQLDisconnect(SQLHANDLE Connection)
+{
+    LibraryOrRaise();
+    return CallCLIFunction(FSQLDisconnect, Connection);
+}
+
+SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHandle,
+                                        const QString &ConnectionString)
+{
+    LibraryOrRaise();
+    const UCS4String Converted = StringToUCS4(ConnectionString);
+    // Beyond what a 16-bit length can say, the closing 0 tells the length.
+    const int16_t Length = Converted.size() <= size_t(std::numeric_limits<int16_t>::max())
+                               ? int16_t(Converted.size())
+                               : SQL_NTS;
+    int16_t OutLength = 0;
+    return CallCLIFunction(FSQLDriverConnectW,
+                           Connection,
+                           WindowHandle,
+                           Converted.data(),
+                           Length,               // characters, not UTF-8 bytes
+                           static_cast<UCS4Char *>(nullptr),
+                           int16_t(0),
+                           &OutLength,
+                           SQL_DRIVER_NOPROMPT);  // never a driver-manager dialog
+}
+
+bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)
+{
+    DriverDescription.clear();
+    LibraryOrRaise();
+    UCS4Buffer Name(DriverNameCapacity, 0);
+    // iODBC crashes on a null attribute buffer once a driver is installed,
+    // so one is passed although its content is never used.
+    UCS4Buffer Attributes(DriverAttributesCapacity, 0);
+    int16_t NameLength = 0;
+    int16_t AttributesLength = 0;
+    const SQLRETURN Result = CallCLIFunction(FSQLDriversW,
+                                             EnvironmentHandle,
+                                             Direction,
+                                             Name.data(),
+                                             DriverNameCapacity,
+                                             &NameLength,
+                                             Attributes.data(),
+                                             DriverAttributesCapacity,
+                                             &AttributesLength);
+    if (IsODBCError(Result))
+        return false;
+    // iODBC reports the full length of a name it had to cut.
+    DriverDescription = UBufToString(Name.data(), std::min<int32_t>(NameLength, DriverNameCapacity - 1));
+    return true;
+}
+
+bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description)
+{
+    ServerName.clear();
+    Description.clear();
+    LibraryOrRaise();
+    UCS4Buffer Name(DataSourceTextCapacity, 0);
+    UCS4Buffer DriverText(DataSourceTextCapacity, 0);
+    int16_t NameLength = 0;
+    int16_t DriverTextLength = 0;
+    const SQLRETURN Result = CallCLIFunction(FSQLDataSourcesW,
+                                             EnvironmentHandle,
+                                             Direction,
+                                             Name.data(),
+                                             DataSourceTextCapacity,
+                                             &NameLength,
+                                             DriverText.data(),
+                                             DataSourceTextCapacity,
+                                             &DriverTextLength);
+    // A cut name (SQL_SUCCESS_WITH_INFO) ends the list rather than showing a
+    // data source under a name that does not exist.
+    if (Result != SQL_SUCCESS)
+        return false;
+    ServerName = UBufToString(Name.data(), std::min<int32_t>(NameLength, DataSourceTextCapacity - 1));
+    Description = UBufToString(DriverText.data(),
+                               std::min<int32_t>(DriverTextLength, DataSourceTextCapacity - 1));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// TODBCInst
+
+void TODBCInst::DoInitLibrary()
+{
+    const uint64_t Library = GetLibrary();
+    FSQLSetConfigMode = reinterpret_cast<_SQLSetConfigMode>(FindFunction(Library, "SQLSetConfigMode"));
+    FSQLInstallerError = reinterpret_cast<_SQLInstallerError>(FindFunction(Library, "SQLInstallerError"));
+    BindCLIFunction(FSQLGetPrivateProfileString, Library, "SQLGetPrivateProfileString");
+    BindCLIFunction(FSQLConfigDataSource, Library, "SQLConfigDataSource");
+    FSQLValidDSN = reinterpret_cast<_SQLValidDSN>(FindFunction(Library, "SQLValidDSN"));
+    FSQLWriteDSNToIni = reinterpret_cast<_SQLWriteDSNToIni>(FindFunction(Library, "SQLWriteDSNToIni"));
+    FSQLRemoveDSNFromIni =
+        reinterpret_cast<_SQLRemoveDSNFromIni>(FindFunction(Library, "SQLRemoveDSNFromIni"));
+    FSQLWritePrivateProfileString = reinterpret_cast<_SQLWritePrivateProfileString>(
+        FindFunction(Library, "SQLWritePrivateProfileString"));
+    FSQLGetConfigMode = reinterpret_cast<_SQLGetConfigMode>(FindFunction(Library, "SQLGetConfigMode"));
+}
+
+std::optional<uint32_t> TODBCInst::CurrentConfigMode()
+{
+    uint16_t Mode = 0;
+    if (!FSQLGetConfigMode || !FSQLSetConfigMode || FSQLGetConfigMode(&Mode) == 0)
+        return std::nullopt;
+    return Mode;
+}
+
+void TODBCInst::SelectConfigMode(std::optional<uint32_t> Mode)
+{
+    if (Mode)
+        FSQLSetConfigMode(*Mode);
+}
+
+QString TODBCInst::DefaultLibraryName()
+{
+    const QString Current = GetLibraryName();
+    return Current.isEmpty() ? ODBCPlatform::InstallerLibraryName() : Current;
+}
+
+QString TODBCInst::DefaultLibraryPath()
+{
+    return QString();
+}
+
+bool TODBCInst::SQLSetConfigMode(uint32_t Mode)
+{
+    LibraryOrRaise();
+    return FSQLSetConfigMode && FSQLSetConfigMode(Mode) != 0;
+}
+
+bool TODBCInst::GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg)
+{
+    Msg.clear();
+    LibraryOrRaise();
+    if (!FSQLInstallerError)
+        return false;
+    QByteArray Buffer(InstallerMessageCapacity, '\0');
+    uint16_t Length = 0;
+    const int16_t Result = FSQLInstallerError(iError,
+                                              &ErrorCode,
+                                              Buffer.data(),
+                                              InstallerMessageCapacity,
+                                              &Length);
+    Msg = QString::fromUtf8(Buffer.constData(), std::min<int>(Length, InstallerMessageCapacity - 1));
+    return !IsODBCError(Result);
+}
+
+QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *Entry,
+                                        const QString &FileName, std::optional<uint32_t> Mode)
+{
+    const QByteArray File = FileName.toUtf8();
+    for (int32_t Size = FirstProfileBufferSize;; Size *= 2) {
+        // Cleared on purpose: iODBC leaves a cut value unterminated and then
+        // counts it with strlen, so the last byte must already be 0.
+        QByteArray Buffer(Size, '\0');
+        SelectConfigMode(Mode);
+        const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString,
+                                              Section.constData(),
+                                              Entry,
+                                              "",
+                                              Buffer.data(),
+                                              Size,
+                                              File.constData());
+        if (Count <= 0)
+            return QByteArray();
+        // A cut value comes back as Size - 1 bytes, a cut key list as Size
+        // bytes; a text that just fits looks the same, and reading it once
+        // more with room to spare tells them apart.
+        const int32_t FilledAt = Entry ? Size - 1 : Size;
+        if (Count < FilledAt || Size >= LargestProfileBufferSize)
+            return Buffer.left(std::min(Count, Size));
+    }
+}
+
+QString TODBCInst::GetParamValue(const QString &Section, const QString &Key, const QString &FileName)
+{
+    LibraryOrRaise();
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    const QByteArray SectionBytes = Section.toUtf8();
+    const QByteArray KeyBytes = Key.toUtf8();
+    // Joined as bytes: a chunk boundary may fall inside a UTF-8 character.
+    QByteArray Value;
+    for (int Number = 0;; ++Number) {
+        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
+        const QByteArray Chunk = ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
+        if (Chunk.isEmpty())
+            break;
+        Value += Chunk;
+    }
+    return QString::fromUtf8(Value);
+}
+
+QString TODBCInst::GetParamList(const QString &Section, const QString &FileName)
+{
+    LibraryOrRaise();
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    return QString::fromUtf8(ReadProfileString(Section.toUtf8(), nullptr, FileName, Mode));
+}
+
+bool TODBCInst::SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
+                                    const QString &Attributes)
+{
+    LibraryOrRaise();
+    // toUtf8 keeps the NULs between the items and the closing double NUL.
+    const QByteArray DriverBytes = Driver.toUtf8();
+    const QByteArray AttributeBytes = Attributes.toUtf8();
+    return CallCLIFunction(FSQLConfigDataSource,
+                           hwndParent,
+                           fRequest,
+                           DriverBytes.constData(),
+                           AttributeBytes.constData())
+           != 0;
+}
+
+bool TODBCInst::CheckDSN(const QString &DSN)
+{
+    LibraryOrRaise();
+    return FSQLValidDSN && FSQLValidDSN(DSN.toUtf8().constData()) != 0;
+}
+
+bool TODBCInst::CreateDSN(const QString &DSN, const QString &Driver)
+{
+    LibraryOrRaise();
+    return FSQLWriteDSNToIni
+           && FSQLWriteDSNToIni(DSN.toUtf8().constData(), Driver.toUtf8().constData()) != 0;
+}
+
+bool TODBCInst::RemoveDSN(const QString &DSN)
+{
+    LibraryOrRaise();
+    return FSQLRemoveDSNFromIni && FSQLRemoveDSNFromIni(DSN.toUtf8().constData()) != 0;
+}
+
+bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const QString &Value)
+{
+    LibraryOrRaise();
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    const QByteArray SectionBytes = Section.toUtf8();
+    const QByteArray KeyBytes = Key.toUtf8();
+    const QByteArray Bytes = Value.toUtf8();
+    bool Written = false;
+    int Number = 0;
+    for (qsizetype Offset = 0; Number == 0 || Offset < Bytes.size(); ++Number) {
+        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
+        const QByteArray Chunk = Bytes.mid(Offset, LongValueChunkSize);
+        Offset += Chunk.size();
+        if (FSQLWritePrivateProfileString) {
+            SelectConfigMode(Mode);
+            Written = WriteProfileString(SectionBytes, Entry, Chunk.constData());
+        }
+    }
+    RemoveContinuationKeysFrom(SectionBytes, KeyBytes, Number, Mode);
+    return Written;
+}
+
+bool TODBCInst::WriteProfileString(const QByteArray &Section, const QByteArray &Entry,
+                                   const char *Text)
+{
+    return FSQLWritePrivateProfileString(Section.constData(), Entry.constData(), Text, "odbc.ini")
+           != 0;
+}
+
+void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key,
+                                           int Number, std::optional<uint32_t> Mode)
+{
+    // A shorter value written over a longer one would otherwise read back
+    // with the old value's tail appended.
+    if (!FSQLWritePrivateProfileString)
+        return;
+    for (;; ++Number) {
+        const QByteArray Entry = ContinuationKey(Key, Number);
+        if (ReadProfileString(Section, Entry.constData(), QStringLiteral("odbc.ini"), Mode).isEmpty())
+            return;
+        SelectConfigMode(Mode);
+        WriteProfileString(Section, Entry, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TODBCSetup
+
+void TODBCSetup::DoInitLibrary()
+{
+    BindCLIFunction(FConfigDSNW, GetLibrary(), "ConfigDSNW");
+}
+
+QString TODBCSetup::DefaultLibraryName()
+{
+    return GetLibraryName();
+}
+
+QString TODBCSetup::DefaultLibraryPath()
+{
+    return QString();
+}
+
+bool TODBCSetup::ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
+                           const QString &Attributes)
+{
+    if (GetLibrary() == 0)
+        return false;
+    const UCS4String WideAttributes = StringToUCS4(Attributes);
+    const UCS4String WideDriver = StringToUCS4(Driver);
+    return CallCLIFunction(FConfigDSNW, hwndParent, fRequest, WideDriver.data(),
+                           WideAttributes.data())
+           != 0;
+}

@@ -2,8 +2,10 @@
 
 #include "ODBC_DSN.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // ODBC values the application uses, by their standard names. The platform's
 // headers are not used: the libraries are opened at run time.
@@ -154,6 +156,22 @@ private:
     _SQLWriteDSNToIni FSQLWriteDSNToIni = nullptr;
     _SQLRemoveDSNFromIni FSQLRemoveDSNFromIni = nullptr;
     _SQLWritePrivateProfileString FSQLWritePrivateProfileString = nullptr;
+
+    // iODBC falls back to "both" after every installer call, so an operation
+    // made of several calls reads the caller's selection once and selects it
+    // again before each call.
+    using _SQLGetConfigMode = int32_t (*)(uint16_t *);
+    _SQLGetConfigMode FSQLGetConfigMode = nullptr;
+    std::optional<uint32_t> CurrentConfigMode();
+    void SelectConfigMode(std::optional<uint32_t> Mode);
+
+    // One whole profile string (Entry) or key list (Entry null), read again
+    // with a larger buffer as long as the installer fills the buffer.
+    QByteArray ReadProfileString(const QByteArray &Section, const char *Entry,
+                                 const QString &FileName, std::optional<uint32_t> Mode);
+    bool WriteProfileString(const QByteArray &Section, const QByteArray &Entry, const char *Text);
+    void RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key, int Number,
+                                    std::optional<uint32_t> Mode);
 };
 
 // A driver's setup library and its "ConfigDSNW".

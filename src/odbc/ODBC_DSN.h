@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+using CLIFunctionAddress = void (*)();
+
 // Opens one shared library on demand by file name, lets the subclass bind its
 // entry points right after each open, and closes it when the name changes or
 // the loader goes away.
@@ -36,6 +38,9 @@ protected:
     // Opens the library or raises "<name> can't be loaded", naming the file
     // that was tried when no load has succeeded yet.
     uint64_t LibraryOrRaise();
+    // The plain lookup: null when the library does not export Name, for
+    // entry points whose absence their operation checks itself.
+    static CLIFunctionAddress FindFunction(uint64_t Library, const char *Name);
 
 private:
     void DoLoadLibrary();
@@ -46,10 +51,26 @@ private:
     mutable QRecursiveMutex FLock;
 };
 
-using CLIFunctionAddress = void (*)();
-
 // The entry point Name of Library, or CLIFunctionNotLinked when the library
 // does not export it, so a bound field is never empty.
 CLIFunctionAddress GetCLIFunction(uint64_t Library, const char *Name);
 // Raises "CLI function is not linked" whatever it is called with.
 [[noreturn]] void CLIFunctionNotLinked();
+
+// Calls an entry point bound with GetCLIFunction. A field bound to
+// CLIFunctionNotLinked is recognised and that routine called without the
+// arguments, rather than through a pointer of the wrong type.
+template <typename TFunction, typename... TArgs>
+auto CallCLIFunction(TFunction Function, TArgs... Args)
+{
+    if (reinterpret_cast<CLIFunctionAddress>(Function) == &CLIFunctionNotLinked)
+        CLIFunctionNotLinked();
+    return Function(Args...);
+}
+
+// Binds Field to the entry point Name through GetCLIFunction.
+template <typename TFunction>
+void BindCLIFunction(TFunction &Field, uint64_t Library, const char *Name)
+{
+    Field = reinterpret_cast<TFunction>(GetCLIFunction(Library, Name));
+}
