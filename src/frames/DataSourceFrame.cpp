@@ -1,0 +1,74 @@
+#include "DataSourceFrame.h"
+
+#include "DataServiceRelease.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+
+enum TDataSourceColumn { dsName, dsDescription, dsDriver };
+
+const TDataSourceName &AsDataSource(const void *Record)
+{
+    return *static_cast<const TDataSourceName *>(Record);
+}
+
+// The selected row stays highlighted when the list loses the focus or the
+// window is inactive, so the user sees what "Configure" will act on.
+void KeepSelectionVisible(QTreeWidget *Grid)
+{
+    QPalette Palette = Grid->palette();
+    for (const QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
+        Palette.setColor(QPalette::Inactive, Role, Palette.color(QPalette::Active, Role));
+    Grid->setPalette(Palette);
+}
+
+} // namespace
+
+TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
+{
+    InitGrid();
+    Grid()->header()->setStretchLastSection(true);
+    KeepSelectionVisible(Grid());
+}
+
+void TDataSourceFrame::Init()
+{
+    TDataSourceList List;
+    TDataServiceRelease Release;   // before the list is freed
+    DataService->LoadDataSources(ConfigLocation, List);
+    InternalLoad(List);
+}
+
+QString TDataSourceFrame::GetDSN() const { return SelectedText(dsName); }
+QString TDataSourceFrame::GetDescription() const { return SelectedText(dsDescription); }
+QString TDataSourceFrame::GetDriverName() const { return SelectedText(dsDriver); }
+
+void TDataSourceFrame::ConfigureColumn(int Index)
+{
+    switch (Index) {
+    case dsName: Grid()->setColumnWidth(Index, 200); break;
+    case dsDescription: Grid()->setColumnWidth(Index, 160); break;
+    case dsDriver: Grid()->setColumnWidth(Index, 240); break;
+    default: break;
+    }
+}
+
+QStringList TDataSourceFrame::GetColumns() const
+{
+    return {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Driver")};
+}
+
+void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
+{
+    const TDataSourceName &DataSource = AsDataSource(Record);
+    Row->setText(dsName, DataSource.Name);
+    Row->setText(dsDescription, DataSource.Description);
+    Row->setText(dsDriver, DataSource.DriverName);
+}
+
+int TDataSourceFrame::CompareItems(const void *Record1, const void *Record2) const
+{
+    return CompareNamesASCIIFolded(AsDataSource(Record1).Name, AsDataSource(Record2).Name);
+}

@@ -1,0 +1,192 @@
+#include "GridDataFrame.h"
+#include "ui_GridDataFrame.h"
+
+#include "ActionButton.h"
+#include "IdleActions.h"
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace {
+
+// Keeps a widget from repainting until the end of the scope, however the
+// scope is left.
+class TUpdatesOff
+{
+public:
+    explicit TUpdatesOff(QWidget *Widget) : FWidget(Widget) { FWidget->setUpdatesEnabled(false); }
+    ~TUpdatesOff() { FWidget->setUpdatesEnabled(true); }
+    TUpdatesOff(const TUpdatesOff &) = delete;
+    TUpdatesOff &operator=(const TUpdatesOff &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
+} // namespace
+
+TGridDataFrame::TGridDataFrame(QWidget *Owner)
+    : QWidget(Owner), ui(std::make_unique<Ui::TGridDataFrame>())
+{
+    ui->setupUi(this);
+    // The actions are plain commands; grouping them must not make them
+    // mutually exclusive.
+    ui->ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    ConnectActions();
+}
+
+TGridDataFrame::~TGridDataFrame() = default;
+
+void TGridDataFrame::ConnectActions()
+{
+    BindButtonToAction(ui->AddButton, ui->actAddRecord);
+    BindButtonToAction(ui->RemoveButton, ui->actRemoveRecord);
+    BindButtonToAction(ui->ConfigureButton, ui->actConfigureRecord);
+
+    connect(ui->actAddRecord, &QAction::triggered, this, &TGridDataFrame::actAddRecordExecute);
+    connect(ui->actRemoveRecord, &QAction::triggered, this,
+            &TGridDataFrame::actRemoveRecordExecute);
+    connect(ui->actConfigureRecord, &QAction::triggered, this,
+            &TGridDataFrame::actConfigureRecordExecute);
+
+    IdleActions::Register(ui->actAddRecord, [this] { return actAddRecordUpdate(); });
+    IdleActions::Register(ui->actRemoveRecord, [this] { return actRemoveRecordUpdate(); });
+    IdleActions::Register(ui->actConfigureRecord, [this] { return actConfigureRecordUpdate(); });
+
+    // Watched on the viewport rather than through itemDoubleClicked: a
+    // double-click anywhere in the list counts, as long as a row is selected.
+    ui->Grid->viewport()->installEventFilter(this);
+}
+
+bool TGridDataFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ui->Grid->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
+        if (FDoubleClickHandler)
+            FDoubleClickHandler();
+        else
+            GridDblClick();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+int TGridDataFrame::GetCount() const { return ui->Grid->topLevelItemCount(); }
+
+int TGridDataFrame::GetItemIndex() const
+{
+    const QList<QTreeWidgetItem *> Selected = ui->Grid->selectedItems();
+    return Selected.isEmpty() ? -1 : ui->Grid->indexOfTopLevelItem(Selected.first());
+}
+
+void TGridDataFrame::SetItemIndex(int Index)
+{
+    QTreeWidgetItem *Row = Index >= 0 ? ui->Grid->topLevelItem(Index) : nullptr;
+    if (Row) {
+        ui->Grid->setCurrentItem(Row);
+        return;
+    }
+    ui->Grid->clearSelection();
+    ui->Grid->setCurrentItem(nullptr);
+}
+
+bool TGridDataFrame::GetReadOnly() const { return ui->ActionPanel->isHidden(); }
+
+void TGridDataFrame::SetReadOnly(bool Value) { ui->ActionPanel->setHidden(Value); }
+
+void TGridDataFrame::Refresh() { Init(); }
+
+QTreeWidget *TGridDataFrame::Grid() const { return ui->Grid; }
+QWidget *TGridDataFrame::ActionPanel() const { return ui->ActionPanel; }
+QActionGroup *TGridDataFrame::ActionList1() const { return ui->ActionList1; }
+QAction *TGridDataFrame::actAddRecord() const { return ui->actAddRecord; }
+QAction *TGridDataFrame::actRemoveRecord() const { return ui->actRemoveRecord; }
+QAction *TGridDataFrame::actConfigureRecord() const { return ui->actConfigureRecord; }
+QPushButton *TGridDataFrame::AddButton() const { return ui->AddButton; }
+QPushButton *TGridDataFrame::RemoveButton() const { return ui->RemoveButton; }
+QPushButton *TGridDataFrame::ConfigureButton() const { return ui->ConfigureButton; }
+
+void TGridDataFrame::GridDblClick()
+{
+    if (GetItemIndex() >= 0)
+        EditRecord();
+}
+
+void TGridDataFrame::SetGridDoubleClickHandler(std::function<void()> Handler)
+{
+    FDoubleClickHandler = std::move(Handler);
+}
+
+bool TGridDataFrame::actAddRecordUpdate() const { return true; }
+bool TGridDataFrame::actRemoveRecordUpdate() const { return GetItemIndex() >= 0; }
+bool TGridDataFrame::actConfigureRecordUpdate() const { return GetItemIndex() >= 0; }
+
+void TGridDataFrame::actAddRecordExecute() { AddRecord(); }
+void TGridDataFrame::actRemoveRecordExecute() { RemoveRecord(); }
+void TGridDataFrame::actConfigureRecordExecute() { EditRecord(); }
+
+void TGridDataFrame::InitGrid()
+{
+    TUpdatesOff Bracket(ui->Grid->header());
+    ui->Grid->setColumnCount(0);
+    const QStringList Captions = GetColumns();
+    for (int Index = 0; Index < Captions.size(); ++Index) {
+        ui->Grid->setColumnCount(Index + 1);
+        ui->Grid->headerItem()->setText(Index, Captions[Index]);
+        ConfigureColumn(Index);
+    }
+}
+
+QString TGridDataFrame::SelectedText(int Column) const
+{
+    const int Index = GetItemIndex();
+    return Index < 0 ? QString() : ui->Grid->topLevelItem(Index)->text(Column);
+}
+
+TGridDataFrame::TLoadBracket::TLoadBracket(TGridDataFrame &Frame) : FFrame(Frame)
+{
+    FFrame.BeginLoad();
+}
+
+TGridDataFrame::TLoadBracket::~TLoadBracket() { FFrame.EndLoad(); }
+
+void TGridDataFrame::BeginLoad()
+{
+    ui->Grid->setUpdatesEnabled(false);
+    ui->Grid->clear();
+}
+
+void TGridDataFrame::AddRow(const void *Record)
+{
+    auto *Row = new QTreeWidgetItem(ui->Grid);   // owned by Grid
+    InitRecord(Row, Record);
+}
+
+void TGridDataFrame::EndLoad()
+{
+    // A fresh list starts without a selection or current row, so "Configure"
+    // and "Remove" stay off until the user picks a row.
+    ui->Grid->clearSelection();
+    ui->Grid->setCurrentItem(nullptr);
+    ui->Grid->setUpdatesEnabled(true);
+}
+
+int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
+{
+    const QByteArray Bytes1 = Name1.toUtf8();
+    const QByteArray Bytes2 = Name2.toUtf8();
+    const auto Fold = [](unsigned char C) -> int {
+        return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C;
+    };
+    const qsizetype Common = std::min(Bytes1.size(), Bytes2.size());
+    for (qsizetype I = 0; I < Common; ++I) {
+        const auto C1 = static_cast<unsigned char>(Bytes1[I]);
+        const auto C2 = static_cast<unsigned char>(Bytes2[I]);
+        if (C1 == C2)
+            continue;
+        const int Difference = Fold(C1) - Fold(C2);
+        if (Difference != 0)
+            return Difference;
+    }
+    return static_cast<int>(Bytes1.size() - Bytes2.size());
+}

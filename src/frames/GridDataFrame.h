@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
+class QActionGroup;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
 namespace Ui { class TGridDataFrame; }
 
 // The base of every list: records shown as rows of a report-style list view,
@@ -26,8 +27,11 @@ public:
     ~TGridDataFrame() override;
 
     int GetCount() const;
+    // -1 when no row is selected.
     int GetItemIndex() const;
+    // A negative index clears the selection.
     void SetItemIndex(int Index);
+    // Read-only means exactly that the action panel is hidden.
     bool GetReadOnly() const;
     void SetReadOnly(bool Value);
 
@@ -37,14 +41,24 @@ public:
 
     QTreeWidget *Grid() const;
     QWidget *ActionPanel() const;
+    QActionGroup *ActionList1() const;
     QAction *actAddRecord() const;
     QAction *actRemoveRecord() const;
     QAction *actConfigureRecord() const;
+    QPushButton *AddButton() const;
+    QPushButton *RemoveButton() const;
+    QPushButton *ConfigureButton() const;
 
     // Grid's double-click handler: EditRecord on the selected row.
     void GridDblClick();
     // Replaces what a double-click on Grid does (the driver chooser accepts).
     void SetGridDoubleClickHandler(std::function<void()> Handler);
+
+    // Whether each action is enabled right now; the idle-time update applies
+    // these to the actions.
+    bool actAddRecordUpdate() const;
+    bool actRemoveRecordUpdate() const;
+    bool actConfigureRecordUpdate() const;
 
 protected:
     // Builds the columns from the concrete hooks. C++ does not dispatch to a
@@ -68,10 +82,31 @@ protected:
     // Text of column Column of the selected row; empty when none is selected.
     QString SelectedText(int Column) const;
 
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    // Holds Grid's repainting off for one load; reopens it on every way out,
+    // so a failing hook never leaves the list view frozen.
+    class TLoadBracket
+    {
+    public:
+        explicit TLoadBracket(TGridDataFrame &Frame);
+        ~TLoadBracket();
+        TLoadBracket(const TLoadBracket &) = delete;
+        TLoadBracket &operator=(const TLoadBracket &) = delete;
+
+    private:
+        TGridDataFrame &FFrame;
+    };
+
     void BeginLoad();
     void AddRow(const void *Record);
     void EndLoad();
+    void ConnectActions();
+
+    void actAddRecordExecute();
+    void actRemoveRecordExecute();
+    void actConfigureRecordExecute();
 
     std::unique_ptr<Ui::TGridDataFrame> ui;
     std::function<void()> FDoubleClickHandler;
@@ -83,6 +118,8 @@ int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2);
 
 template <class T> void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &List)
 {
+    // Not stable, and deliberately so: records that compare equal must land in
+    // the order this exact procedure gives, as users have always seen them.
     const std::size_t N = List.size();
     for (std::size_t I = 0; I + 1 < N; ++I)
         for (std::size_t J = I + 1; J < N; ++J)
@@ -92,14 +129,8 @@ template <class T> void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &Li
 
 template <class T> void TGridDataFrame::InternalLoad(std::vector<std::unique_ptr<T>> &List)
 {
-    BeginLoad();
-    try {
-        Sort(List);
-        for (const auto &Record : List)
-            AddRow(Record.get());
-    } catch (...) {
-        EndLoad();
-        throw;
-    }
-    EndLoad();
+    TLoadBracket Bracket(*this);
+    Sort(List);
+    for (const auto &Record : List)
+        AddRow(Record.get());
 }
