@@ -1,0 +1,301 @@
+#include "DataSourceEditor.h"
+#include "ui_DataSourceEditor.h"
+
+#include "DSClasses.h"
+#include "Exception.h"
+#include "IdleActions.h"
+#include "MessageDialog.h"
+#include "PasswordDelegate.h"
+
+#include <QBoxLayout>
+#include <algorithm>
+#include <QEvent>
+#include <QHeaderView>
+
+namespace {
+
+const QString ControlCharacterText =
+    QStringLiteral(" contains a line break or other control character.");
+
+// Grid updates are batched: no repaint until the guard ends, also on failure.
+class TUpdateBatch
+{
+public:
+    explicit TUpdateBatch(QWidget *Widget) : FWidget(Widget) { FWidget->setUpdatesEnabled(false); }
+    ~TUpdateBatch() { FWidget->setUpdatesEnabled(true); }
+    TUpdateBatch(const TUpdateBatch &) = delete;
+    TUpdateBatch &operator=(const TUpdateBatch &) = delete;
+
+private:
+    QWidget *FWidget;
+};
+
+// Every connection test gives up the driver manager and the installer
+// afterwards, whichever way it ended.
+class TReleaseAfterTest
+{
+public:
+    TReleaseAfterTest() = default;
+    ~TReleaseAfterTest() { DataService->Release(); }
+    TReleaseAfterTest(const TReleaseAfterTest &) = delete;
+    TReleaseAfterTest &operator=(const TReleaseAfterTest &) = delete;
+};
+
+} // namespace
+
+bool ContainsControlCharacter(const QString &Text)
+{
+    return std::any_of(Text.cbegin(), Text.cend(),
+                       [](QChar C) { return C.unicode() < 32 || C.unicode() == 127; });
+}
+
+bool StartsSection(const QString &Keyword)
+{
+    return Keyword.trimmed().startsWith(QLatin1Char('['));
+}
+
+QString ParamKeyword(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? Entry : Entry.left(Pos);
+}
+
+QString ParamValue(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? QString() : Entry.mid(Pos + 1);
+}
+
+bool IsDriverKeyword(const QString &Keyword)
+{
+    static const QLatin1String Driver("DRIVER");
+    if (Keyword.size() != Driver.size())
+        return false;
+    for (qsizetype I = 0; I < Keyword.size(); ++I) {
+        char16_t C = Keyword.at(I).unicode();
+        if (C >= u'a' && C <= u'z')
+            C = C - u'a' + u'A';
+        if (C != char16_t(Driver.at(I).unicode()))
+            return false;
+    }
+    return true;
+}
+
+TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
+    : TODBCEditorForm(Owner), ui(std::make_unique<Ui::TDataSourceEditor>())
+{
+    auto *Content = new QWidget(ClientArea());
+    ui->setupUi(Content);
+    Content->setObjectName(QStringLiteral("paClient"));
+    ClientArea()->layout()->addWidget(Content);
+    // The form keeps Test Connection with its other controls; at run time it
+    // belongs at the left end of the inherited bottom bar.
+    static_cast<QBoxLayout *>(paBottom()->layout())->insertWidget(0, ui->buTestConnection);
+    SetClientSize(470, 410);
+
+    ui->Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    ui->Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ui->Grid->setColumnWidth(0, 150);
+    FPasswordDelegate = new TPasswordDelegate(0, ui->Grid);
+    ui->Grid->setItemDelegate(FPasswordDelegate);
+
+    BindButtonToAction(ui->buAddParam, ui->acAddParam);
+    BindButtonToAction(ui->buRemoveParam, ui->acRemoveParam);
+    BindButtonToAction(ui->buTestConnection, ui->acTestConnection);
+    connect(ui->acAddParam, &QAction::triggered, this, &TDataSourceEditor::acAddParamExecute);
+    connect(ui->acRemoveParam, &QAction::triggered, this, &TDataSourceEditor::acRemoveParamExecute);
+    connect(ui->acTestConnection, &QAction::triggered, this,
+            &TDataSourceEditor::acTestConnectionExecute);
+    IdleActions::Register(ui->acRemoveParam, [this] { return ui->Grid->currentRow() >= 0; });
+    // A repaint of the value column follows a keyword edit, so that a row
+    // renamed to PWD is masked at once.
+    connect(ui->Grid, &QTableWidget::itemChanged, ui->Grid->viewport(),
+            qOverload<>(&QWidget::update));
+
+    SetTabOrder();
+    FormResize();
+}
+
+TDataSourceEditor::~TDataSourceEditor()
+{
+    FDataSource = nullptr;
+}
+
+void TDataSourceEditor::SetTabOrder()
+{
+    setTabOrder(buOK(), buCancel());
+    setTabOrder(buCancel(), ui->buTestConnection);
+    setTabOrder(ui->buTestConnection, ui->edDataSourceName);
+    setTabOrder(ui->edDataSourceName, ui->edDescription);
+    setTabOrder(ui->edDescription, ui->Grid);
+    setTabOrder(ui->Grid, ui->buAddParam);
+    setTabOrder(ui->buAddParam, ui->buRemoveParam);
+}
+
+QTableWidget *TDataSourceEditor::Grid() const { return ui->Grid; }
+QAction *TDataSourceEditor::acAddParam() const { return ui->acAddParam; }
+QAction *TDataSourceEditor::acRemoveParam() const { return ui->acRemoveParam; }
+QAction *TDataSourceEditor::acTestConnection() const { return ui->acTestConnection; }
+
+void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
+{
+    FDataSource = DataSource;
+    SetDSNName(DataSource->Name);
+    SetDescription(DataSource->Description);
+    setWindowTitle(DataSource->DriverName + QStringLiteral(" Configuration"));
+    TUpdateBatch Batch(ui->Grid);
+    Clear();
+    for (const QString &Entry : DataSource->Params) {
+        const QString Keyword = ParamKeyword(Entry);
+        if (!IsDriverKeyword(Keyword))
+            AppendRow(Keyword, ParamValue(Entry));
+    }
+}
+
+bool TDataSourceEditor::Edit()
+{
+    if (ShowModal() != 1)
+        return false;
+    PostValues();
+    return true;
+}
+
+void TDataSourceEditor::PostValues()
+{
+    FDataSource->Name = GetDSNName();
+    FDataSource->Description = GetDescription();
+    QStringList &Params = FDataSource->Params;
+    for (qsizetype I = Params.size() - 1; I >= 0; --I)
+        if (!IsDriverKeyword(ParamKeyword(Params.at(I))))
+            Params.removeAt(I);
+    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row)
+        FDataSource->AddParam(CellText(Row, 0), CellText(Row, 1));
+}
+
+QString TDataSourceEditor::GetDSNName() const { return ui->edDataSourceName->text(); }
+void TDataSourceEditor::SetDSNName(const QString &Value) { ui->edDataSourceName->setText(Value); }
+QString TDataSourceEditor::GetDescription() const { return ui->edDescription->text(); }
+void TDataSourceEditor::SetDescription(const QString &Value) { ui->edDescription->setText(Value); }
+
+void TDataSourceEditor::Clear()
+{
+    ui->Grid->setRowCount(0);
+}
+
+bool TDataSourceEditor::IsOKEnable() const
+{
+    const QString Name = GetDSNName();
+    qsizetype First = 0;
+    qsizetype Last = Name.size();
+    while (First < Last && Name.at(First).unicode() <= 32)
+        ++First;
+    while (Last > First && Name.at(Last - 1).unicode() <= 32)
+        --Last;
+    return First < Last;
+}
+
+void TDataSourceEditor::ShowMessageBox(const QString &Text, const QString &Caption,
+                                       QMessageBox::Icon Kind)
+{
+    ShowMessage({Caption, Text, Kind, QMessageBox::Ok});
+}
+
+bool TDataSourceEditor::CanAccept()
+{
+    const QString Problem = FindControlCharacter();
+    if (Problem.isEmpty())
+        return true;
+    ShowMessageBox(Problem, windowTitle(), QMessageBox::Warning);
+    return false;
+}
+
+QString TDataSourceEditor::FindControlCharacter()
+{
+    if (ContainsControlCharacter(GetDSNName()))
+        return QStringLiteral("The data source name") + ControlCharacterText;
+    if (ContainsControlCharacter(GetDescription()))
+        return QStringLiteral("The description") + ControlCharacterText;
+    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
+        for (int Column = 0; Column < 2; ++Column) {
+            if (!ContainsControlCharacter(CellText(Row, Column)))
+                continue;
+            ui->Grid->setCurrentCell(Row, Column);
+            return QStringLiteral("The %1 in row %2")
+                       .arg(Column == 0 ? QStringLiteral("keyword") : QStringLiteral("value"))
+                       .arg(Row + 1)
+                   + ControlCharacterText;
+        }
+        if (StartsSection(CellText(Row, 0))) {
+            ui->Grid->setCurrentCell(Row, 0);
+            return QStringLiteral("The keyword in row %1 begins with \"[\", which the "
+                                  "configuration file would read as a new section.")
+                .arg(Row + 1);
+        }
+    }
+    return QString();
+}
+
+QString TDataSourceEditor::CellText(int Row, int Column) const
+{
+    const QTableWidgetItem *Item = ui->Grid->item(Row, Column);
+    return Item ? Item->text() : QString();
+}
+
+void TDataSourceEditor::AppendRow(const QString &Keyword, const QString &Value)
+{
+    const int Row = ui->Grid->rowCount();
+    ui->Grid->insertRow(Row);
+    ui->Grid->setItem(Row, 0, new QTableWidgetItem(Keyword));
+    ui->Grid->setItem(Row, 1, new QTableWidgetItem(Value));
+}
+
+void TDataSourceEditor::acAddParamExecute()
+{
+    AppendRow(QStringLiteral("param"), QStringLiteral("value"));
+    ui->Grid->setCurrentCell(ui->Grid->rowCount() - 1, 0);
+}
+
+void TDataSourceEditor::acRemoveParamExecute()
+{
+    const int Row = ui->Grid->currentRow();
+    if (Row >= 0)
+        ui->Grid->removeRow(Row);
+}
+
+void TDataSourceEditor::acTestConnectionExecute()
+{
+    PostValues();
+    const QString Caption = FDataSource->DriverName;
+    try {
+        TReleaseAfterTest Release;
+        DataService->TestConnection(*FDataSource);
+    } catch (const Exception &E) {
+        ShowMessageBox(E.Message(), Caption, QMessageBox::Critical);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Connection successful"), Caption, QMessageBox::Information);
+}
+
+void TDataSourceEditor::FormActivate()
+{
+    ui->edDataSourceName->setFocus();
+}
+
+void TDataSourceEditor::changeEvent(QEvent *Event)
+{
+    TODBCEditorForm::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TDataSourceEditor::resizeEvent(QResizeEvent *Event)
+{
+    TODBCEditorForm::resizeEvent(Event);
+    FormResize();
+}
+
+void TDataSourceEditor::FormResize()
+{
+    PlaceCancelLeftOfOK();
+    ui->buTestConnection->setFixedWidth(122);
+}

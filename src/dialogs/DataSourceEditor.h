@@ -5,8 +5,24 @@
 #include <QMessageBox>
 #include <memory>
 
+class QTableWidget;
 class TDataSourceName;
+class TPasswordDelegate;
 namespace Ui { class TDataSourceEditor; }
+
+// True when Text holds a character below code 32 or code 127. The installer
+// writes text as it stands, so a line break in a name, keyword or value would
+// become a line of the file of its own (a smuggled "Driver = ..." key).
+bool ContainsControlCharacter(const QString &Text);
+// True when a keyword, once written as a line "keyword = value", would be read
+// back as a section header: its first non-blank character is "[".
+bool StartsSection(const QString &Keyword);
+
+// The text before the first "=" of a "key=value" entry, and the text after it.
+QString ParamKeyword(const QString &Entry);
+QString ParamValue(const QString &Entry);
+// "DRIVER" compared without regard to ASCII letter case.
+bool IsDriverKeyword(const QString &Keyword);
 
 // The application's own editor for a data source: name, description and a
 // keyword/value grid, with "Test Connection". Edits a TDataSourceName in place
@@ -33,9 +49,15 @@ public:
 
     void ShowMessageBox(const QString &Text, const QString &Caption, QMessageBox::Icon Kind);
 
+    QTableWidget *Grid() const;
+    QAction *acAddParam() const;
+    QAction *acRemoveParam() const;
+    QAction *acTestConnection() const;
+
 protected:
+    // Refuses control characters in what would be written, naming the field.
+    bool CanAccept() override;
     void resizeEvent(QResizeEvent *Event) override;
-    void showEvent(QShowEvent *Event) override;
     void changeEvent(QEvent *Event) override;
 
 private:
@@ -44,7 +66,13 @@ private:
     void acTestConnectionExecute();
     void FormActivate();
     void FormResize();
+    void SetTabOrder();
+    QString CellText(int Row, int Column) const;
+    void AppendRow(const QString &Keyword, const QString &Value);
+    // Empty when everything can be written, else the message naming the field.
+    QString FindControlCharacter();
 
     std::unique_ptr<Ui::TDataSourceEditor> ui;
+    TPasswordDelegate *FPasswordDelegate = nullptr;
     TDataSourceName *FDataSource = nullptr;
 };

@@ -1,0 +1,155 @@
+#include "ODBCEditor.h"
+#include "ui_ODBCEditor.h"
+
+#include "IdleActions.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+void BindButtonToAction(QPushButton *Button, QAction *Action)
+{
+    auto Sync = [Button, Action] {
+        Button->setText(Action->text());
+        Button->setEnabled(Action->isEnabled());
+    };
+    Sync();
+    QObject::connect(Action, &QAction::changed, Button, Sync);
+    QObject::connect(Button, &QPushButton::clicked, Action, [Action] {
+        if (Action->isEnabled())
+            Action->trigger();
+    });
+}
+
+TODBCEditorForm::TODBCEditorForm(QWidget *Owner)
+    : QDialog(Owner), ui(std::make_unique<Ui::TODBCEditorForm>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    QFont FormFont = font();
+    FormFont.setFamily(QStringLiteral("Tahoma"));
+    FormFont.setPixelSize(13);
+    setFont(FormFont);
+    SetClientSize(334, 240);
+
+    BindButtonToAction(ui->buOK, ui->acOK);
+    BindButtonToAction(ui->buCancel, ui->acCancel);
+    connect(ui->acOK, &QAction::triggered, this, &TODBCEditorForm::acOKExecute);
+    connect(ui->acCancel, &QAction::triggered, this, &TODBCEditorForm::acCancelExecute);
+    IdleActions::Register(ui->acOK, [this] { return IsOKEnable(); });
+    IdleActions::Register(ui->acCancel, [this] { return IsCancelEnable(); });
+}
+
+TODBCEditorForm::~TODBCEditorForm()
+{
+    if (FFiltering)
+        qApp->removeEventFilter(this);
+}
+
+int TODBCEditorForm::ShowModal()
+{
+    FDialogResult = 0;
+    exec();
+    return FDialogResult;
+}
+
+bool TODBCEditorForm::Execute()
+{
+    return ShowModal() == 1;
+}
+
+QAction *TODBCEditorForm::acOK() const { return ui->acOK; }
+QAction *TODBCEditorForm::acCancel() const { return ui->acCancel; }
+QPushButton *TODBCEditorForm::buOK() const { return ui->buOK; }
+QPushButton *TODBCEditorForm::buCancel() const { return ui->buCancel; }
+QWidget *TODBCEditorForm::paBottom() const { return ui->paBottom; }
+QWidget *TODBCEditorForm::ClientArea() const { return ui->ClientArea; }
+
+void TODBCEditorForm::AcceptAndClose()
+{
+    FDialogResult = 1;
+    done(QDialog::Accepted);
+}
+
+void TODBCEditorForm::SetClientSize(int Width, int Height)
+{
+    setFixedSize(Width, Height);
+}
+
+void TODBCEditorForm::PlaceCancelLeftOfOK()
+{
+    auto *Bar = static_cast<QBoxLayout *>(ui->paBottom->layout());
+    const int OKIndex = Bar->indexOf(ui->buOK);
+    if (Bar->indexOf(ui->buCancel) == OKIndex - 1)
+        return;
+    Bar->removeWidget(ui->buCancel);
+    Bar->insertWidget(Bar->indexOf(ui->buOK), ui->buCancel);
+}
+
+void TODBCEditorForm::acOKExecute()
+{
+    if (!CanAccept())
+        return;
+    FDialogResult = 1;
+    done(QDialog::Accepted);
+}
+
+void TODBCEditorForm::acCancelExecute()
+{
+    FDialogResult = 2;
+    done(QDialog::Rejected);
+}
+
+void TODBCEditorForm::FormKeyDown(int Key)
+{
+    if (Key != Qt::Key_Escape)
+        return;
+    FDialogResult = 2;
+    close();
+}
+
+// Key preview: a grid's cell editor would otherwise swallow Escape, and the
+// dialog must cancel whatever control has the focus. The key is not consumed.
+bool TODBCEditorForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress && isVisible()) {
+        auto *Target = qobject_cast<QWidget *>(Watched);
+        if (Target && Target->window() == this)
+            FormKeyDown(static_cast<QKeyEvent *>(Event)->key());
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+// QDialog would accept on Return through a default button and reject on
+// Escape; neither binding belongs to these dialogs.
+void TODBCEditorForm::keyPressEvent(QKeyEvent *Event)
+{
+    QWidget::keyPressEvent(Event);
+}
+
+void TODBCEditorForm::showEvent(QShowEvent *Event)
+{
+    if (!FFiltering) {
+        qApp->installEventFilter(this);
+        FFiltering = true;
+    }
+    UpdateActions();
+    QDialog::showEvent(Event);
+}
+
+void TODBCEditorForm::hideEvent(QHideEvent *Event)
+{
+    if (FFiltering) {
+        qApp->removeEventFilter(this);
+        FFiltering = false;
+    }
+    QDialog::hideEvent(Event);
+}
+
+void TODBCEditorForm::UpdateActions()
+{
+    ui->acOK->setEnabled(IsOKEnable());
+    ui->acCancel->setEnabled(IsCancelEnable());
+}

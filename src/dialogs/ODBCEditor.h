@@ -19,6 +19,8 @@ public:
     explicit TODBCEditorForm(QWidget *Owner);
     ~TODBCEditorForm() override;
 
+    // Runs the modal loop and returns the decision of this showing: 0 when the
+    // dialog was closed without a decision (close box), 1 OK, 2 Cancel.
     virtual int ShowModal();
     bool Execute();
 
@@ -32,19 +34,38 @@ public:
     QWidget *paBottom() const;
 
 protected:
-    // The area above the bottom bar, where a descendant puts its content.
+    // The area above the bottom bar, where a descendant puts its content; it
+    // has a margin-less vertical layout.
     QWidget *ClientArea() const;
     void SetDialogResult(int Value) { FDialogResult = Value; }
     int DialogResult() const { return FDialogResult; }
     // Accepts by a gesture of the descendant's own (double-click).
     void AcceptAndClose();
+    // Asked when OK is pressed; a descendant that finds the content unusable
+    // says why to the user and answers false, and the dialog stays open.
+    virtual bool CanAccept() { return true; }
+    // Sets the size the dialog opens with; the user cannot resize it.
+    void SetClientSize(int Width, int Height);
+    // Puts buCancel immediately left of buOK in the bottom bar, so that OK is
+    // the rightmost button.
+    void PlaceCancelLeftOfOK();
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
 
 private:
+    void acOKExecute();
+    void acCancelExecute();
     void FormKeyDown(int Key);
+    void UpdateActions();
 
     std::unique_ptr<Ui::TODBCEditorForm> ui;
     int FDialogResult = 0;
+    bool FFiltering = false;
 };
+
+// Makes Button show Action's text and enabled state and trigger it when
+// clicked; Qt widgets have no button bound to an action of their own.
+void BindButtonToAction(QPushButton *Button, QAction *Action);

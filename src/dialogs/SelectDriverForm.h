@@ -5,7 +5,7 @@
 class TDriverListFrame;
 
 // "Choose a driver": the installed drivers in an embedded read-only driver
-// list; OK or a double-click accepts.
+// list; OK or a double-click on a driver accepts.
 class TSelectDriverForm final : public TODBCEditorForm
 {
     Q_OBJECT

@@ -1,1 +1,248 @@
 // The add, configure and remove actions of TDataSourceFrame.
+
+#include "DataSourceFrame.h"
+
+#include "DataSourceEditor.h"
+#include "MessageDialog.h"
+#include "SelectDriverForm.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+namespace {
+
+const QString ActionCaption = QStringLiteral("Quorin ODBC Administrator");
+
+// Every action gives up the driver manager and the installer at its end,
+// whichever way it ended.
+class TReleaseService
+{
+public:
+    TReleaseService() = default;
+    ~TReleaseService() { DataService->Release(); }
+    TReleaseService(const TReleaseService &) = delete;
+    TReleaseService &operator=(const TReleaseService &) = delete;
+};
+
+enum class TSaveOutcome {
+    Written,          // written, or the editor was cancelled
+    Failed,           // the installer refused; its error is still pending
+    FailedReported    // the user has already been told why
+};
+
+bool IsAddRequest(uint16_t Request)
+{
+    return Request == ODBC_ADD_DSN || Request == ODBC_ADD_SYS_DSN;
+}
+
+uint16_t RemoveRequest(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
+}
+
+// The installer finds sections by name without regard to ASCII letter case:
+// writing "ABC" replaces "[Abc]".
+bool SameDataSourceName(const QString &Name1, const QString &Name2)
+{
+    return CompareNamesASCIIFolded(Name1, Name2) == 0;
+}
+
+// A section of that name with any key in it: what writing under the name
+// would replace.
+bool DataSourceExists(const QString &Name, TODBCConfigLocation Location)
+{
+    TDataSourceName Probe;
+    Probe.Name = Name;
+    Probe.Location = Location;
+    DataService->LoadDataSourceParams(Probe);
+    return !Probe.Params.isEmpty() || !Probe.Description.isEmpty();
+}
+
+bool WouldReplaceAnother(const TDataSourceName &Record, const QString &OldName)
+{
+    if (!OldName.isEmpty() && SameDataSourceName(Record.Name, OldName))
+        return false;
+    return DataSourceExists(Record.Name, Record.Location);
+}
+
+bool UserAllowsReplacing(const QString &Name)
+{
+    const TMessageRequest Question{
+        ActionCaption,
+        QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(Name),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+    return ShowMessage(Question) == QMessageBox::Yes;
+}
+
+// What the installer would write raw and so break the file with; empty when
+// the record can be written. The editor refuses the same on OK; this catches
+// what it does not show (the hidden DRIVER entries) and any other caller.
+QString FindUnwritableText(const TDataSourceName &Record)
+{
+    const QString Tail = QStringLiteral(" contains a line break or other control character.");
+    if (ContainsControlCharacter(Record.Name))
+        return QStringLiteral("The data source name") + Tail;
+    if (ContainsControlCharacter(Record.Description))
+        return QStringLiteral("The description") + Tail;
+    for (const QString &Entry : Record.Params) {
+        const QString Keyword = ParamKeyword(Entry);
+        if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
+            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
+                .arg(Keyword.simplified());
+        if (ContainsControlCharacter(ParamValue(Entry)))
+            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + Tail;
+    }
+    return QString();
+}
+
+void ShowRefusal(const QString &Text)
+{
+    ShowMessage({ActionCaption, Text, QMessageBox::Warning, QMessageBox::Ok});
+}
+
+// Shows the editor until the user cancels or confirms content that can be
+// written under a name that replaces nothing the user did not agree to.
+bool EditUntilConfirmed(TDataSourceFrame &Frame, TDataSourceName &Record, const QString &OldName)
+{
+    TDataSourceEditor Editor(&Frame);
+    Editor.SetInstance(&Record);
+    while (Editor.Edit()) {
+        if (!WouldReplaceAnother(Record, OldName) || UserAllowsReplacing(Record.Name))
+            return true;
+    }
+    return false;
+}
+
+// Configuring removes the data source before writing it again; when the write
+// fails, the old one is written back so that a failed save loses nothing. The
+// installer's error is shown first, since the next installer call clears it.
+void RestoreAfterFailedWrite(const TDataSourceName &Original, const TDataSourceName &Record,
+                             uint16_t Remove)
+{
+    DataService->CheckLastError(false);
+    if (!SameDataSourceName(Record.Name, Original.Name))
+        DataService->DeleteDataSource(Record.Name, Remove);
+    if (!DataService->SaveDataSourceToSysInfo(Original))
+        DataService->CheckLastError(false);
+}
+
+TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, uint16_t Request)
+{
+    TDataSourceName Original;
+    Original.Assign(Record);
+    if (!EditUntilConfirmed(Frame, Record, Original.Name))
+        return TSaveOutcome::Written;
+    if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
+        ShowRefusal(Problem);
+        return TSaveOutcome::FailedReported;
+    }
+    if (IsAddRequest(Request))
+        return DataService->SaveDataSourceToSysInfo(Record) ? TSaveOutcome::Written
+                                                             : TSaveOutcome::Failed;
+    const uint16_t Remove = RemoveRequest(Frame.ConfigLocation);
+    if (!DataService->DeleteDataSource(Original.Name, Remove))
+        return TSaveOutcome::Failed;
+    if (DataService->SaveDataSourceToSysInfo(Record))
+        return TSaveOutcome::Written;
+    RestoreAfterFailedWrite(Original, Record, Remove);
+    return TSaveOutcome::FailedReported;
+}
+
+} // namespace
+
+uintptr_t TDataSourceFrame::MainWindowHandle()
+{
+    QWidget *Window = nullptr;
+    for (QWidget *TopLevel : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(TopLevel)) {
+            Window = TopLevel;
+            break;
+        }
+    }
+    if (!Window)
+        Window = QApplication::activeWindow();
+    return Window ? static_cast<uintptr_t>(Window->winId()) : 0;
+}
+
+uint16_t TDataSourceFrame::GetRequest(const QString &DataSourceName) const
+{
+    const bool Add = DataSourceName.isEmpty();
+    if (ConfigLocation == clSystem)
+        return Add ? ODBC_ADD_SYS_DSN : ODBC_CONFIG_SYS_DSN;
+    return Add ? ODBC_ADD_DSN : ODBC_CONFIG_DSN;
+}
+
+bool TDataSourceFrame::SelectDriver(QString &DriverName, QString &DriverFile)
+{
+    DriverName.clear();
+    DriverFile.clear();
+    TSelectDriverForm Chooser(this);
+    if (!Chooser.Execute())
+        return false;
+    DriverName = Chooser.GetDriverName();
+    DriverFile = Chooser.GetFileName();
+    return true;
+}
+
+void TDataSourceFrame::AddRecord()
+{
+    QString DriverName;
+    QString DriverFile;
+    if (!SelectDriver(DriverName, DriverFile) || DriverName.isEmpty())
+        return;
+    TDataSourceName Record;
+    Record.DriverName = DriverName;
+    Record.Location = ConfigLocation;
+    if (SaveDataSource(Record))
+        Refresh();
+}
+
+void TDataSourceFrame::EditRecord()
+{
+    if (GetItemIndex() < 0)
+        return;
+    TDataSourceName Record;
+    Record.Name = GetDSN();
+    Record.DriverName = GetDriverName();
+    Record.Location = ConfigLocation;
+    TReleaseService Release;
+    DataService->LoadDataSourceParams(Record);
+    if (SaveDataSource(Record))
+        Refresh();
+}
+
+bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
+{
+    TReleaseService Release;
+    const uint16_t Request = GetRequest(Record.Name);
+    if (DataService->SaveQuorinDataSource(Record, Request, MainWindowHandle()))
+        return true;
+    if (DataService->CheckLastError(true))
+        return false;
+    const TSaveOutcome Outcome = RunGenericRoute(*this, Record, Request);
+    if (Outcome == TSaveOutcome::Failed)
+        DataService->CheckLastError(false);
+    return Outcome == TSaveOutcome::Written;
+}
+
+bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t Request)
+{
+    return RunGenericRoute(*this, Record, Request) == TSaveOutcome::Written;
+}
+
+void TDataSourceFrame::RemoveRecord()
+{
+    if (GetItemIndex() < 0)
+        return;
+    const QString Name = GetDSN();
+    const TMessageRequest Question{
+        ActionCaption, QStringLiteral("Are you sure you want to remove the \"%1\"?").arg(Name),
+        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+    if (ShowMessage(Question) != QMessageBox::Yes)
+        return;
+    TReleaseService Release;
+    if (DataService->DeleteDataSource(Name, RemoveRequest(ConfigLocation)))
+        Refresh();
+    else
+        DataService->CheckLastError(false);
+}
