@@ -10,7 +10,7 @@ PACKAGES=(
   libiodbc2 libsqliteodbc odbc-postgresql
   postgresql
   procps gawk util-linux
-  xvfb xauth x11-apps imagemagick fonts-dejavu-core
+  xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
 )
 
 missing=()
