@@ -294,7 +294,12 @@ bool TODBCInst::GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString 
                                               Buffer.data(),
                                               InstallerMessageCapacity,
                                               &Length);
-    Msg = QString::fromUtf8(Buffer.constData(), std::min<int>(Length, InstallerMessageCapacity - 1));
+    int MessageLength = std::min<int>(Length, InstallerMessageCapacity - 1);
+    // iODBC answers a message longer than the buffer with
+    // SQL_SUCCESS_WITH_INFO and a length of 0, yet fills the buffer.
+    if (MessageLength == 0 && Result == SQL_SUCCESS_WITH_INFO)
+        MessageLength = int(qstrnlen(Buffer.constData(), InstallerMessageCapacity - 1));
+    Msg = QString::fromUtf8(Buffer.constData(), MessageLength);
     return !IsODBCError(Result);
 }
 
