@@ -1,0 +1,198 @@
+#include "ODBCAdminMainForm.h"
+#include "ui_ODBCAdminMainForm.h"
+
+#include "DataSourceFrame.h"
+#include "DriverListFrame.h"
+#include "HelpUtils.h"
+#include "PidName.h"
+#include "ProductInfo.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTreeWidget>
+
+// The product picture lives in a static library's resources, which the linker
+// would otherwise drop; registered once from outside any namespace.
+static void RegisterProductAssets() { Q_INIT_RESOURCE(quorin_assets); }
+
+namespace {
+
+const QColor Blue(0, 0, 255);
+const QColor DarkBlue(0, 0, 160);
+const QColor HoverOrange(255, 128, 64);
+
+void SetFontColour(QLabel *Label, const QColor &Colour)
+{
+    QPalette Palette = Label->palette();
+    Palette.setColor(QPalette::WindowText, Colour);
+    Label->setPalette(Palette);
+}
+
+QFont PixelFont(const QString &Family, int PixelSize)
+{
+    QFont Font(Family);
+    Font.setPixelSize(PixelSize);
+    return Font;
+}
+
+// Puts Frame on Page, filling it.
+template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
+{
+    auto *Frame = new TFrame(Page);   // owned by the page, so by the window
+    Frame->setObjectName(Name);
+    Page->layout()->addWidget(Frame);
+    return Frame;
+}
+
+} // namespace
+
+void SetupMargins(QWidget *Control) { Control->setContentsMargins(4, 4, 4, 4); }
+
+TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<Ui::TMainForm>())
+{
+    RegisterProductAssets();
+    ui->setupUi(this);
+    setFont(PixelFont(QStringLiteral("Tahoma"), 13));
+    UpdateCaption();
+    CreateFrames();
+    SetupAboutPage();
+    ui->StatusBar1->showMessage(ProductCopyright);
+    ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
+    CentreOnScreen();
+}
+
+// Qt deletes the children in the order they were created: the driver frame,
+// then the user frame, then the system frame. None of them touches the data
+// service on the way out.
+TMainForm::~TMainForm() = default;
+
+QTabWidget *TMainForm::PageControl1() const { return ui->PageControl1; }
+QStatusBar *TMainForm::StatusBar1() const { return ui->StatusBar1; }
+
+void TMainForm::UpdateCaption()
+{
+    setWindowTitle(ProductCaption + QStringLiteral(" (") + GetPidName() + QStringLiteral(")"));
+}
+
+void TMainForm::CreateFrames()
+{
+    FDriverListFrame = PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
+    SetupMargins(FDriverListFrame);
+
+    FUserDataSourceFrame =
+        PlaceFrame<TDataSourceFrame>(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"));
+    FUserDataSourceFrame->ConfigLocation = clUser;
+    SetupMargins(FUserDataSourceFrame);
+
+    FSystemDataSourceFrame = PlaceFrame<TDataSourceFrame>(ui->SystemDataSourcesTab,
+                                                          QStringLiteral("SystemDataSourceFrame"));
+    FSystemDataSourceFrame->ConfigLocation = clSystem;
+    SetupMargins(FSystemDataSourceFrame);
+}
+
+void TMainForm::SetupAboutPage()
+{
+    ui->lbProductName->setText(ProductFullName);
+    ui->lbVersionNumber->setText(ProductVersion);
+    ui->lbUrl->setText(MakerWebHost + QLatin1Char('/') + ProductShortURL);
+
+    QFont TitleFont = PixelFont(QStringLiteral("Tahoma"), 15);
+    TitleFont.setBold(true);
+    ui->lbProductName->setFont(TitleFont);
+    SetFontColour(ui->lbProductName, DarkBlue);
+
+    for (QLabel *Label : {ui->lbUrl, ui->lbMail, ui->lbVersionNumber})
+        SetFontColour(Label, Blue);
+    for (QLabel *Link : {ui->lbUrl, ui->lbMail}) {
+        QFont LinkFont = Link->font();
+        LinkFont.setUnderline(true);
+        Link->setFont(LinkFont);
+        Link->setCursor(Qt::PointingHandCursor);
+        Link->installEventFilter(this);
+    }
+}
+
+void TMainForm::CentreOnScreen()
+{
+    if (const QScreen *Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
+}
+
+void TMainForm::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FListsLoaded)
+        return;
+    FListsLoaded = true;
+    // Loading from the show event keeps it inside Qt's event delivery, so a
+    // library that cannot be loaded reaches the application's error handler
+    // instead of ending the program.
+    FormShow();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    auto *Label = qobject_cast<QLabel *>(Watched);
+    if (Label != ui->lbUrl && Label != ui->lbMail)
+        return QMainWindow::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::Enter:
+        lbUrlMouseEnter(Label);
+        break;
+    case QEvent::Leave:
+        lbUrlMouseLeave(Label);
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto *Mouse = static_cast<QMouseEvent *>(Event);
+        if (Mouse->button() != Qt::LeftButton || !Label->rect().contains(Mouse->position().toPoint()))
+            break;
+        if (Label == ui->lbUrl)
+            lbUrlClick();
+        else
+            lbMailClick();
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TMainForm::FormShow()
+{
+    FDriverListFrame->Init();
+    FSystemDataSourceFrame->Init();
+    FUserDataSourceFrame->Init();
+}
+
+void TMainForm::FormResize()
+{
+    if (!FDriverListFrame)   // a resize while the form is still being built
+        return;
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame})
+        Frame->Grid()->header()->setStretchLastSection(true);
+}
+
+void TMainForm::lbUrlClick()
+{
+    OpenURL(QStringLiteral("https://") + ui->lbUrl->text());
+    SetFontColour(ui->lbUrl, Blue);
+}
+
+void TMainForm::lbMailClick()
+{
+    MailTo(ui->lbMail->text());
+    SetFontColour(ui->lbMail, Blue);
+}
+
+void TMainForm::lbUrlMouseEnter(QLabel *Label) { SetFontColour(Label, HoverOrange); }
+
+void TMainForm::lbUrlMouseLeave(QLabel *Label) { SetFontColour(Label, Blue); }

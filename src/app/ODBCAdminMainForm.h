@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QStatusBar;
+class QTabWidget;
+class TDataSourceFrame;
+class TDriverListFrame;
+namespace Ui { class TMainForm; }
+
+// The application's one window: user and system data sources, the installed
+// drivers and an About page. It owns the three list frames, has them load
+// their lists when it is first shown, and never calls the data service itself.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *Owner = nullptr);
+    ~TMainForm() override;
+
+    TDriverListFrame *DriverListFrame() const { return FDriverListFrame; }
+    TDataSourceFrame *UserDataSourceFrame() const { return FUserDataSourceFrame; }
+    TDataSourceFrame *SystemDataSourceFrame() const { return FSystemDataSourceFrame; }
+    QTabWidget *PageControl1() const;
+    QStatusBar *StatusBar1() const;
+
+    void UpdateCaption();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void CreateFrames();
+    void SetupAboutPage();
+    void CentreOnScreen();
+
+    void FormShow();
+    void FormResize();
+    void lbUrlClick();
+    void lbMailClick();
+    void lbUrlMouseEnter(QLabel *Label);
+    void lbUrlMouseLeave(QLabel *Label);
+
+    std::unique_ptr<Ui::TMainForm> ui;
+    TDriverListFrame *FDriverListFrame = nullptr;
+    TDataSourceFrame *FUserDataSourceFrame = nullptr;
+    TDataSourceFrame *FSystemDataSourceFrame = nullptr;
+    bool FListsLoaded = false;
+};
+
+// Gives Control a border of 4 pixels on every side inside its page.
+void SetupMargins(QWidget *Control);
