@@ -1,0 +1,63 @@
+#pragma once
+
+// Small helpers shared by the access-layer tests.
+
+#include "Exception.h"
+#include "ODBCPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <functional>
+
+namespace ODBCTest {
+
+// The message of the Exception that Action raises, or a marker text.
+inline QString RaisedMessage(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const Exception &E) {
+        return E.Message();
+    } catch (...) {
+        return QStringLiteral("<other exception>");
+    }
+    return QStringLiteral("<nothing raised>");
+}
+
+// Whether the process has the library at FileName loaded right now.
+inline bool IsLoaded(const QString &FileName)
+{
+    void *Handle = dlopen(FileName.toUtf8().constData(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!Handle)
+        return false;
+    dlclose(Handle);
+    return true;
+}
+
+// A temporary folder standing in for /usr/local/iODBC/lib/ while it lives.
+class TFallbackFolder
+{
+public:
+    TFallbackFolder() { ODBCPlatform::SetIODBCLibraryFolderForTesting(path()); }
+    ~TFallbackFolder() { ODBCPlatform::SetIODBCLibraryFolderForTesting(QString()); }
+    TFallbackFolder(const TFallbackFolder &) = delete;
+    TFallbackFolder &operator=(const TFallbackFolder &) = delete;
+
+    QString path() const { return FDir.path() + QLatin1Char('/'); }
+    // Copies Library into the folder under RelativeName (subfolders made).
+    bool place(const QString &Library, const QString &RelativeName) const
+    {
+        const QString Target = path() + RelativeName;
+        QDir().mkpath(QFileInfo(Target).path());
+        return QFile::copy(Library, Target);
+    }
+
+private:
+    QTemporaryDir FDir;
+};
+
+} // namespace ODBCTest
