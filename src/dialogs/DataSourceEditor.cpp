@@ -1,7 +1,9 @@
 #include "DataSourceEditor.h"
 #include "ui_DataSourceEditor.h"
 
+#include "ActionButton.h"
 #include "DSClasses.h"
+#include "DataServiceRelease.h"
 #include "Exception.h"
 #include "IdleActions.h"
 #include "MessageDialog.h"
@@ -28,17 +30,6 @@ public:
 
 private:
     QWidget *FWidget;
-};
-
-// Every connection test gives up the driver manager and the installer
-// afterwards, whichever way it ended.
-class TReleaseAfterTest
-{
-public:
-    TReleaseAfterTest() = default;
-    ~TReleaseAfterTest() { DataService->Release(); }
-    TReleaseAfterTest(const TReleaseAfterTest &) = delete;
-    TReleaseAfterTest &operator=(const TReleaseAfterTest &) = delete;
 };
 
 } // namespace
@@ -267,7 +258,7 @@ void TDataSourceEditor::acTestConnectionExecute()
     PostValues();
     const QString Caption = FDataSource->DriverName;
     try {
-        TReleaseAfterTest Release;
+        TDataServiceRelease Release;   // after every test, whichever way it ended
         DataService->TestConnection(*FDataSource);
     } catch (const Exception &E) {
         ShowMessageBox(E.Message(), Caption, QMessageBox::Critical);

@@ -1,26 +1,13 @@
 #include "ODBCEditor.h"
 #include "ui_ODBCEditor.h"
 
+#include "ActionButton.h"
 #include "IdleActions.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-
-void BindButtonToAction(QPushButton *Button, QAction *Action)
-{
-    auto Sync = [Button, Action] {
-        Button->setText(Action->text());
-        Button->setEnabled(Action->isEnabled());
-    };
-    Sync();
-    QObject::connect(Action, &QAction::changed, Button, Sync);
-    QObject::connect(Button, &QPushButton::clicked, Action, [Action] {
-        if (Action->isEnabled())
-            Action->trigger();
-    });
-}
 
 TODBCEditorForm::TODBCEditorForm(QWidget *Owner)
     : QDialog(Owner), ui(std::make_unique<Ui::TODBCEditorForm>())

@@ -65,7 +65,3 @@ private:
     int FDialogResult = 0;
     bool FFiltering = false;
 };
-
-// Makes Button show Action's text and enabled state and trigger it when
-// clicked; Qt widgets have no button bound to an action of their own.
-void BindButtonToAction(QPushButton *Button, QAction *Action);

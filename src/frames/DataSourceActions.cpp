@@ -2,6 +2,7 @@
 
 #include "DataSourceFrame.h"
 
+#include "DataServiceRelease.h"
 #include "DataSourceEditor.h"
 #include "MessageDialog.h"
 #include "SelectDriverForm.h"
@@ -12,17 +13,6 @@
 namespace {
 
 const QString ActionCaption = QStringLiteral("Quorin ODBC Administrator");
-
-// Every action gives up the driver manager and the installer at its end,
-// whichever way it ended.
-class TReleaseService
-{
-public:
-    TReleaseService() = default;
-    ~TReleaseService() { DataService->Release(); }
-    TReleaseService(const TReleaseService &) = delete;
-    TReleaseService &operator=(const TReleaseService &) = delete;
-};
 
 enum class TSaveOutcome {
     Written,          // written, or the editor was cancelled
@@ -205,7 +195,7 @@ void TDataSourceFrame::EditRecord()
     Record.Name = GetDSN();
     Record.DriverName = GetDriverName();
     Record.Location = ConfigLocation;
-    TReleaseService Release;
+    TDataServiceRelease Release;
     DataService->LoadDataSourceParams(Record);
     if (SaveDataSource(Record))
         Refresh();
@@ -213,7 +203,7 @@ void TDataSourceFrame::EditRecord()
 
 bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
 {
-    TReleaseService Release;
+    TDataServiceRelease Release;
     const uint16_t Request = GetRequest(Record.Name);
     if (DataService->SaveQuorinDataSource(Record, Request, MainWindowHandle()))
         return true;
@@ -240,7 +230,7 @@ void TDataSourceFrame::RemoveRecord()
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;
-    TReleaseService Release;
+    TDataServiceRelease Release;
     if (DataService->DeleteDataSource(Name, RemoveRequest(ConfigLocation)))
         Refresh();
     else
