@@ -1,0 +1,219 @@
+#include "DataSourceFrame.h"
+#include "Exception.h"
+#include "FrameTestSupport.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// The data-source list over real iODBC and the SQLite3 ODBC driver, each test
+// in its own ODBC world.
+
+namespace {
+
+// An odbc.ini listing Names with the SQLite3 driver, each with a description
+// "<name> data".
+QByteArray DataSourcesIni(const QStringList &Names)
+{
+    QByteArray Ini = "[ODBC Data Sources]\n";
+    for (const QString &Name : Names)
+        Ini += Name.toUtf8() + " = SQLite3\n";
+    for (const QString &Name : Names)
+        Ini += "\n[" + Name.toUtf8() + "]\nDriver = SQLite3\nDescription = " + Name.toUtf8()
+               + " data\nDatabase = /tmp/" + Name.toUtf8() + ".db\n";
+    return Ini;
+}
+
+QStringList ColumnTexts(const TDataSourceFrame &Frame, int Column)
+{
+    QStringList Texts;
+    for (int I = 0; I < Frame.GetCount(); ++I)
+        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
+    return Texts;
+}
+
+} // namespace
+
+class TestDataSourceFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each frame lists only its own configuration, in the folded name order
+    // (abc, ABD, Ab_: only a-z fold, "_" sorts after the letters).
+    void listsItsLocationInFoldedNameOrder_data();
+    void listsItsLocationInFoldedNameOrder();
+
+    // A row shows name, description and driver; the getters read the selected
+    // row and answer empty without one.
+    void rowsAndGettersShowTheSelectedDataSource();
+
+    // Columns are there from construction, before any load.
+    void columnsHaveTheirCaptionsAndWidths();
+
+    // The selection stays visible when the list loses the focus.
+    void selectionStaysHighlightedWithoutFocus();
+
+    // A location without data sources is an empty list with only "Add..." on.
+    void emptyLocationShowsAnEmptyList();
+
+    // After a reload nothing is selected, so "Configure" and "Remove" go off.
+    void reloadLeavesNoRowSelected();
+
+    // Libraries are open for one action only, also when the load fails.
+    void loadReleasesTheServiceEvenWhenItFails_data();
+    void loadReleasesTheServiceEvenWhenItFails();
+};
+
+void TestDataSourceFrame::listsItsLocationInFoldedNameOrder_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("user") << int(clUser) << QStringList{"abc", "ABD", "Ab_"};
+    QTest::newRow("system") << int(clSystem) << QStringList{"A", "b", "Zeta"};
+}
+
+void TestDataSourceFrame::listsItsLocationInFoldedNameOrder()
+{
+    QFETCH(int, location);
+    QFETCH(QStringList, expected);
+
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Ab_", "abc", "ABD"}));
+    TTempODBCEnv::writeFile(Env.systemIni(), DataSourcesIni({"Zeta", "b", "A"}));
+    TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.ConfigLocation = TODBCConfigLocation(location);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 0), expected);
+}
+
+void TestDataSourceFrame::rowsAndGettersShowTheSelectedDataSource()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Sales", "Archive"}));
+    TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 0), (QStringList{"Archive", "Sales"}));
+    QCOMPARE(ColumnTexts(Frame, 1), (QStringList{"Archive data", "Sales data"}));
+    QCOMPARE(ColumnTexts(Frame, 2), (QStringList{"SQLite3", "SQLite3"}));
+
+    QCOMPARE(Frame.GetDSN(), QString());
+    QCOMPARE(Frame.GetDescription(), QString());
+    QCOMPARE(Frame.GetDriverName(), QString());
+
+    Frame.SetItemIndex(1);
+    QCOMPARE(Frame.GetDSN(), QString("Sales"));
+    QCOMPARE(Frame.GetDescription(), QString("Sales data"));
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+void TestDataSourceFrame::columnsHaveTheirCaptionsAndWidths()
+{
+    TDataSourceFrame Frame(nullptr);
+    QTreeWidget *Grid = Frame.Grid();
+    QCOMPARE(Frame.ConfigLocation, clUser);
+    QCOMPARE(Grid->columnCount(), 3);
+    const QStringList Captions{"Name", "Description", "Driver"};
+    const QList<int> Widths{200, 160, 240};
+    for (int I = 0; I < 3; ++I) {
+        QCOMPARE(Grid->headerItem()->text(I), Captions[I]);
+        QCOMPARE(Grid->columnWidth(I), Widths[I]);
+    }
+    QVERIFY(Grid->header()->stretchLastSection());
+    QCOMPARE(Frame.GetCount(), 0);
+    QVERIFY(!Frame.GetReadOnly());
+}
+
+void TestDataSourceFrame::selectionStaysHighlightedWithoutFocus()
+{
+    TDataSourceFrame Frame(nullptr);
+    const QPalette Palette = Frame.Grid()->palette();
+    for (const QPalette::ColorRole Role : {QPalette::Highlight, QPalette::HighlightedText})
+        QCOMPARE(Palette.color(QPalette::Inactive, Role), Palette.color(QPalette::Active, Role));
+}
+
+void TestDataSourceFrame::emptyLocationShowsAnEmptyList()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"OnlyUser"}));
+    TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.ConfigLocation = clSystem;
+    Frame.show();
+    Frame.Init();
+    TestSupport::waitForIdle();
+    QCOMPARE(Frame.GetCount(), 0);
+    QVERIFY(Frame.AddButton()->isEnabled());
+    QVERIFY(!Frame.ConfigureButton()->isEnabled());
+    QVERIFY(!Frame.RemoveButton()->isEnabled());
+}
+
+void TestDataSourceFrame::reloadLeavesNoRowSelected()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One", "Two"}));
+    TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.show();
+    Frame.Init();
+    Frame.SetItemIndex(1);
+    TestSupport::waitForIdle();
+    QVERIFY(Frame.ConfigureButton()->isEnabled());
+
+    // A data source added behind the frame's back shows up on the reload.
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One", "Two", "Three"}));
+    Frame.Refresh();
+    TestSupport::waitForIdle();
+    QCOMPARE(ColumnTexts(Frame, 0), (QStringList{"One", "Three", "Two"}));
+    QCOMPARE(Frame.GetItemIndex(), -1);
+    QVERIFY(!Frame.ConfigureButton()->isEnabled());
+    QVERIFY(!Frame.RemoveButton()->isEnabled());
+}
+
+void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails_data()
+{
+    QTest::addColumn<QString>("driverManager");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("load succeeds") << QString() << false;
+    QTest::newRow("driver manager missing") << QString("/nonexistent/libiodbc.so.2") << true;
+}
+
+void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails()
+{
+    QFETCH(QString, driverManager);
+    QFETCH(bool, fails);
+
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One"}));
+    TScopedDataService Service;
+    Service.Service().SetLibraryNamesForTesting(driverManager, QString());
+
+    TDataSourceFrame Frame(nullptr);
+    if (fails)
+        QVERIFY_THROWS_EXCEPTION(Exception, Frame.Init());
+    else
+        Frame.Init();
+    QCOMPARE(Frame.GetCount(), fails ? 0 : 1);
+    QVERIFY(!Service.Service().HasODBCClient());
+    QVERIFY(!Service.Service().HasODBCInst());
+    QVERIFY(Frame.Grid()->updatesEnabled());
+}
+
+QTEST_MAIN(TestDataSourceFrame)
+#include "tst_datasourceframe.moc"

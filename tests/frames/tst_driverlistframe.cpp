@@ -1,0 +1,165 @@
+#include "DriverListFrame.h"
+#include "Exception.h"
+#include "FrameTestSupport.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeWidget>
+
+// The driver list over real iODBC: drivers registered in the test's own
+// odbcinst.ini, all pointing at the machine's SQLite3 ODBC driver.
+
+namespace {
+
+QStringList ColumnTexts(const TDriverListFrame &Frame, int Column)
+{
+    QStringList Texts;
+    for (int I = 0; I < Frame.GetCount(); ++I)
+        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
+    return Texts;
+}
+
+QStringList ServiceDriverNames()
+{
+    QStringList Names;
+    for (const auto &Driver : DataService->Drivers)
+        Names << Driver->Name;
+    return Names;
+}
+
+} // namespace
+
+class TestDriverListFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Drivers appear in folded name order (A before b) with their version
+    // ("##.##" when none is declared) and library file; the service's own
+    // list is left in that order.
+    void listsDriversInFoldedNameOrder();
+
+    // Columns and the read-only look are there from construction.
+    void startsReadOnlyWithItsColumns();
+
+    // Nothing on the "Drivers" page can be edited: a double-click on a row
+    // does nothing, and opens nothing.
+    void doubleClickOnADriverDoesNothing();
+
+    // Getters read the selected row, empty without one.
+    void gettersReadTheSelectedRow();
+
+    // No driver installed: an empty list.
+    void noDriversShowsAnEmptyList();
+
+    // The libraries are closed after the load, also when it fails.
+    void loadReleasesTheServiceEvenWhenItFails();
+};
+
+void TestDriverListFrame::listsDriversInFoldedNameOrder()
+{
+    TTempODBCEnv Env;
+    Env.registerDriver("b", TTempODBCEnv::sqliteDriverPath(), QString(), "03.50");
+    Env.registerDriver("A", TTempODBCEnv::sqliteDriverPath(), QString(), QString());
+    Env.registerDriver("_last", TTempODBCEnv::sqliteDriverPath(), QString(), "02.00");
+    TScopedDataService Service;
+
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 0), (QStringList{"A", "b", "_last"}));
+    QCOMPARE(ColumnTexts(Frame, 1), (QStringList{"##.##", "03.50", "02.00"}));
+    QCOMPARE(ColumnTexts(Frame, 2), QStringList(3, TTempODBCEnv::sqliteDriverPath()));
+    QCOMPARE(ServiceDriverNames(), (QStringList{"A", "b", "_last"}));
+    QCOMPARE(Frame.GetItemIndex(), -1);
+}
+
+void TestDriverListFrame::startsReadOnlyWithItsColumns()
+{
+    TDriverListFrame Frame(nullptr);
+    QVERIFY(Frame.GetReadOnly());
+    QVERIFY(Frame.ActionPanel()->isHidden());
+    QTreeWidget *Grid = Frame.Grid();
+    QCOMPARE(Grid->columnCount(), 3);
+    const QStringList Captions{"Driver", "Version", "File"};
+    const QList<int> Widths{250, 60, 300};
+    for (int I = 0; I < 3; ++I) {
+        QCOMPARE(Grid->headerItem()->text(I), Captions[I]);
+        QCOMPARE(Grid->columnWidth(I), Widths[I]);
+    }
+    QCOMPARE(Frame.GetCount(), 0);
+}
+
+void TestDriverListFrame::doubleClickOnADriverDoesNothing()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TScopedDataService Service;
+    TMessageCatcher Messages;
+
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(600, 300);
+    Frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
+    Frame.Init();
+    QTreeWidget *Grid = Frame.Grid();
+    const QPoint Row = Grid->visualItemRect(Grid->topLevelItem(0)).center();
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+    QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+    TestSupport::waitForIdle();
+    QCOMPARE(Frame.GetItemIndex(), 0);
+    QCOMPARE(ColumnTexts(Frame, 0), QStringList{"SQLite3"});
+    QVERIFY(Messages.Shown.isEmpty());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(QApplication::topLevelWidgets().count(&Frame), 1);
+}
+
+void TestDriverListFrame::gettersReadTheSelectedRow()
+{
+    TTempODBCEnv Env;
+    Env.registerDriver("SQLite3", TTempODBCEnv::sqliteDriverPath(), QString(), "03.00");
+    TScopedDataService Service;
+
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(Frame.GetDriverName(), QString());
+    QCOMPARE(Frame.GetVersion(), QString());
+    QCOMPARE(Frame.GetFileName(), QString());
+    Frame.SetItemIndex(0);
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+    QCOMPARE(Frame.GetVersion(), QString("03.00"));
+    QCOMPARE(Frame.GetFileName(), TTempODBCEnv::sqliteDriverPath());
+}
+
+void TestDriverListFrame::noDriversShowsAnEmptyList()
+{
+    TTempODBCEnv Env;
+    TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(Frame.GetCount(), 0);
+    QVERIFY(DataService->Drivers.empty());
+}
+
+void TestDriverListFrame::loadReleasesTheServiceEvenWhenItFails()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+
+    Frame.Init();
+    QCOMPARE(Frame.GetCount(), 1);
+    QVERIFY(!Service.Service().HasODBCClient());
+    QVERIFY(!Service.Service().HasODBCInst());
+
+    Service.Service().SetLibraryNamesForTesting("/nonexistent/libiodbc.so.2", QString());
+    QVERIFY_THROWS_EXCEPTION(Exception, Frame.Init());
+    QVERIFY(!Service.Service().HasODBCClient());
+    QVERIFY(!Service.Service().HasODBCInst());
+    QVERIFY(Frame.Grid()->updatesEnabled());
+}
+
+QTEST_MAIN(TestDriverListFrame)
+#include "tst_driverlistframe.moc"
