@@ -8,11 +8,11 @@ endif()
 include(GNUInstallDirs)
 
 set(QUORIN_APP_TARGET quorin-odbc-admin)
-set(QUORIN_PRODUCT_ICON "${PROJECT_SOURCE_DIR}/assets/quorin-odbc-admin.png")
+set(QUORIN_PRODUCT_ICON "${PROJECT_SOURCE_DIR}/assets/product.png")
 set(QUORIN_PACKAGE_SUMMARY "Maintain iODBC data sources and view installed ODBC drivers")
-set(QUORIN_MAINTAINER "Quorin Example Software <support@quorin-example.com>")
-set(QUORIN_HOMEPAGE "https://www.quorin-example.com/odbcadmin")
-set(QUORIN_COPYRIGHT "Copyright (c) 2024 Quorin Example Software")
+set(QUORIN_MAINTAINER "Quorin <support@quorin.example>")
+set(QUORIN_HOMEPAGE "https://www.quorin.example/odbcadmin")
+set(QUORIN_COPYRIGHT "Copyright (c) 2026 Quorin. All rights reserved.")
 
 # The application bundle: Info.plist values, the icon made from the product
 # picture with the system's own image tools, and the Qt frameworks copied in
@@ -20,7 +20,8 @@ set(QUORIN_COPYRIGHT "Copyright (c) 2024 Quorin Example Software")
 function(quorin_make_macos_bundle)
   set(QUORIN_BUNDLE_NAME "Quorin ODBC Administrator")
   set(QUORIN_BUNDLE_EXECUTABLE "Quorin ODBC Administrator")
-  set(QUORIN_BUNDLE_IDENTIFIER "com.quorin-example.odbcadmin")
+  # Reverse of the maker's host, a name under the reserved .example domain.
+  set(QUORIN_BUNDLE_IDENTIFIER "example.quorin.odbcadmin")
   set(QUORIN_BUNDLE_ICON "quorin-odbc-admin.icns")
   # The deployment target itself is chosen at configure time with
   # -DCMAKE_OSX_DEPLOYMENT_TARGET; Qt 6 needs macOS 11 or later.
@@ -75,7 +76,7 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME quorin-odbc-admin)
-set(CPACK_PACKAGE_VENDOR "Quorin Example Software")
+set(CPACK_PACKAGE_VENDOR "Quorin")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${QUORIN_PACKAGE_SUMMARY}")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -101,7 +102,7 @@ else()
   # The Qt platform plugins and the iODBC libraries are opened at run time,
   # so the shared-library scan below cannot see them: they are named here.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6core6 (>= 6.2), qt6-qpa-plugins, libiodbc2")
+      "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libiodbc2")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsqliteodbc, odbc-postgresql")
 endif()

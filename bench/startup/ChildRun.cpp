@@ -123,7 +123,8 @@ TChildRun runChild(const std::vector<std::string> &Command,
 
     long long Shown = 0;
     int Visible = 0;
-    if (std::sscanf(Output.c_str(), "%lld %d", &Shown, &Visible) != 2)
+    int DetailsStart = 0;
+    if (std::sscanf(Output.c_str(), "%lld %d %n", &Shown, &Visible, &DetailsStart) != 2)
         Run.Error = Command.back() + " printed no shown time (" + exitText(Status) + ")";
     else if (Visible != 1)
         Run.Error = Command.back() + " quit without a visible window";
@@ -131,6 +132,9 @@ TChildRun runChild(const std::vector<std::string> &Command,
         Run.Error = Command.back() + " ended with " + exitText(Status);
     else {
         Run.ShownSeconds = (Shown - Start) / 1e9;
+        Run.Shows = Output.substr(static_cast<size_t>(DetailsStart));
+        while (!Run.Shows.empty() && Run.Shows.back() == '\n')
+            Run.Shows.pop_back();
         Run.Succeeded = true;
     }
     return Run;

@@ -12,6 +12,7 @@ struct TChildRun
     double ShownSeconds = 0;    // from just before the spawn until the window was shown
     double ExitSeconds = 0;     // from just before the spawn until the child was reaped
     long PeakRssKiB = 0;        // the child's peak resident set (ru_maxrss)
+    std::string Shows;          // what the child said its window shows
 };
 
 // Starts Program (with Arguments in front of it, e.g. a setpriv prefix) in

@@ -20,10 +20,12 @@ long long monotonicNanoseconds()
 
 } // namespace
 
-void markShownAndQuit(QWidget &Window)
+void markShownAndQuit(QWidget &Window, std::function<QByteArray()> Details)
 {
-    QTimer::singleShot(0, &Window, [&Window] {
-        std::printf("%lld %d\n", monotonicNanoseconds(), Window.isVisible() ? 1 : 0);
+    QTimer::singleShot(0, &Window, [&Window, Details = std::move(Details)] {
+        const long long Shown = monotonicNanoseconds();
+        const QByteArray Shows = Details ? Details() : QByteArray();
+        std::printf("%lld %d %s\n", Shown, Window.isVisible() ? 1 : 0, Shows.constData());
         std::fflush(stdout);
         QCoreApplication::quit();
     });

@@ -235,7 +235,7 @@ void TestPackaging::debianPackageControlField_data()
     QTest::newRow("package name") << "Package" << "quorin-odbc-admin";
     QTest::newRow("version of the project") << "Version" << QUORIN_PROJECT_VERSION;
     QTest::newRow("maintainer with address")
-        << "Maintainer" << "Quorin Example Software <support@quorin-example.com>";
+        << "Maintainer" << "Quorin <support@quorin.example>";
     QTest::newRow("summary line")
         << "Description" << "Maintain iODBC data sources and view installed ODBC drivers";
 }
