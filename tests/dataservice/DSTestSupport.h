@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MessageDialog.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Helpers shared by the data-service tests.
+namespace DSTest {
+
+// Answers every message box with OK and keeps what would have been shown.
+class TMessageRecorder
+{
+public:
+    TMessageRecorder();
+    ~TMessageRecorder();
+    TMessageRecorder(const TMessageRecorder &) = delete;
+    TMessageRecorder &operator=(const TMessageRecorder &) = delete;
+
+    QList<TMessageRequest> Shown;
+
+private:
+    TMessageHook FPrevious;
+};
+
+// Sets an environment variable for one scope (an empty value unsets it).
+class TScopedEnv
+{
+public:
+    TScopedEnv(const char *Name, const QByteArray &Value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv &) = delete;
+    TScopedEnv &operator=(const TScopedEnv &) = delete;
+
+private:
+    QByteArray FName;
+    QByteArray FOld;
+    bool FWasSet;
+};
+
+// The lines of a text file, without the last empty one.
+QStringList ReadLines(const QString &Path);
+
+// Whether a library of that file name is loaded in this process now.
+bool IsLoaded(const QString &LibraryName);
+
+// A text with embedded NULs made readable for failure messages.
+QString ShowNuls(const QString &Text);
+
+} // namespace DSTest

@@ -1,0 +1,366 @@
+#include "DSClasses.h"
+#include "DSTestSupport.h"
+
+#include <QtTest>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+
+// The real installer cannot show in which order it was called, nor in which
+// mode each call ran; the fake installer and driver manager write both down.
+// The fake, like iODBC, falls back to mode 0 ("both") after every call, so a
+// call recorded with "mode 1" had its own selection right before it.
+
+namespace {
+
+const QRegularExpression ModeSuffix(QStringLiteral(" mode (\\d+)$"));
+const QRegularExpression ContinuationKey(QStringLiteral("_\\d+# "));
+
+bool TouchesDataSourceIni(const QString &Line)
+{
+    return Line.contains(QLatin1String(" odbc.ini mode ")) || Line.startsWith("SQLWriteDSNToIni ")
+        || Line.startsWith("SQLRemoveDSNFromIni ");
+}
+
+// The calls the service itself stands for, in order: enumeration, reads and
+// writes of odbc.ini without their modes. Mode selections, environment set-up
+// and the continuation keys the installer client looks at on its own are left
+// out.
+QStringList ServiceCalls(const QStringList &Lines)
+{
+    QStringList Result;
+    for (QString Line : Lines) {
+        if (Line.startsWith("SQLSetConfigMode") || Line.startsWith("SQLGetConfigMode")
+            || Line.startsWith("SQLAllocHandle") || Line.startsWith("SQLSetEnvAttr")
+            || Line.startsWith("SQLFreeHandle") || Line.contains(ContinuationKey))
+            continue;
+        Result.append(Line.remove(ModeSuffix));
+    }
+    return Result;
+}
+
+// Every read and write of odbc.ini that ran in another mode than Mode.
+QStringList CallsOutsideMode(const QStringList &Lines, int Mode)
+{
+    QStringList Wrong;
+    for (const QString &Line : Lines) {
+        if (TouchesDataSourceIni(Line) && !Line.endsWith(QStringLiteral(" mode %1").arg(Mode)))
+            Wrong.append(Line);
+    }
+    return Wrong;
+}
+
+class TFakeWorld
+{
+public:
+    TFakeWorld()
+        : FRecording("QUORIN_FAKE_RECORD", RecordFile().toUtf8()),
+          FDataSources("QUORIN_FAKE_DM_DSNS", "DS1=Drv1,DS2=Drv2"),
+          FKeys("QUORIN_FAKE_INST_KEYS", "Description,A, Padded \t,A_1#,,\x01" "Ctl")
+    {
+        Service.SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+    }
+    QString RecordFile() const { return FDir.filePath("calls.txt"); }
+    QStringList Calls() const { return DSTest::ReadLines(RecordFile()); }
+
+    TDataService Service;
+
+private:
+    QTemporaryDir FDir;
+    DSTest::TScopedEnv FRecording;
+    DSTest::TScopedEnv FDataSources;
+    DSTest::TScopedEnv FKeys;
+};
+
+TDataSourceName SavedRecord(const QStringList &Params, const QString &Description)
+{
+    TDataSourceName DataSource;
+    DataSource.Name = "N";
+    DataSource.DriverName = "Drv";
+    DataSource.Params = Params;
+    DataSource.Description = Description;
+    return DataSource;
+}
+
+} // namespace
+
+class TestCallOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A page load enumerates, then reads each data source's key list and keys
+    // before it asks for the next data source.
+    void loadDataSourcesReadsEachDataSourceBeforeTheNext_data();
+    void loadDataSourcesReadsEachDataSourceBeforeTheNext();
+    // iODBC forgets the mode after every call: each read of odbc.ini needs its own selection.
+    void everyDataSourceReadRunsInTheLocationsMode_data();
+    void everyDataSourceReadRunsInTheLocationsMode();
+    // Of two description keys the later one counts; neither becomes an entry.
+    void laterDescriptionKeyReplacesTheEarlierOne();
+    // A failed mode selection is not reported; it leaves the record as far as it got.
+    void failedModeSelectionStopsLoadingParams_data();
+    void failedModeSelectionStopsLoadingParams();
+    // Saving writes the section, then each entry, then the description, each in the location's mode.
+    void saveDataSourceToSysInfoWritesInOrderAndInMode_data();
+    void saveDataSourceToSysInfoWritesInOrderAndInMode();
+    // What was written before a failed step stays; nothing after it is tried.
+    void saveDataSourceToSysInfoStopsAtTheFirstFailedStep_data();
+    void saveDataSourceToSysInfoStopsAtTheFirstFailedStep();
+    // Nothing to write but the section: one selection and the section.
+    void saveDataSourceToSysInfoWithoutEntriesOnlyCreatesTheSection();
+    // Removal selects the configuration from the request code.
+    void deleteDataSourceRemovesInTheRequestsMode_data();
+    void deleteDataSourceRemovesInTheRequestsMode();
+    // The request codes of system data sources select the system configuration, all others the user's.
+    void setConfigModeMapsRequestsAndLocations_data();
+    void setConfigModeMapsRequestsAndLocations();
+    // The installer's own SQLConfigDataSource gets the name or driver only, without a mode selection.
+    void saveDataSourceHandsNameOrDriverToTheInstaller_data();
+    void saveDataSourceHandsNameOrDriverToTheInstaller();
+};
+
+void TestCallOrder::loadDataSourcesReadsEachDataSourceBeforeTheNext_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QString>("firstDirection");
+    QTest::newRow("user page") << int(clUser) << "31";
+    QTest::newRow("system page") << int(clSystem) << "32";
+}
+
+void TestCallOrder::loadDataSourcesReadsEachDataSourceBeforeTheNext()
+{
+    QFETCH(int, location);
+    QFETCH(QString, firstDirection);
+    TFakeWorld World;
+    TDataSourceList List;
+    World.Service.LoadDataSources(TODBCConfigLocation(location), List);
+
+    QStringList Expected{"SQLDataSourcesW env#1 " + firstDirection};
+    for (const QString Name : {"DS1", "DS2"}) {
+        Expected << "SQLGetPrivateProfileString " + Name + " (null) odbc.ini";
+        for (const QString Key : {"Description", "A", "Padded", "Ctl"})
+            Expected << "SQLGetPrivateProfileString " + Name + " " + Key + " odbc.ini";
+        Expected << "SQLDataSourcesW env#1 1";
+    }
+    QCOMPARE(ServiceCalls(World.Calls()).join('\n'), Expected.join('\n'));
+
+    QCOMPARE(List.size(), size_t(2));
+    QCOMPARE(List[1]->Name, QStringLiteral("DS2"));
+    QCOMPARE(List[1]->DriverName, QStringLiteral("Drv2"));
+    QCOMPARE(int(List[1]->Location), location);
+    QCOMPARE(List[1]->Description, QStringLiteral("v-Description"));
+    QCOMPARE(List[1]->Params, (QStringList{"A=v-A", "Padded=v-Padded", "Ctl=v-Ctl"}));
+}
+
+void TestCallOrder::everyDataSourceReadRunsInTheLocationsMode_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("user") << int(clUser) << 1;
+    QTest::newRow("system") << int(clSystem) << 2;
+}
+
+void TestCallOrder::everyDataSourceReadRunsInTheLocationsMode()
+{
+    QFETCH(int, location);
+    QFETCH(int, mode);
+    TFakeWorld World;
+    TDataSourceList List;
+    World.Service.LoadDataSources(TODBCConfigLocation(location), List);
+    const QStringList Calls = World.Calls();
+    QVERIFY(Calls.filter(" odbc.ini mode ").size() >= 10);
+    QCOMPARE(CallsOutsideMode(Calls, mode), QStringList());
+}
+
+void TestCallOrder::laterDescriptionKeyReplacesTheEarlierOne()
+{
+    // iODBC itself answers a duplicate key with its first value; the fake
+    // answers each key name as asked, which shows the service's own rule.
+    TFakeWorld World;
+    DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", "Description,K,DESCRIPTION");
+    TDataSourceName DataSource;
+    DataSource.Name = "DS1";
+    World.Service.LoadDataSourceParams(DataSource);
+    QCOMPARE(DataSource.Description, QStringLiteral("v-DESCRIPTION"));
+    QCOMPARE(DataSource.Params, QStringList{"K=v-K"});
+}
+
+void TestCallOrder::failedModeSelectionStopsLoadingParams_data()
+{
+    QTest::addColumn<QByteArray>("readsBeforeFailure");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("first selection fails: record unchanged, nothing read")
+        << QByteArray("0") << QStringList{"Old=1"} << "";
+    QTest::newRow("fails after the description: only it was taken")
+        << QByteArray("2") << QStringList{"Old=1"} << "v-Description";
+    QTest::newRow("fails after the first entry: the rest is cut")
+        << QByteArray("3") << QStringList{"Old=1", "A=v-A"} << "v-Description";
+}
+
+void TestCallOrder::failedModeSelectionStopsLoadingParams()
+{
+    QFETCH(QByteArray, readsBeforeFailure);
+    QFETCH(QStringList, params);
+    QFETCH(QString, description);
+    TFakeWorld World;
+    DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL_MODE_AFTER_READS", readsBeforeFailure);
+    TDataSourceName DataSource;
+    DataSource.Name = "DS1";
+    DataSource.Params = QStringList{"Old=1"};
+    World.Service.LoadDataSourceParams(DataSource);
+    QCOMPARE(DataSource.Params, params);
+    QCOMPARE(DataSource.Description, description);
+}
+
+void TestCallOrder::saveDataSourceToSysInfoWritesInOrderAndInMode_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("user") << int(clUser) << 1;
+    QTest::newRow("system") << int(clSystem) << 2;
+}
+
+void TestCallOrder::saveDataSourceToSysInfoWritesInOrderAndInMode()
+{
+    QFETCH(int, location);
+    QFETCH(int, mode);
+    TFakeWorld World;
+    TDataSourceName DataSource = SavedRecord({"A=1", "B=x=y", "Empty="}, "d");
+    DataSource.Location = TODBCConfigLocation(location);
+    QVERIFY(World.Service.SaveDataSourceToSysInfo(DataSource));
+    const QStringList Calls = World.Calls();
+    QCOMPARE(ServiceCalls(Calls),
+             (QStringList{"SQLWriteDSNToIni N Drv", "SQLWritePrivateProfileString N A 1 odbc.ini",
+                          "SQLWritePrivateProfileString N B x=y odbc.ini",
+                          "SQLWritePrivateProfileString N Empty  odbc.ini",
+                          "SQLWritePrivateProfileString N Description d odbc.ini"}));
+    QCOMPARE(CallsOutsideMode(Calls, mode), QStringList());
+}
+
+void TestCallOrder::saveDataSourceToSysInfoStopsAtTheFirstFailedStep_data()
+{
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("calls");
+    const QString Create = "SQLWriteDSNToIni N Drv";
+    const QString WriteA = "SQLWritePrivateProfileString N A 1 odbc.ini";
+    const QString WriteB = "SQLWritePrivateProfileString N B 2 odbc.ini";
+    const QString WriteD = "SQLWritePrivateProfileString N Description d odbc.ini";
+    QTest::newRow("all succeed") << QByteArray() << true << QStringList{Create, WriteA, WriteB, WriteD};
+    QTest::newRow("first selection fails") << QByteArray("SQLSetConfigMode:1") << false << QStringList{};
+    QTest::newRow("section refused") << QByteArray("SQLWriteDSNToIni:1") << false << QStringList{Create};
+    QTest::newRow("first entry refused")
+        << QByteArray("SQLWritePrivateProfileString:1") << false << QStringList{Create, WriteA};
+    QTest::newRow("description refused")
+        << QByteArray("SQLWritePrivateProfileString:3") << false
+        << QStringList{Create, WriteA, WriteB, WriteD};
+}
+
+void TestCallOrder::saveDataSourceToSysInfoStopsAtTheFirstFailedStep()
+{
+    QFETCH(QByteArray, failure);
+    QFETCH(bool, result);
+    QFETCH(QStringList, calls);
+    TFakeWorld World;
+    DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL", failure);
+    QCOMPARE(World.Service.SaveDataSourceToSysInfo(SavedRecord({"A=1", "B=2"}, "d")), result);
+    QCOMPARE(ServiceCalls(World.Calls()), calls);
+}
+
+void TestCallOrder::saveDataSourceToSysInfoWithoutEntriesOnlyCreatesTheSection()
+{
+    TFakeWorld World;
+    QVERIFY(World.Service.SaveDataSourceToSysInfo(SavedRecord({}, "")));
+    QCOMPARE(World.Calls(), (QStringList{"SQLSetConfigMode 1", "SQLWriteDSNToIni N Drv mode 1"}));
+}
+
+void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("user removal") << "X" << 3 << QByteArray() << true
+                                  << QStringList{"SQLSetConfigMode 1", "SQLRemoveDSNFromIni X mode 1"};
+    QTest::newRow("system removal") << "X" << 6 << QByteArray() << true
+                                    << QStringList{"SQLSetConfigMode 2", "SQLRemoveDSNFromIni X mode 2"};
+    QTest::newRow("unknown request: user") << "X" << 9 << QByteArray() << true
+                                           << QStringList{"SQLSetConfigMode 1", "SQLRemoveDSNFromIni X mode 1"};
+    QTest::newRow("empty name: nothing called") << "" << 3 << QByteArray() << false << QStringList{};
+    QTest::newRow("selection fails: nothing removed")
+        << "X" << 3 << QByteArray("SQLSetConfigMode:1") << false << QStringList{"SQLSetConfigMode 1"};
+    QTest::newRow("installer refuses") << "X" << 6 << QByteArray("SQLRemoveDSNFromIni:1") << false
+                                       << QStringList{"SQLSetConfigMode 2", "SQLRemoveDSNFromIni X mode 2"};
+}
+
+void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode()
+{
+    QFETCH(QString, name);
+    QFETCH(int, request);
+    QFETCH(QByteArray, failure);
+    QFETCH(bool, result);
+    QFETCH(QStringList, calls);
+    TFakeWorld World;
+    DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL", failure);
+    QCOMPARE(World.Service.DeleteDataSource(name, uint16_t(request)), result);
+    QCOMPARE(World.Calls(), calls);
+}
+
+void TestCallOrder::setConfigModeMapsRequestsAndLocations_data()
+{
+    QTest::addColumn<int>("request");   // -1: by location instead
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QString>("call");
+    for (const int Request : {0, 1, 2, 3, 7})
+        QTest::addRow("request %d", Request) << Request << 0 << "SQLSetConfigMode 1";
+    for (const int Request : {4, 5, 6})
+        QTest::addRow("request %d", Request) << Request << 0 << "SQLSetConfigMode 2";
+    QTest::newRow("user location") << -1 << int(clUser) << "SQLSetConfigMode 1";
+    QTest::newRow("system location") << -1 << int(clSystem) << "SQLSetConfigMode 2";
+}
+
+void TestCallOrder::setConfigModeMapsRequestsAndLocations()
+{
+    QFETCH(int, request);
+    QFETCH(int, location);
+    QFETCH(QString, call);
+    TFakeWorld World;
+    const bool Selected = request >= 0 ? World.Service.SQLSetConfigMode(uint16_t(request))
+                                       : World.Service.SQLSetConfigMode(TODBCConfigLocation(location));
+    QVERIFY(Selected);
+    QCOMPARE(World.Calls(), QStringList{call});
+}
+
+void TestCallOrder::saveDataSourceHandsNameOrDriverToTheInstaller_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("add user") << 1 << true << QStringList{"SQLConfigDataSource 77 1 Drv DRIVER=Drv||"};
+    QTest::newRow("configure user") << 2 << true << QStringList{"SQLConfigDataSource 77 2 Drv DSN=N||"};
+    QTest::newRow("add system") << 4 << true << QStringList{"SQLConfigDataSource 77 4 Drv DRIVER=Drv||"};
+    QTest::newRow("configure system") << 5 << true << QStringList{"SQLConfigDataSource 77 5 Drv DSN=N||"};
+    QTest::newRow("remove user: nothing") << 3 << false << QStringList{};
+    QTest::newRow("remove system: nothing") << 6 << false << QStringList{};
+}
+
+void TestCallOrder::saveDataSourceHandsNameOrDriverToTheInstaller()
+{
+    QFETCH(int, request);
+    QFETCH(bool, result);
+    QFETCH(QStringList, calls);
+    TFakeWorld World;
+    QCOMPARE(World.Service.SaveDataSource(SavedRecord({"A=1"}, "d"), uint16_t(request), 77), result);
+    // The installer leaves mode 0 after any call: "mode 0" shows no selection was made for it.
+    QStringList Expected;
+    for (const QString &Call : calls)
+        Expected.append(Call + " mode 0");
+    QCOMPARE(World.Calls(), Expected);
+}
+
+QTEST_GUILESS_MAIN(TestCallOrder)
+#include "tst_callorder.moc"

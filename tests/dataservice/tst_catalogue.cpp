@@ -1,0 +1,256 @@
+#include "DSClasses.h"
+#include "TempODBCEnv.h"
+
+#include <QtTest>
+
+namespace {
+
+// Drivers as iODBC lists them: only names in "[ODBC Drivers]" are
+// enumerated, so the driver-list section's own name can come up as a driver.
+const QByteArray DriverIni = R"([ODBC Drivers]
+SQLite3 = Installed
+NoVersion = Installed
+EmptyVersion = Installed
+ODBC Drivers = Installed
+odbc driver = Installed
+ODBC DRIVERS = Installed
+ODBC Drivers Extra = Installed
+
+[SQLite3]
+Driver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
+Setup = /opt/sqlite/setup.so
+DriverODBCVer = 03.00
+
+[NoVersion]
+Driver = /opt/nover/driver.so
+
+[EmptyVersion]
+Driver = /opt/empty/driver.so
+DriverODBCVer =
+
+[ODBC Drivers Extra]
+Driver = /opt/extra/driver.so
+DriverODBCVer = 02.50
+)";
+
+const TODBCDriver *FindDriver(const TDataService &Service, const QString &Name)
+{
+    for (const auto &Driver : Service.Drivers) {
+        if (Driver->Name == Name)
+            return Driver.get();
+    }
+    return nullptr;
+}
+
+QStringList Names(const TDataSourceList &List)
+{
+    QStringList Result;
+    for (const auto &DataSource : List)
+        Result.append(DataSource->Name);
+    return Result;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each listed driver carries its library, setup library and ODBC version from odbcinst.ini.
+    void loadDriversReadsEachDriversSection_data();
+    void loadDriversReadsEachDriversSection();
+    // The driver-list section is not a driver, whatever its letter case.
+    void loadDriversLeavesOutTheDriverListSection();
+    // A reload replaces the list instead of adding to it.
+    void loadDriversRefillsTheList();
+    // Each page lists only the data sources of its own configuration, with their keys.
+    void loadDataSourcesListsTheLocationsDataSources_data();
+    void loadDataSourcesListsTheLocationsDataSources();
+    // The record holds connection-string values and keeps the description apart.
+    void loadDataSourceParamsFillsDescriptionAndEntries_data();
+    void loadDataSourceParamsFillsDescriptionAndEntries();
+    // Loading appends: the caller decides whether the record starts empty.
+    void loadDataSourceParamsTwiceListsEveryEntryTwice();
+    // A name present in both files is read from the record's own location.
+    void loadDataSourceParamsReadsTheRecordsLocation_data();
+    void loadDataSourceParamsReadsTheRecordsLocation();
+};
+
+void TestCatalogue::loadDriversReadsEachDriversSection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("setupFileName");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("all keys") << "SQLite3" << "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
+                              << "/opt/sqlite/setup.so" << "03.00";
+    QTest::newRow("no version key") << "NoVersion" << "/opt/nover/driver.so" << "" << "##.##";
+    QTest::newRow("empty version") << "EmptyVersion" << "/opt/empty/driver.so" << "" << "##.##";
+    QTest::newRow("name merely beginning with the section name")
+        << "ODBC Drivers Extra" << "/opt/extra/driver.so" << "" << "02.50";
+}
+
+void TestCatalogue::loadDriversReadsEachDriversSection()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QFETCH(QString, setupFileName);
+    QFETCH(QString, version);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DriverIni);
+    TDataService Service;
+    Service.LoadDrivers();
+    const TODBCDriver *Driver = FindDriver(Service, name);
+    QVERIFY2(Driver, qPrintable(name));
+    QCOMPARE(Driver->FileName, fileName);
+    QCOMPARE(Driver->SetupFileName, setupFileName);
+    QCOMPARE(Driver->Version, version);
+}
+
+void TestCatalogue::loadDriversLeavesOutTheDriverListSection()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DriverIni);
+    TDataService Service;
+    Service.LoadDrivers();
+    QStringList Listed;
+    for (const auto &Driver : Service.Drivers)
+        Listed.append(Driver->Name);
+    Listed.sort();
+    QCOMPARE(Listed, (QStringList{"EmptyVersion", "NoVersion", "ODBC Drivers Extra", "SQLite3"}));
+}
+
+void TestCatalogue::loadDriversRefillsTheList()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver("First");
+    TDataService Service;
+    Service.LoadDrivers();
+    Service.Release();
+    TTempODBCEnv::writeFile(Env.systemInstIni(),
+                            "[ODBC Drivers]\nSecond = Installed\n\n[Second]\nDriver = /x.so\n");
+    Service.LoadDrivers();
+    QCOMPARE(Service.Drivers.size(), size_t(1));
+    QCOMPARE(Service.Drivers.front()->Name, QStringLiteral("Second"));
+}
+
+void TestCatalogue::loadDataSourcesListsTheLocationsDataSources_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("firstParams");
+    QTest::newRow("user") << int(clUser) << QStringList{"UserOne", "UserTwo"} << "Database=/u/one.db";
+    QTest::newRow("system") << int(clSystem) << QStringList{"SysOne"} << "Database=/s/one.db";
+}
+
+void TestCatalogue::loadDataSourcesListsTheLocationsDataSources()
+{
+    QFETCH(int, location);
+    QFETCH(QStringList, names);
+    QFETCH(QString, firstParams);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nUserOne = SQLite3\nUserTwo = SQLite3\n\n"
+                                           "[UserOne]\nDriver = SQLite3\nDescription = first\n"
+                                           "Database = /u/one.db\n\n"
+                                           "[UserTwo]\nDriver = SQLite3\n");
+    TTempODBCEnv::writeFile(Env.systemIni(), "[ODBC Data Sources]\nSysOne = SQLite3\n\n"
+                                             "[SysOne]\nDatabase = /s/one.db\n");
+    TDataService Service;
+    TDataSourceList List;
+    List.push_back(std::make_unique<TDataSourceName>());   // replaced, not kept
+    Service.LoadDataSources(TODBCConfigLocation(location), List);
+    QStringList Listed = Names(List);
+    Listed.sort();
+    QCOMPARE(Listed, names);
+    for (const auto &DataSource : List) {
+        QCOMPARE(int(DataSource->Location), location);
+        QCOMPARE(DataSource->DriverName, QStringLiteral("SQLite3"));
+    }
+    const auto First = std::find_if(List.begin(), List.end(),
+                                    [&](const auto &D) { return D->Name == names.first(); });
+    QVERIFY((*First)->Params.contains(firstParams));
+}
+
+void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("params");
+    QTest::newRow("description apart, order kept")
+        << QByteArray("Description = d\nA = 1\nB = 2\n") << "d" << QStringList{"A=1", "B=2"};
+    QTest::newRow("no keys") << QByteArray() << "" << QStringList{};
+    QTest::newRow("semicolon quoted") << QByteArray("V = a;b\n") << "" << QStringList{"V=\"a;b\""};
+    QTest::newRow("equals quoted") << QByteArray("V = x=y\n") << "" << QStringList{"V=\"x=y\""};
+    QTest::newRow("inner quote doubled")
+        << QByteArray("V = say \"hi\" now\n") << "" << QStringList{"V=\"say \"\"hi\"\" now\""};
+    QTest::newRow("already quoted kept") << QByteArray("V = \"a;b\"\n") << "" << QStringList{"V=\"a;b\""};
+    QTest::newRow("braces and blanks not quoted")
+        << QByteArray("V = {a b}\n") << "" << QStringList{"V={a b}"};
+    QTest::newRow("empty value ends with equals") << QByteArray("E =\n") << "" << QStringList{"E="};
+    QTest::newRow("blanks around the key dropped, inner kept")
+        << QByteArray("Trail   = v\nInner Key=w\n") << "" << QStringList{"Trail=v", "Inner Key=w"};
+    QTest::newRow("continuation joined, never a key of its own")
+        << QByteArray("Long = aaa\nLong_1# = bbb\nNext = n\n") << "" << QStringList{"Long=aaabbb", "Next=n"};
+    QTest::newRow("description in any case, quoted too")
+        << QByteArray("dEsCrIpTiOn = a;b\n") << "\"a;b\"" << QStringList{};
+    QTest::newRow("Driver key is an ordinary entry")
+        << QByteArray("Driver = /x.so\n") << "" << QStringList{"Driver=/x.so"};
+    QTest::newRow("UTF-8 text unchanged")
+        << QByteArray("Name = Gr\xc3\xbc\xc3\x9f\n") << "" << QStringList{QString::fromUtf8("Name=Gr\xc3\xbc\xc3\x9f")};
+}
+
+void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QString, description);
+    QFETCH(QStringList, params);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nDS = X\n\n[DS]\n" + section
+                                               + "\n[Other]\nZ = z\n");
+    TDataService Service;
+    TDataSourceName DataSource;
+    DataSource.Name = "DS";
+    Service.LoadDataSourceParams(DataSource);
+    QCOMPARE(DataSource.Description, description);
+    QCOMPARE(DataSource.Params, params);
+}
+
+void TestCatalogue::loadDataSourceParamsTwiceListsEveryEntryTwice()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), "[DS]\nA = 1\nB = 2\n");
+    TDataService Service;
+    TDataSourceName DataSource;
+    DataSource.Name = "DS";
+    Service.LoadDataSourceParams(DataSource);
+    Service.LoadDataSourceParams(DataSource);
+    QCOMPARE(DataSource.Params, (QStringList{"A=1", "B=2", "A=1", "B=2"}));
+}
+
+void TestCatalogue::loadDataSourceParamsReadsTheRecordsLocation_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("params");
+    QTest::newRow("user") << int(clUser) << QStringList{"From=user"};
+    QTest::newRow("system") << int(clSystem) << QStringList{"From=system", "Only=system"};
+}
+
+void TestCatalogue::loadDataSourceParamsReadsTheRecordsLocation()
+{
+    QFETCH(int, location);
+    QFETCH(QStringList, params);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), "[DS]\nFrom = user\n");
+    TTempODBCEnv::writeFile(Env.systemIni(), "[DS]\nFrom = system\nOnly = system\n");
+    TDataService Service;
+    TDataSourceName DataSource;
+    DataSource.Name = "DS";
+    DataSource.Location = TODBCConfigLocation(location);
+    Service.LoadDataSourceParams(DataSource);
+    QCOMPARE(DataSource.Params, params);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"
