@@ -15,6 +15,13 @@
 
 namespace ODBCTest {
 
+// The whole literal, embedded NULs included, as UTF-8 text.
+template <size_t N>
+QString Nuls(const char (&Text)[N])
+{
+    return QString::fromUtf8(Text, N - 1);
+}
+
 // The message of the Exception that Action raises, or a marker text.
 inline QString RaisedMessage(const std::function<void()> &Action)
 {

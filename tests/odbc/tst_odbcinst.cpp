@@ -189,7 +189,7 @@ void TestODBCInst::writesReadsBackAndRemovesADataSource()
 
     QVERIFY(Inst.SQLSetConfigMode(mode));
     QCOMPARE(Inst.GetParamList(Name, OdbcIni),
-             QString::fromUtf8(QByteArray("Driver\0Database\0Description\0", 28)));
+             Nuls("Driver\0Database\0Description\0"));
     QVERIFY(Inst.SQLSetConfigMode(mode));
     QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Database"), OdbcIni), Database);
     QVERIFY(Inst.SQLSetConfigMode(mode));
@@ -484,7 +484,7 @@ void TestODBCInst::configDataSourceReportsTheInstallersAnswer()
     TODBCInst Inst;
     if (!library.isEmpty())
         Inst.SetLibraryName(library);
-    const QString Attributes = QString::fromUtf8(QByteArray("DSN=A\0Database=x\0\0", 19));
+    const QString Attributes = Nuls("DSN=A\0Database=x\0\0");
     QCOMPARE(Inst.SQLConfigDataSource(0, ODBC_ADD_DSN, driver, Attributes), answer);
 }
 
@@ -508,7 +508,7 @@ void TestODBCInst::installerWithoutOptionalEntryPointsAnswersFalse()
     QVERIFY(Msg.isEmpty());
 
     QCOMPARE(Inst.GetParamValue(S, QStringLiteral("FakeKey"), OdbcIni), QStringLiteral("fake value"));
-    QCOMPARE(Inst.GetParamList(S, OdbcIni), QString::fromUtf8(QByteArray("FakeKey\0", 8)));
+    QCOMPARE(Inst.GetParamList(S, OdbcIni), Nuls("FakeKey\0"));
 }
 
 QTEST_GUILESS_MAIN(TestODBCInst)
