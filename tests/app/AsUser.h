@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+// The result of running the probe program in a child process.
+struct TProbeRun
+{
+    int ExitCode = -1;
+    QByteArray Output;
+    QByteArray Errors;
+};
+
+// Whether this process may start children as another user (it runs as root).
+bool CanSwitchUser();
+
+// Runs the probe with Arguments as User:Group through setpriv, with the given
+// environment changes on top of this process's environment.
+TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringList &Arguments,
+                     const QProcessEnvironment &Changes = QProcessEnvironment());
+
+// Gives Path (not following a link) to User:Group.
+bool ChangeOwner(const QString &Path, const QString &User, const QString &Group);
+// "user:group" of Path itself, links not followed.
+QString OwnerOf(const QString &Path);

@@ -1,0 +1,487 @@
+#include "AsUser.h"
+#include "DataSourceFrame.h"
+#include "DriverListFrame.h"
+#include "FrameTestSupport.h"
+#include "HelpUtils.h"
+#include "ODBCAdminMainForm.h"
+#include "ProductInfo.h"
+#include "QuorinApplication.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+// The main window over real iODBC, each test in its own ODBC world, with the
+// application object whose general error handler shows escaping exceptions.
+
+namespace {
+
+const QColor Blue(0, 0, 255);
+const QColor Orange(255, 128, 64);
+
+QByteArray DataSourcesIni(const QStringList &Names)
+{
+    QByteArray Ini = "[ODBC Data Sources]\n";
+    for (const QString &Name : Names)
+        Ini += Name.toUtf8() + " = SQLite3\n";
+    for (const QString &Name : Names)
+        Ini += "\n[" + Name.toUtf8() + "]\nDriver = SQLite3\nDescription = " + Name.toUtf8() + "\n";
+    return Ini;
+}
+
+// Drivers "SQLite3" and "A driver"; user data sources Zulu, alpha, Beta and
+// system data sources Sys_b, SysA.
+void WriteDemoConfiguration(const TTempODBCEnv &Env)
+{
+    TTempODBCEnv::writeFile(Env.systemInstIni(),
+                            "[ODBC Drivers]\nSQLite3 = Installed\nA driver = Installed\n\n"
+                            "[SQLite3]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
+                                + "\nDriverODBCVer = 03.00\n\n[A driver]\nDriver = "
+                                + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Zulu", "alpha", "Beta"}));
+    TTempODBCEnv::writeFile(Env.systemIni(), DataSourcesIni({"Sys_b", "SysA"}));
+}
+
+QStringList Names(const TGridDataFrame *Frame)
+{
+    QStringList Result;
+    for (int I = 0; I < Frame->GetCount(); ++I)
+        Result << Frame->Grid()->topLevelItem(I)->text(0);
+    return Result;
+}
+
+QColor FontColour(const QLabel *Label) { return Label->palette().color(QPalette::WindowText); }
+
+void Hover(QLabel *Label, bool Enter)
+{
+    if (Enter) {
+        QEnterEvent Event(QPointF(2, 2), QPointF(2, 2), Label->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(Label, &Event);
+    } else {
+        QEvent Event(QEvent::Leave);
+        QApplication::sendEvent(Label, &Event);
+    }
+}
+
+// Keeps the URLs the window would have opened.
+class TURLCatcher
+{
+public:
+    TURLCatcher()
+    {
+        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
+    }
+    ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
+    TURLCatcher(const TURLCatcher &) = delete;
+    TURLCatcher &operator=(const TURLCatcher &) = delete;
+
+    QStringList Opened;
+
+private:
+    TURLOpener FPrevious;
+};
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every test gets its own ODBC world and a data service over it, as the
+    // start-up provides before the window is first shown.
+    void init();
+    void cleanup();
+
+    // The caption names the user who owns the process: root here, and the
+    // unprivileged user in a real process run as that user.
+    void captionNamesTheProcessOwner();
+    void captionOfAnUnprivilegedRunNamesThatUser();
+
+    // Four pages in a fixed order, the user page active at start.
+    void pagesComeInOrderWithUserDSNActive();
+
+    // Size, fonts, status line and picture as the product looks.
+    void windowHasItsSizesAndStatusLine();
+
+    // The About page texts and their looks.
+    void aboutLabelsShowTheProductAndMaker_data();
+    void aboutLabelsShowTheProductAndMaker();
+
+    // Each frame sits on its page, filling it with a 4-pixel border; only the
+    // driver list is read-only.
+    void framesFillTheirPages();
+
+    // Showing the window loads drivers, then system, then user data sources,
+    // each sorted; nothing is loaded before the window is shown.
+    void showingLoadsTheListsInOrder();
+
+    // The lists load once; showing the window again does not reload them.
+    void showingAgainDoesNotReload();
+
+    // "Configure" and "Remove" on a page follow that page's own selection.
+    void buttonsFollowTheSelectionOfTheirPage();
+
+    // A resize stretches the last column of every list to the list's width.
+    void resizeStretchesTheLastColumns();
+
+    // The links open https:// + the web address (no second "http://") and
+    // mailto: + the address, and are blue again after the click.
+    void linksOpenTheirAddresses_data();
+    void linksOpenTheirAddresses();
+
+    // Hovering a link turns it orange, leaving turns it blue.
+    void hoverColoursTheLinks_data();
+    void hoverColoursTheLinks();
+
+    // A driver manager that cannot be loaded while the lists load: the error
+    // is shown once (the lists after the failing one are not loaded) and the
+    // program stays up and works once the library is there again.
+    void unloadableLibraryIsReportedAndTheProgramStaysUp();
+
+    // The window's destruction never touches the data service, which is
+    // already gone at shutdown.
+    void windowOutlivesTheDataService();
+
+private:
+    std::unique_ptr<TTempODBCEnv> FEnv;
+    std::unique_ptr<TScopedDataService> FService;
+};
+
+void TestMainForm::init()
+{
+    FEnv = std::make_unique<TTempODBCEnv>();
+    FService = std::make_unique<TScopedDataService>();
+}
+
+void TestMainForm::cleanup()
+{
+    FService.reset();
+    FEnv.reset();
+}
+
+void TestMainForm::captionNamesTheProcessOwner()
+{
+    if (::getuid() != 0)
+        QSKIP("runs as root only");
+    TMainForm Form;
+    QCOMPARE(Form.windowTitle(), QString("Quorin ODBC Administrator (root)"));
+}
+
+void TestMainForm::captionOfAnUnprivilegedRunNamesThatUser()
+{
+    if (!CanSwitchUser())
+        QSKIP("needs root to run a child as nobody");
+    QVERIFY(ChangeOwner(FEnv->home(), "nobody", "nogroup"));
+    QProcessEnvironment Changes;
+    Changes.insert("HOME", FEnv->home());
+    Changes.insert("QT_QPA_PLATFORM", "offscreen");
+    Changes.insert("XDG_RUNTIME_DIR", FEnv->home());
+    const TProbeRun Run = RunProbeAs("nobody", "nogroup", {"caption"}, Changes);
+    QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
+    QCOMPARE(QString::fromUtf8(Run.Output), QString("Quorin ODBC Administrator (nobody)\n"));
+}
+
+void TestMainForm::pagesComeInOrderWithUserDSNActive()
+{
+    TMainForm Form;
+    QTabWidget *Pages = Form.PageControl1();
+    QCOMPARE(Pages->objectName(), QString("PageControl1"));
+    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "DriversTab", "AboutTab"};
+    const QStringList Captions{"User DSN", "System DSN", "Drivers", "About"};
+    QCOMPARE(Pages->count(), 4);
+    for (int I = 0; I < 4; ++I) {
+        QCOMPARE(Pages->widget(I)->objectName(), Names[I]);
+        QCOMPARE(Pages->tabText(I), Captions[I]);
+    }
+    QCOMPARE(Pages->currentIndex(), 0);
+}
+
+void TestMainForm::windowHasItsSizesAndStatusLine()
+{
+    TMainForm Form;
+    QCOMPARE(Form.size(), QSize(607, 358));
+    QCOMPARE(Form.minimumSize(), QSize(388, 278));
+    QCOMPARE(Form.font().family(), QString("Tahoma"));
+    QCOMPARE(Form.font().pixelSize(), 13);
+
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QStatusBar *Status = Form.StatusBar1();
+    QCOMPARE(Status->objectName(), QString("StatusBar1"));
+    QCOMPARE(Status->height(), 23);
+    QCOMPARE(Status->currentMessage(), ProductCopyright);
+    QVERIFY(Status->currentMessage().startsWith("Copyright (c) 2026 Quorin."));
+
+    auto *Panel = Form.findChild<QWidget *>("pnAboutImage");
+    auto *Image = Form.findChild<QLabel *>("imAboutImage");
+    QVERIFY(Panel && Image);
+    Form.PageControl1()->setCurrentIndex(3);
+    QTRY_COMPARE(Panel->width(), 124);
+    QCOMPARE(Image->geometry(), QRect(24, 24, 64, 64));
+    QCOMPARE(Image->pixmap().size(), QSize(64, 64));
+}
+
+void TestMainForm::aboutLabelsShowTheProductAndMaker_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("underlined");
+    QTest::addColumn<bool>("handCursor");
+
+    const QColor Plain = QApplication::palette().color(QPalette::WindowText);
+    QTest::newRow("product") << "lbProductName" << "Quorin ODBC Administrator"
+                             << QColor(0, 0, 160) << true << false << false;
+    QTest::newRow("version caption") << "lbVersion" << "Version:" << Plain << false << false << false;
+    QTest::newRow("version") << "lbVersionNumber" << "1.0.0" << Blue << false << false << false;
+    QTest::newRow("web caption") << "lbWeb" << "Web:" << Plain << false << false << false;
+    QTest::newRow("web") << "lbUrl" << "www.quorin.example/odbcadmin" << Blue << false << true << true;
+    QTest::newRow("mail caption") << "lbEmail" << "E-mail:" << Plain << false << false << false;
+    QTest::newRow("mail") << "lbMail" << "support@quorin.example" << Blue << false << true << true;
+}
+
+void TestMainForm::aboutLabelsShowTheProductAndMaker()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bold);
+    QFETCH(bool, underlined);
+    QFETCH(bool, handCursor);
+
+    TMainForm Form;
+    auto *Label = Form.findChild<QLabel *>(label);
+    QVERIFY(Label);
+    QCOMPARE(Label->text(), text);
+    QCOMPARE(FontColour(Label), colour);
+    QCOMPARE(Label->font().bold(), bold);
+    QCOMPARE(Label->font().underline(), underlined);
+    QCOMPARE(Label->cursor().shape() == Qt::PointingHandCursor, handCursor);
+    if (label == "lbProductName")
+        QCOMPARE(Label->font().pixelSize(), 15);
+}
+
+void TestMainForm::framesFillTheirPages()
+{
+    TMainForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    const struct
+    {
+        TGridDataFrame *Frame;
+        const char *Name;
+        const char *Page;
+        bool ReadOnly;
+    } Expected[] = {
+        {Form.DriverListFrame(), "DriverListFrame", "DriversTab", true},
+        {Form.UserDataSourceFrame(), "UserDataSourceFrame", "UserDataSourcesTab", false},
+        {Form.SystemDataSourceFrame(), "SystemDataSourceFrame", "SystemDataSourcesTab", false},
+    };
+    for (const auto &E : Expected) {
+        QCOMPARE(E.Frame->objectName(), QString(E.Name));
+        QCOMPARE(E.Frame->parentWidget()->objectName(), QString(E.Page));
+        QCOMPARE(E.Frame->contentsMargins(), QMargins(4, 4, 4, 4));
+        QCOMPARE(E.Frame->GetReadOnly(), E.ReadOnly);
+        Form.PageControl1()->setCurrentWidget(E.Frame->parentWidget());
+        QTRY_COMPARE(E.Frame->geometry(), E.Frame->parentWidget()->rect());
+    }
+    QCOMPARE(Form.UserDataSourceFrame()->ConfigLocation, clUser);
+    QCOMPARE(Form.SystemDataSourceFrame()->ConfigLocation, clSystem);
+}
+
+void TestMainForm::showingLoadsTheListsInOrder()
+{
+    WriteDemoConfiguration(*FEnv);
+    TScopedDataService &Service = *FService;
+    TMainForm Form;
+    QStringList LoadOrder;
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             Form.UserDataSourceFrame(), Form.SystemDataSourceFrame(), Form.DriverListFrame()}) {
+        connect(Frame->Grid()->model(), &QAbstractItemModel::rowsInserted, &Form,
+                [&LoadOrder, Frame] {
+                    if (!LoadOrder.contains(Frame->objectName()))
+                        LoadOrder << Frame->objectName();
+                });
+    }
+    QCOMPARE(Form.DriverListFrame()->GetCount(), 0);
+
+    Form.show();
+    QCOMPARE(LoadOrder,
+             (QStringList{"DriverListFrame", "SystemDataSourceFrame", "UserDataSourceFrame"}));
+    QCOMPARE(Names(Form.DriverListFrame()), (QStringList{"A driver", "SQLite3"}));
+    QCOMPARE(Names(Form.SystemDataSourceFrame()), (QStringList{"SysA", "Sys_b"}));
+    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(Form.DriverListFrame()->Grid()->topLevelItem(0)->text(1), QString("##.##"));
+    QCOMPARE(Form.PageControl1()->currentIndex(), 0);
+    QVERIFY(!Service.Service().HasODBCClient());
+}
+
+void TestMainForm::showingAgainDoesNotReload()
+{
+    WriteDemoConfiguration(*FEnv);
+    TScopedDataService &Service = *FService;
+    TMainForm Form;
+    Form.show();
+    QCOMPARE(Form.UserDataSourceFrame()->GetCount(), 3);
+
+    TTempODBCEnv::writeFile(FEnv->userIni(), DataSourcesIni({"Only"}));
+    Form.hide();
+    Form.show();
+    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+}
+
+void TestMainForm::buttonsFollowTheSelectionOfTheirPage()
+{
+    WriteDemoConfiguration(*FEnv);
+    TScopedDataService &Service = *FService;
+    TMainForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    TDataSourceFrame *User = Form.UserDataSourceFrame();
+    TDataSourceFrame *System = Form.SystemDataSourceFrame();
+    TestSupport::waitForIdle();
+    QVERIFY(User->AddButton()->isEnabled());
+    QVERIFY(!User->ConfigureButton()->isEnabled());
+    QVERIFY(!User->RemoveButton()->isEnabled());
+
+    const QTreeWidget *Grid = User->Grid();
+    const QPoint Row = Grid->visualItemRect(Grid->topLevelItem(1)).center();
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+    TestSupport::waitForIdle();
+    QCOMPARE(User->GetDSN(), QString("Beta"));
+    QVERIFY(User->ConfigureButton()->isEnabled());
+    QVERIFY(User->RemoveButton()->isEnabled());
+    QVERIFY(!System->actConfigureRecord()->isEnabled());
+    QVERIFY(!System->actRemoveRecord()->isEnabled());
+}
+
+void TestMainForm::resizeStretchesTheLastColumns()
+{
+    TMainForm Form;
+    QVERIFY(!Form.DriverListFrame()->Grid()->header()->stretchLastSection());
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    Form.resize(700, 400);
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             Form.DriverListFrame(), Form.SystemDataSourceFrame(), Form.UserDataSourceFrame()})
+        QTRY_VERIFY(Frame->Grid()->header()->stretchLastSection());
+}
+
+void TestMainForm::linksOpenTheirAddresses_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("web") << "lbUrl" << "https://www.quorin.example/odbcadmin";
+    QTest::newRow("mail") << "lbMail" << "mailto:support@quorin.example";
+}
+
+void TestMainForm::linksOpenTheirAddresses()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, url);
+
+    TURLCatcher URLs;
+    TMainForm Form;
+    Form.PageControl1()->setCurrentIndex(3);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    auto *Link = Form.findChild<QLabel *>(label);
+    QVERIFY(Link);
+    Hover(Link, true);
+    QCOMPARE(FontColour(Link), Orange);
+    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(URLs.Opened, QStringList{url});
+    // Blue at once, though the pointer is still over the link.
+    QCOMPARE(FontColour(Link), Blue);
+
+    // A click with another button opens nothing.
+    QTest::mouseClick(Link, Qt::RightButton, {}, QPoint(3, 3));
+    QCOMPARE(URLs.Opened.size(), 1);
+}
+
+void TestMainForm::hoverColoursTheLinks_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("web") << "lbUrl";
+    QTest::newRow("mail") << "lbMail";
+}
+
+void TestMainForm::hoverColoursTheLinks()
+{
+    QFETCH(QString, label);
+    TMainForm Form;
+    auto *Link = Form.findChild<QLabel *>(label);
+    auto *Other = Form.findChild<QLabel *>(label == "lbUrl" ? "lbMail" : "lbUrl");
+    QCOMPARE(FontColour(Link), Blue);
+    Hover(Link, true);
+    QCOMPARE(FontColour(Link), Orange);
+    QCOMPARE(FontColour(Other), Blue);
+    Hover(Link, false);
+    QCOMPARE(FontColour(Link), Blue);
+
+    // Plain labels do not react.
+    auto *Caption = Form.findChild<QLabel *>("lbWeb");
+    const QColor Before = FontColour(Caption);
+    Hover(Caption, true);
+    QCOMPARE(FontColour(Caption), Before);
+}
+
+void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
+{
+    WriteDemoConfiguration(*FEnv);
+    TScopedDataService &Service = *FService;
+    TMessageCatcher Messages;
+    Service.Service().SetLibraryNamesForTesting("/nonexistent/libiodbc.so.2", QString());
+
+    TMainForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    TestSupport::waitForIdle();
+
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown[0].Caption, QString("Error"));
+    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Critical);
+    QCOMPARE(Messages.Shown[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY2(Messages.Shown[0].Text.contains("libiodbc"), qPrintable(Messages.Shown[0].Text));
+    QVERIFY(Form.isVisible());
+    QCOMPARE(Form.DriverListFrame()->GetCount(), 0);
+    QCOMPARE(Form.UserDataSourceFrame()->GetCount(), 0);
+    QVERIFY(!Service.Service().HasODBCClient());
+
+    // Still running: once the library is there, the page reloads normally.
+    Service.Service().SetLibraryNamesForTesting(QString(), QString());
+    Form.UserDataSourceFrame()->Refresh();
+    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(Messages.Shown.size(), 1);
+}
+
+void TestMainForm::windowOutlivesTheDataService()
+{
+    WriteDemoConfiguration(*FEnv);
+    auto Form = std::make_unique<TMainForm>();
+    Form->show();
+    QCOMPARE(Form->UserDataSourceFrame()->GetCount(), 3);
+    FService.reset();
+    QVERIFY(DataService == nullptr);
+    Form.reset();
+}
+
+int main(int argc, char *argv[])
+{
+    TQuorinApplication Application(argc, argv);
+    TestMainForm Test;
+    return QTest::qExec(&Test, argc, argv);
+}
+
+#include "tst_mainform.moc"
