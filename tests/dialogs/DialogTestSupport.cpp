@@ -44,7 +44,7 @@ void EditCell(QTableWidget *Grid, int Row, int Column, const QString &Text)
 {
     Grid->setCurrentCell(Row, Column);
     QTest::keyClick(Grid, Qt::Key_F2);
-    auto *Editor = Grid->viewport()->findChild<QLineEdit *>();
+    auto *Editor = qobject_cast<QLineEdit *>(Grid->indexWidget(Grid->currentIndex()));
     if (!Editor) {
         qWarning("no cell editor opened at %d,%d", Row, Column);
         return;
@@ -52,6 +52,8 @@ void EditCell(QTableWidget *Grid, int Row, int Column, const QString &Text)
     Editor->selectAll();
     QTest::keyClicks(Editor, Text);
     QTest::keyClick(Editor, Qt::Key_Return);
+    // The delegate commits and closes its editor through a queued call.
+    QCoreApplication::processEvents();
 }
 
 void TypeInto(QWidget *LineEdit, const QString &Text)

@@ -149,7 +149,7 @@ void TestODBCEditorForm::escapeCancelsWhereverTheFocusIs()
         else {
             Dialog->Grid()->setCurrentCell(0, 1);
             QTest::keyClick(Dialog->Grid(), Qt::Key_F2);
-            Target = Dialog->Grid()->viewport()->findChild<QLineEdit *>();
+            Target = Dialog->Grid()->indexWidget(Dialog->Grid()->currentIndex());
             CellEditorWasOpen = Target != nullptr;
             QTest::keyClicks(Target, QStringLiteral("changed"));
         }
