@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The floor the data service is measured against: the same iODBC calls in
+// the same order, made straight through the libraries' entry points with
+// plain C buffers, and nothing else. What the service costs beyond it is the
+// price of its own work (records, text conversion, quoting, the clients).
+class TInstallerFloor
+{
+public:
+    TInstallerFloor();
+    ~TInstallerFloor();
+    TInstallerFloor(const TInstallerFloor &) = delete;
+    TInstallerFloor &operator=(const TInstallerFloor &) = delete;
+
+    bool IsValid() const { return FDriverManager && FInstaller && FEnvironment; }
+
+    // LoadDataSources(clUser): enumeration, and per data source a mode
+    // selection and the key list, then per key a mode selection and the value
+    // with its continuation keys. Returns the number of values read.
+    int LoadUserDataSources();
+    // LoadDrivers: enumeration, and per driver its three keys of odbcinst.ini.
+    int LoadDrivers();
+
+private:
+    // The installer client's value read: the caller's mode read once and
+    // selected again before every chunk, chunks read until one is empty.
+    std::string ReadValue(const std::string &Section, const std::string &Key, const char *File);
+    std::string ReadKeyList(const std::string &Section);
+
+    void *FDriverManager = nullptr;
+    void *FInstaller = nullptr;
+    void *FEnvironment = nullptr;
+
+    using TAllocHandle = int16_t (*)(int16_t, void *, void **);
+    using TFreeHandle = int16_t (*)(int16_t, void *);
+    using TSetEnvAttr = int16_t (*)(void *, int32_t, intptr_t, int32_t);
+    using TEnumerate = int16_t (*)(void *, uint16_t, char32_t *, int16_t, int16_t *, char32_t *, int16_t,
+                                   int16_t *);
+    using TSetConfigMode = int32_t (*)(uint16_t);
+    using TGetConfigMode = int32_t (*)(uint16_t *);
+    using TGetProfileString = int32_t (*)(const char *, const char *, const char *, char *, int32_t,
+                                          const char *);
+
+    TAllocHandle FAllocHandle = nullptr;
+    TFreeHandle FFreeHandle = nullptr;
+    TEnumerate FDataSources = nullptr;
+    TEnumerate FDrivers = nullptr;
+    TSetConfigMode FSetConfigMode = nullptr;
+    TGetConfigMode FGetConfigMode = nullptr;
+    TGetProfileString FGetProfileString = nullptr;
+};
