@@ -35,6 +35,20 @@ inline QString RaisedMessage(const std::function<void()> &Action)
     return QStringLiteral("<nothing raised>");
 }
 
+// LeakSanitizer names the library a leak comes from only while it is still
+// loaded, and iODBC and its drivers are closed again after every use. Under
+// the sanitizer the tests keep them loaded, so that the leaks inside them can
+// be told apart (and suppressed) from leaks of the program.
+inline void KeepODBCLibrariesLoadedForLeakReports()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char *Library : {"libiodbc.so.2", "libiodbcinst.so.2",
+                                "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+                                "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so"})
+        dlopen(Library, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+#endif
+}
+
 // Whether the process has the library at FileName loaded right now.
 inline bool IsLoaded(const QString &FileName)
 {

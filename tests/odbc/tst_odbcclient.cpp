@@ -75,6 +75,7 @@ class TestODBCClient : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -108,6 +109,11 @@ private slots:
 private:
     std::unique_ptr<TTempODBCEnv> FEnv;
 };
+
+void TestODBCClient::initTestCase()
+{
+    KeepODBCLibrariesLoadedForLeakReports();
+}
 
 void TestODBCClient::init()
 {

@@ -74,6 +74,7 @@ class TestODBCInst : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,6 +105,11 @@ private slots:
 private:
     std::unique_ptr<TTempODBCEnv> FEnv;
 };
+
+void TestODBCInst::initTestCase()
+{
+    KeepODBCLibrariesLoadedForLeakReports();
+}
 
 void TestODBCInst::init()
 {

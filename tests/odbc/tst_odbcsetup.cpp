@@ -20,6 +20,7 @@ class TestODBCSetup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -38,6 +39,11 @@ private:
     std::unique_ptr<TTempODBCEnv> FEnv;
     QString FRecord;
 };
+
+void TestODBCSetup::initTestCase()
+{
+    KeepODBCLibrariesLoadedForLeakReports();
+}
 
 void TestODBCSetup::init()
 {
