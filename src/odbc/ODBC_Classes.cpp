@@ -258,10 +258,9 @@ std::optional<uint32_t> TODBCInst::CurrentConfigMode()
     return Mode;
 }
 
-void TODBCInst::SelectConfigMode(std::optional<uint32_t> Mode)
+bool TODBCInst::SelectConfigMode(std::optional<uint32_t> Mode)
 {
-    if (Mode)
-        FSQLSetConfigMode(*Mode);
+    return !Mode || FSQLSetConfigMode(*Mode) != 0;
 }
 
 QString TODBCInst::DefaultLibraryName()
@@ -311,7 +310,9 @@ QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *E
         // Cleared on purpose: iODBC leaves a cut value unterminated and then
         // counts it with strlen, so the last byte must already be 0.
         QByteArray Buffer(Size, '\0');
-        SelectConfigMode(Mode);
+        // Reading on in another configuration would mix two files.
+        if (!SelectConfigMode(Mode))
+            return QByteArray();
         const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString,
                                               Section.constData(),
                                               Entry,
@@ -403,7 +404,8 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
         const QByteArray Chunk = Bytes.mid(Offset, LongValueChunkSize);
         Offset += Chunk.size();
         if (FSQLWritePrivateProfileString) {
-            SelectConfigMode(Mode);
+            if (!SelectConfigMode(Mode))
+                return false;
             Written = WriteProfileString(SectionBytes, Entry, Chunk.constData());
         }
     }
@@ -429,7 +431,8 @@ void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByt
         const QByteArray Entry = ContinuationKey(Key, Number);
         if (ReadProfileString(Section, Entry.constData(), QStringLiteral("odbc.ini"), Mode).isEmpty())
             return;
-        SelectConfigMode(Mode);
+        if (!SelectConfigMode(Mode))
+            return;
         WriteProfileString(Section, Entry, nullptr);
     }
 }

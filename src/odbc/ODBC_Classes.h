@@ -159,11 +159,12 @@ private:
 
     // iODBC falls back to "both" after every installer call, so an operation
     // made of several calls reads the caller's selection once and selects it
-    // again before each call.
+    // again before each call; without SQLGetConfigMode there is nothing to
+    // select. False when the installer refused the selection.
     using _SQLGetConfigMode = int32_t (*)(uint16_t *);
     _SQLGetConfigMode FSQLGetConfigMode = nullptr;
     std::optional<uint32_t> CurrentConfigMode();
-    void SelectConfigMode(std::optional<uint32_t> Mode);
+    bool SelectConfigMode(std::optional<uint32_t> Mode);
 
     // One whole profile string (Entry) or key list (Entry null), read again
     // with a larger buffer as long as the installer fills the buffer.
