@@ -47,9 +47,9 @@ private:
 };
 
 // "d <path> <user:group>", "f <path> <user:group> <content>", "l <path> <target>"
-bool Prepare(const QString &Root, const QString &Spec)
+bool Prepare(const QString &Root, const QString &Entry)
 {
-    const QStringList Parts = Spec.split(' ');
+    const QStringList Parts = Entry.split(' ');
     const QString Path = Root + '/' + Parts[1];
     if (Parts[0] == "l")
         return QFile::link(Parts[2], Path);
@@ -95,11 +95,11 @@ QStringList Describe(const QString &Root)
 
 bool UnchangedTimes(const QString &Root, const QStringList &Prepared)
 {
-    for (const QString &Spec : Prepared) {
-        if (!Spec.startsWith("f "))
+    for (const QString &Entry : Prepared) {
+        if (!Entry.startsWith("f "))
             continue;
         struct stat Info {};
-        const QString Path = Root + '/' + Spec.section(' ', 1, 1);
+        const QString Path = Root + '/' + Entry.section(' ', 1, 1);
         if (::lstat(QFile::encodeName(Path).constData(), &Info) != 0 || Info.st_mtime != OldTime)
             return false;
     }
@@ -202,8 +202,8 @@ void TestBootstrap::bootstrapCreatesOnlyWhatIsMissing()
     const QString Root = Env.path();
     // Each case builds its own tree, the home folder included.
     QVERIFY(QDir().rmdir(Env.home()));
-    for (const QString &Spec : prepare)
-        QVERIFY2(Prepare(Root, Spec), qPrintable(Spec));
+    for (const QString &Entry : prepare)
+        QVERIFY2(Prepare(Root, Entry), qPrintable(Entry));
     const QString HomePath = home.isEmpty() ? QString() : Root + '/' + home;
     const QString TmpPath = Root + "/tmpdir";
 

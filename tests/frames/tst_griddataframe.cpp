@@ -73,17 +73,17 @@ protected:
 };
 
 // "B:1" -> key B, tag 1
-TKeyList MakeRecords(const QStringList &Specs)
+TKeyList MakeRecords(const QStringList &Entries)
 {
     TKeyList List;
-    for (const QString &Spec : Specs) {
-        const QStringList Parts = Spec.split(':');
+    for (const QString &KeyTag : Entries) {
+        const QStringList Parts = KeyTag.split(':');
         List.push_back(std::make_unique<TKeyRecord>(TKeyRecord{Parts[0], Parts.value(1)}));
     }
     return List;
 }
 
-QStringList Specs(const TKeyList &List)
+QStringList KeyTags(const TKeyList &List)
 {
     QStringList Result;
     for (const auto &R : List)
@@ -91,7 +91,7 @@ QStringList Specs(const TKeyList &List)
     return Result;
 }
 
-QStringList RowSpecs(const TKeyFrame &Frame)
+QStringList RowKeyTags(const TKeyFrame &Frame)
 {
     QStringList Result;
     for (int I = 0; I < Frame.GetCount(); ++I) {
@@ -196,7 +196,7 @@ void TestGridDataFrame::sortIsTheExactExchangeSort()
     TKeyFrame Frame;
     TKeyList List = MakeRecords(input);
     Frame.SortOnly(List);
-    QCOMPARE(Specs(List), expected);
+    QCOMPARE(KeyTags(List), expected);
     QCOMPARE(Frame.Comparisons, comparisons);
 }
 
@@ -246,8 +246,8 @@ void TestGridDataFrame::loadShowsSortedRowsWithoutSelection()
     TKeyFrame Frame;
     Frame.Records = MakeRecords({"b:1", "A:2", "c:3"});
     Frame.Init();
-    QCOMPARE(RowSpecs(Frame), (QStringList{"A:2", "b:1", "c:3"}));
-    QCOMPARE(Specs(Frame.Records), (QStringList{"A:2", "b:1", "c:3"}));
+    QCOMPARE(RowKeyTags(Frame), (QStringList{"A:2", "b:1", "c:3"}));
+    QCOMPARE(KeyTags(Frame.Records), (QStringList{"A:2", "b:1", "c:3"}));
     QCOMPARE(Frame.GetCount(), 3);
     QCOMPARE(Frame.GetItemIndex(), -1);
     QVERIFY(Frame.Grid()->selectedItems().isEmpty());
