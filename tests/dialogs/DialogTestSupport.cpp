@@ -24,6 +24,14 @@ TMessageAnswers::~TMessageAnswers()
     SetMessageHook(std::move(FPrevious));
 }
 
+void StopWatchers()
+{
+    const auto Watchers = qApp->findChildren<QTimer *>(QStringLiteral("DialogTestWatcher"),
+                                                       Qt::FindDirectChildrenOnly);
+    for (QTimer *Watcher : Watchers)
+        delete Watcher;
+}
+
 TModalGuard::TModalGuard(int TimeoutMs)
 {
     FTimer.setInterval(TimeoutMs);

@@ -42,6 +42,7 @@ template <class T>
 void OnNextModal(std::function<void(T *)> Action, int TimeoutMs = 10000)
 {
     auto *Poll = new QTimer(qApp);
+    Poll->setObjectName(QStringLiteral("DialogTestWatcher"));
     auto Clock = std::make_shared<QElapsedTimer>();
     Clock->start();
     QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Clock, Action, TimeoutMs] {
@@ -56,6 +57,10 @@ void OnNextModal(std::function<void(T *)> Action, int TimeoutMs = 10000)
     });
     Poll->start(5);
 }
+
+// Ends every watcher still waiting; each test's cleanup calls it, since a
+// watcher's action may refer to the finished test's local variables.
+void StopWatchers();
 
 // Closes any modal dialog still up after TimeoutMs, so that a test whose
 // expected dialog never got its answer fails instead of hanging.

@@ -121,6 +121,7 @@ void TestDataSourceEditor::init()
 
 void TestDataSourceEditor::cleanup()
 {
+    StopWatchers();
     FOwner.reset();
     DataService = nullptr;
     FService.reset();

@@ -59,6 +59,7 @@ void TestODBCEditorForm::init()
 
 void TestODBCEditorForm::cleanup()
 {
+    StopWatchers();
     FOwner.reset();
     DataService = nullptr;
     FService.reset();
