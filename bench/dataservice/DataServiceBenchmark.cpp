@@ -10,8 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -50,19 +52,26 @@ QByteArray UserIni(int Count)
     return Ini;
 }
 
-template <typename TFloorRun, typename TServiceRun>
-void RunPaired(benchmark::State &State, const std::string &Name, TFloorRun FloorRun, TServiceRun ServiceRun)
+double Seconds(const std::function<void()> &Run)
+{
+    const auto Start = TClock::now();
+    Run();
+    return std::chrono::duration<double>(TClock::now() - Start).count();
+}
+
+void RunPaired(benchmark::State &State, const std::string &Name, const std::function<void()> &FloorRun,
+               const std::function<void()> &ServiceRun)
 {
     TPair &Pair = Results()[Name];
     Pair = TPair();
     for (auto _ : State) {
-        const auto FloorStart = TClock::now();
-        FloorRun();
-        const auto ServiceStart = TClock::now();
-        ServiceRun();
-        const auto End = TClock::now();
-        const double Service = std::chrono::duration<double>(End - ServiceStart).count();
-        Pair.FloorSeconds += std::chrono::duration<double>(ServiceStart - FloorStart).count();
+        // Taking turns at going first cancels what the first run of a pair
+        // pays for the second (file cache, page faults).
+        const bool FloorFirst = Pair.Iterations % 2 == 0;
+        const double First = Seconds(FloorFirst ? FloorRun : ServiceRun);
+        const double Second = Seconds(FloorFirst ? ServiceRun : FloorRun);
+        const double Service = FloorFirst ? Second : First;
+        Pair.FloorSeconds += FloorFirst ? First : Second;
         Pair.ServiceSeconds += Service;
         ++Pair.Iterations;
         State.SetIterationTime(Service);
@@ -78,12 +87,12 @@ void BM_LoadUserDataSources(benchmark::State &State)
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
     size_t Loaded = 0;
-    int FloorValues = 0;
+    TInstallerFloor::TLoaded FloorLoaded;
     RunPaired(
         State, "LoadDataSources/" + std::to_string(Count),
         [&] {
             TInstallerFloor Floor;
-            FloorValues = Floor.LoadUserDataSources();
+            FloorLoaded = Floor.LoadUserDataSources();
         },
         [&] {
             TDataService Service;
@@ -93,8 +102,16 @@ void BM_LoadUserDataSources(benchmark::State &State)
             Loaded = List.size();
             benchmark::DoNotOptimize(List);
         });
-    if (Loaded != size_t(Count) || FloorValues != Count * KeysPerDataSource)
-        State.SkipWithError("the service or the floor did not load every data source");
+    // iODBC enumerates no more than 512 data sources of a file; both sides
+    // must have loaded what it offered, with every key.
+    State.counters["enumerated"] = double(Loaded);
+    if (Loaded != size_t(FloorLoaded.DataSources) || Loaded != size_t(std::min(Count, 512))
+        || FloorLoaded.Values != FloorLoaded.DataSources * KeysPerDataSource) {
+        const std::string Error = "loaded " + std::to_string(Loaded) + " data sources, the floor "
+                                + std::to_string(FloorLoaded.DataSources) + " with "
+                                + std::to_string(FloorLoaded.Values) + " values";
+        State.SkipWithError(Error.c_str());
+    }
 }
 
 void BM_LoadDrivers(benchmark::State &State)
@@ -119,16 +136,19 @@ void BM_LoadDrivers(benchmark::State &State)
             Service.Release();
             Loaded = Service.Drivers.size();
         });
-    if (Loaded != size_t(Count) || FloorDrivers != Count)
-        State.SkipWithError("the service or the floor did not list every driver");
+    if (Loaded != size_t(Count) || FloorDrivers != Count) {
+        const std::string Error = "listed " + std::to_string(Loaded) + " drivers, the floor "
+                                + std::to_string(FloorDrivers);
+        State.SkipWithError(Error.c_str());
+    }
 }
 
 // Each read of a key parses the whole file (about 2.4 ms at 1,000 data
-// sources), so the large size runs few iterations.
-BENCHMARK(BM_LoadUserDataSources)->Arg(10)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadUserDataSources)->Arg(100)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// sources), so the large size runs few iterations: two, one of each order.
+BENCHMARK(BM_LoadUserDataSources)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUserDataSources)->Arg(100)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUserDataSources)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadDrivers)->Arg(50)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDrivers)->Arg(50)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()
 {

@@ -97,9 +97,9 @@ std::string TInstallerFloor::ReadKeyList(const std::string &Section)
     return Count > 0 ? std::string(List.data(), Count) : std::string();
 }
 
-int TInstallerFloor::LoadUserDataSources()
+TInstallerFloor::TLoaded TInstallerFloor::LoadUserDataSources()
 {
-    int Values = 0;
+    TLoaded Loaded;
     std::array<char32_t, TextCapacity> Name{};
     std::array<char32_t, TextCapacity> Driver{};
     int16_t NameLength = 0;
@@ -109,6 +109,7 @@ int TInstallerFloor::LoadUserDataSources()
                         TextCapacity, &DriverLength)
            == 0) {
         Direction = FetchNext;
+        ++Loaded.DataSources;
         // Data-source names here are ASCII; the service converts them fully.
         std::string Section;
         for (int16_t I = 0; I < NameLength; ++I)
@@ -120,10 +121,10 @@ int TInstallerFloor::LoadUserDataSources()
             if (Trim.empty() || Trim.back() == '#')
                 continue;
             FSetConfigMode(UserMode);
-            Values += !ReadValue(Section, Trim, "odbc.ini").empty();
+            Loaded.Values += !ReadValue(Section, Trim, "odbc.ini").empty();
         }
     }
-    return Values;
+    return Loaded;
 }
 
 int TInstallerFloor::LoadDrivers()

@@ -17,10 +17,15 @@ public:
 
     bool IsValid() const { return FDriverManager && FInstaller && FEnvironment; }
 
+    struct TLoaded
+    {
+        int DataSources = 0;
+        int Values = 0;   // non-empty values read
+    };
     // LoadDataSources(clUser): enumeration, and per data source a mode
     // selection and the key list, then per key a mode selection and the value
-    // with its continuation keys. Returns the number of values read.
-    int LoadUserDataSources();
+    // with its continuation keys.
+    TLoaded LoadUserDataSources();
     // LoadDrivers: enumeration, and per driver its three keys of odbcinst.ini.
     int LoadDrivers();
 
