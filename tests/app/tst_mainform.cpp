@@ -1,4 +1,5 @@
 #include "AsUser.h"
+#include "Exception.h"
 #include "DataSourceFrame.h"
 #include "DriverListFrame.h"
 #include "FrameTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -71,6 +73,24 @@ void Hover(QLabel *Label, bool Enter)
     }
 }
 
+// An object whose event handler fails the way a frame's load can.
+class TThrowingObject : public QObject
+{
+public:
+    explicit TThrowingObject(bool GeneralError) : FGeneralError(GeneralError) {}
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        if (FGeneralError)
+            throw Exception("Cannot load the library");
+        throw std::runtime_error("out of range");
+    }
+
+private:
+    bool FGeneralError;
+};
+
 // Keeps the URLs the window would have opened.
 class TURLCatcher
 {
@@ -115,6 +135,20 @@ private slots:
     // The About page texts and their looks.
     void aboutLabelsShowTheProductAndMaker_data();
     void aboutLabelsShowTheProductAndMaker();
+
+    // The About labels stack from the top with their own spacing.
+    void aboutLabelsStackWithTheirSpacing();
+
+    // Only an address without "http" in front gets "http://"; the address is
+    // passed on untrimmed. Mail addresses become mailto: links.
+    void openURLAddsHttpOnlyWhenMissing_data();
+    void openURLAddsHttpOnlyWhenMissing();
+    void mailToMakesAMailtoLink();
+
+    // An exception leaving an event handler is shown in an "Error" box and
+    // the event loop carries on.
+    void generalHandlerShowsEscapingExceptions_data();
+    void generalHandlerShowsEscapingExceptions();
 
     // Each frame sits on its page, filling it with a 4-pixel border; only the
     // driver list is read-only.
@@ -271,6 +305,85 @@ void TestMainForm::aboutLabelsShowTheProductAndMaker()
         QCOMPARE(Label->font().pixelSize(), 15);
 }
 
+void TestMainForm::aboutLabelsStackWithTheirSpacing()
+{
+    TMainForm Form;
+    Form.PageControl1()->setCurrentIndex(3);
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
+                                           {"lbVersionNumber", 8}, {"lbWeb", 8},
+                                           {"lbUrl", 8}, {"lbEmail", 8}, {"lbMail", 8}};
+    auto *Panel = Form.findChild<QWidget *>("pnAbout");
+    QVERIFY(Panel);
+    int Bottom = 0;
+    for (const auto &[Name, Space] : Stack) {
+        auto *Label = Form.findChild<QLabel *>(Name);
+        QVERIFY(Label);
+        QCOMPARE(Label->parentWidget(), Panel);
+        QCOMPARE(Label->y() - Bottom, Space);
+        QCOMPARE(Label->width(), Panel->width());
+        Bottom = Label->geometry().bottom() + 1;
+    }
+}
+
+void TestMainForm::openURLAddsHttpOnlyWhenMissing_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("bare host") << "www.quorin.example" << "http://www.quorin.example";
+    QTest::newRow("https kept") << "https://www.quorin.example" << "https://www.quorin.example";
+    QTest::newRow("upper-case scheme kept") << "HTTP://x.example" << "HTTP://x.example";
+    QTest::newRow("leading blanks kept, no prefix") << "  http://x.example" << "  http://x.example";
+    QTest::newRow("other scheme gets the prefix") << "ftp://x.example" << "http://ftp://x.example";
+    QTest::newRow("empty") << "" << "http://";
+}
+
+void TestMainForm::openURLAddsHttpOnlyWhenMissing()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, opened);
+    TURLCatcher URLs;
+    OpenURL(url);
+    QCOMPARE(URLs.Opened, QStringList{opened});
+}
+
+void TestMainForm::mailToMakesAMailtoLink()
+{
+    TURLCatcher URLs;
+    MailTo("someone@quorin.example");
+    QCOMPARE(URLs.Opened, QStringList{"mailto:someone@quorin.example"});
+}
+
+void TestMainForm::generalHandlerShowsEscapingExceptions_data()
+{
+    QTest::addColumn<bool>("generalError");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the program's error class") << true << "Cannot load the library";
+    QTest::newRow("a standard exception") << false << "out of range";
+}
+
+void TestMainForm::generalHandlerShowsEscapingExceptions()
+{
+    QFETCH(bool, generalError);
+    QFETCH(QString, message);
+
+    TMessageCatcher Messages;
+    TThrowingObject Target(generalError);
+    QCoreApplication::postEvent(&Target, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&Target, QEvent::User);
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown[0].Caption, QString("Error"));
+    QCOMPARE(Messages.Shown[0].Text, message);
+    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Critical);
+
+    // Carries on: the next event is delivered as usual.
+    QTimer::singleShot(0, &Target, [&Target] { Target.setObjectName("still running"); });
+    QTRY_COMPARE(Target.objectName(), QString("still running"));
+}
+
 void TestMainForm::framesFillTheirPages()
 {
     TMainForm Form;
@@ -329,7 +442,6 @@ void TestMainForm::showingLoadsTheListsInOrder()
 void TestMainForm::showingAgainDoesNotReload()
 {
     WriteDemoConfiguration(*FEnv);
-    TScopedDataService &Service = *FService;
     TMainForm Form;
     Form.show();
     QCOMPARE(Form.UserDataSourceFrame()->GetCount(), 3);
@@ -343,7 +455,6 @@ void TestMainForm::showingAgainDoesNotReload()
 void TestMainForm::buttonsFollowTheSelectionOfTheirPage()
 {
     WriteDemoConfiguration(*FEnv);
-    TScopedDataService &Service = *FService;
     TMainForm Form;
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
