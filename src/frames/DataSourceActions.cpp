@@ -92,12 +92,15 @@ void ShowRefusal(const QString &Text)
 
 // Shows the editor until the user cancels or confirms content that can be
 // written under a name that replaces nothing the user did not agree to.
-bool EditUntilConfirmed(TDataSourceFrame &Frame, TDataSourceName &Record, const QString &OldName)
+// ReplacesAnother tells whether the user agreed to replace another one.
+bool EditUntilConfirmed(TDataSourceFrame &Frame, TDataSourceName &Record, const QString &OldName,
+                        bool &ReplacesAnother)
 {
     TDataSourceEditor Editor(&Frame);
     Editor.SetInstance(&Record);
     while (Editor.Edit()) {
-        if (!WouldReplaceAnother(Record, OldName) || UserAllowsReplacing(Record.Name))
+        ReplacesAnother = WouldReplaceAnother(Record, OldName);
+        if (!ReplacesAnother || UserAllowsReplacing(Record.Name))
             return true;
     }
     return false;
@@ -106,11 +109,13 @@ bool EditUntilConfirmed(TDataSourceFrame &Frame, TDataSourceName &Record, const 
 // Configuring removes the data source before writing it again; when the write
 // fails, the old one is written back so that a failed save loses nothing. The
 // installer's error is shown first, since the next installer call clears it.
+// What the failed write left under a new name goes too, unless that name was
+// another data source's: its remains are all that is left of it.
 void RestoreAfterFailedWrite(const TDataSourceName &Original, const TDataSourceName &Record,
-                             uint16_t Remove)
+                             uint16_t Remove, bool ReplacedAnother)
 {
     DataService->CheckLastError(false);
-    if (!SameDataSourceName(Record.Name, Original.Name))
+    if (!ReplacedAnother && !SameDataSourceName(Record.Name, Original.Name))
         DataService->DeleteDataSource(Record.Name, Remove);
     if (!DataService->SaveDataSourceToSysInfo(Original))
         DataService->CheckLastError(false);
@@ -120,7 +125,8 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, u
 {
     TDataSourceName Original;
     Original.Assign(Record);
-    if (!EditUntilConfirmed(Frame, Record, Original.Name))
+    bool ReplacesAnother = false;
+    if (!EditUntilConfirmed(Frame, Record, Original.Name, ReplacesAnother))
         return TSaveOutcome::Written;
     if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
         ShowRefusal(Problem);
@@ -134,7 +140,7 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, u
         return TSaveOutcome::Failed;
     if (DataService->SaveDataSourceToSysInfo(Record))
         return TSaveOutcome::Written;
-    RestoreAfterFailedWrite(Original, Record, Remove);
+    RestoreAfterFailedWrite(Original, Record, Remove, ReplacesAnother);
     return TSaveOutcome::FailedReported;
 }
 

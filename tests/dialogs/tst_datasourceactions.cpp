@@ -621,14 +621,19 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource_data()
     QTest::addColumn<TODBCConfigLocation>("location");
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QByteArray>("failSection");
+    QTest::addColumn<bool>("newNameTaken");
     QTest::addColumn<QString>("message");
-    QTest::newRow("invalid name, User DSN") << clUser << "Bad[Name" << QByteArray() << "Invalid DSN";
-    QTest::newRow("invalid name, System DSN") << clSystem << "Semi;colon" << QByteArray()
-                                              << "Invalid DSN";
+    QTest::newRow("invalid name, User DSN")
+        << clUser << "Bad[Name" << QByteArray() << false << "Invalid DSN";
+    QTest::newRow("invalid name, System DSN")
+        << clSystem << "Semi;colon" << QByteArray() << false << "Invalid DSN";
     QTest::newRow("key write fails after rename")
-        << clUser << "B" << QByteArray("B") << "Disk full while writing Timeout";
+        << clUser << "B" << QByteArray("B") << false << "Disk full while writing Timeout";
     QTest::newRow("key write fails keeping the name")
-        << clSystem << "A" << QByteArray("A") << "Disk full while writing Timeout";
+        << clSystem << "A" << QByteArray("A") << false << "Disk full while writing Timeout";
+    // The user agreed to replace B; what the failed write left of it stays.
+    QTest::newRow("key write fails replacing another")
+        << clUser << "B" << QByteArray("B") << true << "Disk full while writing Timeout";
 }
 
 void TestDataSourceActions::failedWriteRestoresTheDataSource()
@@ -636,6 +641,7 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     QFETCH(TODBCConfigLocation, location);
     QFETCH(QString, newName);
     QFETCH(QByteArray, failSection);
+    QFETCH(bool, newNameTaken);
     QFETCH(QString, message);
     TScopedEnv Section("QUORIN_FAIL_WRITE_SECTION", failSection);
     TScopedEnv Key("QUORIN_FAIL_WRITE_KEY", "Timeout");
@@ -646,6 +652,8 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
                            {"Timeout", "100"},
                            {"Description", "first"}};
     WriteDataSource(location, QStringLiteral("A"), SQLite, Keys);
+    if (newNameTaken)
+        WriteDataSource(location, newName, SQLite, Keys);
     MakeFrame(location);
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
         TypeInto(NameEdit(Editor), newName);
@@ -655,8 +663,11 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     });
     TModalGuard Guard;
     TMessageAnswers Boxes;
+    Boxes.Answers = {QMessageBox::Yes};
     Configure(QStringLiteral("A"));
 
+    if (newNameTaken)
+        QCOMPARE(Boxes.Shown.takeFirst().Icon, QMessageBox::Question);
     QCOMPARE(Boxes.Shown.size(), 1);
     QCOMPARE(Boxes.Shown.first().Caption, QStringLiteral("Error"));
     QCOMPARE(Boxes.Shown.first().Icon, QMessageBox::Critical);
@@ -670,12 +681,15 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     QCOMPARE(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")),
                      QStringLiteral("A")),
              SQLite);
-    if (newName != QLatin1String("A")) {
+    if (newNameTaken) {
+        QVERIFY(HasSection(IniOf(location), newName));
+    } else if (newName != QLatin1String("A")) {
         QVERIFY(!HasSection(IniOf(location), newName));
         QVERIFY(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")), newName)
                     .isEmpty());
     }
-    QCOMPARE(ListedNames(), QStringList{QStringLiteral("A")});
+    if (!newNameTaken)
+        QCOMPARE(ListedNames(), QStringList{QStringLiteral("A")});
     QVERIFY(!DataService->HasODBCClient() && !DataService->HasODBCInst());
 }
 
