@@ -215,15 +215,18 @@ bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
         return true;
     if (DataService->CheckLastError(true))
         return false;
+    return InternalSaveDataSource(Record, Request);
+}
+
+// Reports its own failures, while the installer still holds their error
+// records: a restore after a failed write must show the write's error before
+// its own installer calls clear it.
+bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t Request)
+{
     const TSaveOutcome Outcome = RunGenericRoute(*this, Record, Request);
     if (Outcome == TSaveOutcome::Failed)
         DataService->CheckLastError(false);
     return Outcome == TSaveOutcome::Written;
-}
-
-bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t Request)
-{
-    return RunGenericRoute(*this, Record, Request) == TSaveOutcome::Written;
 }
 
 void TDataSourceFrame::RemoveRecord()
