@@ -31,6 +31,7 @@ private slots:
     void editorOKFollowsTheNameAtIdle_data();
     void editorOKFollowsTheNameAtIdle();
     void chooserOKNeedsASelectedDriver();
+    void chooserWithoutDriversNeverOffersOK();
     void escapeCancelsWhereverTheFocusIs_data();
     void escapeCancelsWhereverTheFocusIs();
     void closeBoxLeavesNoDecision();
@@ -114,6 +115,28 @@ void TestODBCEditorForm::chooserOKNeedsASelectedDriver()
     Chooser.DriverListFrame()->SetItemIndex(-1);
     TestSupport::waitForIdle();
     QVERIFY(!Chooser.buOK()->isEnabled());
+}
+
+// With no driver installed the list is empty, OK stays unavailable, and a
+// double-click in the list does not accept an empty choice.
+void TestODBCEditorForm::chooserWithoutDriversNeverOffersOK()
+{
+    TTempODBCEnv NoDrivers;
+    TSelectDriverForm Chooser(FOwner.get());
+    bool OKEverEnabled = true;
+    OnNextModal<TSelectDriverForm>([&](TSelectDriverForm *Dialog) {
+        TestSupport::waitForIdle();
+        QTreeWidget *Grid = Dialog->DriverListFrame()->Grid();
+        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        TestSupport::waitForIdle();
+        OKEverEnabled = Dialog->buOK()->isEnabled() || !Dialog->isVisible();
+        QTest::keyClick(Grid, Qt::Key_Escape);
+    });
+    TModalGuard Guard;
+    QVERIFY(!Chooser.Execute());
+    QCOMPARE(Chooser.DriverListFrame()->GetCount(), 0);
+    QVERIFY(!OKEverEnabled);
+    QCOMPARE(Guard.ClosedDialogs(), 0);
 }
 
 // Escape cancels from every control, also while OK is unavailable and while a
