@@ -143,7 +143,9 @@ bool TPgServer::Start(QString &ErrorText)
 
 void TPgServer::Stop()
 {
-    if (FRunning) {
+    // Also after a start that gave up waiting: a server may be up anyway,
+    // and it must not outlive its deleted folder.
+    if (FDir && QFile::exists(DataFolder() + QStringLiteral("/postmaster.pid"))) {
         QString Ignored;
         RunTool(QStringLiteral("pg_ctl"),
                 {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
