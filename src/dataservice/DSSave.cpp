@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QChar Nul(u'\0');
@@ -24,6 +26,22 @@ QString InstallerAttributeList(const TDataSourceName &DataSource, uint16_t Reque
     const QString Item = IsAddRequest(Request) ? QStringLiteral("DRIVER=") + DataSource.DriverName
                                                : QStringLiteral("DSN=") + DataSource.Name;
     return Item + Nul + Nul;
+}
+
+// iODBC writes text as it is: a line break in a name, key or value would
+// end the line in odbc.ini and make the rest a key of its own (a new
+// "Driver", say), and a NUL would cut the text short.
+bool HoldsLineBreakOrNul(const QString &Text)
+{
+    return Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')) || Text.contains(Nul);
+}
+
+bool SafeToWriteKeyByKey(const TDataSourceName &DataSource)
+{
+    if (HoldsLineBreakOrNul(DataSource.Name) || HoldsLineBreakOrNul(DataSource.DriverName)
+        || HoldsLineBreakOrNul(DataSource.Description))
+        return false;
+    return std::none_of(DataSource.Params.cbegin(), DataSource.Params.cend(), HoldsLineBreakOrNul);
 }
 
 } // namespace
@@ -83,6 +101,9 @@ bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint1
 
 bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
 {
+    // Refused before anything is written, so no half-written section stays.
+    if (!SafeToWriteKeyByKey(DataSource))
+        return false;
     if (!SQLSetConfigMode(DataSource.Location))
         return false;
     TODBCInst &Inst = ODBCInst();

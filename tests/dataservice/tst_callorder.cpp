@@ -108,6 +108,9 @@ private slots:
     // What was written before a failed step stays; nothing after it is tried.
     void saveDataSourceToSysInfoStopsAtTheFirstFailedStep_data();
     void saveDataSourceToSysInfoStopsAtTheFirstFailedStep();
+    // A line break would let a value write keys of its own into odbc.ini: nothing is written.
+    void saveDataSourceToSysInfoRefusesLineBreaksBeforeWriting_data();
+    void saveDataSourceToSysInfoRefusesLineBreaksBeforeWriting();
     // Nothing to write but the section: one selection and the section.
     void saveDataSourceToSysInfoWithoutEntriesOnlyCreatesTheSection();
     // Removal selects the configuration from the request code.
@@ -268,6 +271,31 @@ void TestCallOrder::saveDataSourceToSysInfoStopsAtTheFirstFailedStep()
     DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL", failure);
     QCOMPARE(World.Service.SaveDataSourceToSysInfo(SavedRecord({"A=1", "B=2"}, "d")), result);
     QCOMPARE(ServiceCalls(World.Calls()), calls);
+}
+
+void TestCallOrder::saveDataSourceToSysInfoRefusesLineBreaksBeforeWriting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("value with a line feed") << "N" << QStringList{"A=1", "B=x\nDriver=/evil.so"} << "";
+    QTest::newRow("value with a carriage return") << "N" << QStringList{"A=x\rDriver=/evil.so"} << "";
+    QTest::newRow("key with a line feed") << "N" << QStringList{"A\nDriver=/evil.so"} << "";
+    QTest::newRow("description with a line feed") << "N" << QStringList{"A=1"} << "d\nDriver=/evil.so";
+    QTest::newRow("name with a line feed") << "N\n[Other" << QStringList{"A=1"} << "";
+    QTest::newRow("value with a NUL") << "N" << QStringList{QString("A=x") + QChar(u'\0') + "y"} << "";
+}
+
+void TestCallOrder::saveDataSourceToSysInfoRefusesLineBreaksBeforeWriting()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, params);
+    QFETCH(QString, description);
+    TFakeWorld World;
+    TDataSourceName DataSource = SavedRecord(params, description);
+    DataSource.Name = name;
+    QVERIFY(!World.Service.SaveDataSourceToSysInfo(DataSource));
+    QCOMPARE(World.Calls(), QStringList());
 }
 
 void TestCallOrder::saveDataSourceToSysInfoWithoutEntriesOnlyCreatesTheSection()
