@@ -397,20 +397,23 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
     const QByteArray SectionBytes = Section.toUtf8();
     const QByteArray KeyBytes = Key.toUtf8();
     const QByteArray Bytes = Value.toUtf8();
-    bool Written = false;
+    if (!FSQLWritePrivateProfileString)
+        return false;
     int Number = 0;
     for (qsizetype Offset = 0; Number == 0 || Offset < Bytes.size(); ++Number) {
         const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
         const QByteArray Chunk = Bytes.mid(Offset, LongValueChunkSize);
         Offset += Chunk.size();
-        if (FSQLWritePrivateProfileString) {
-            if (!SelectConfigMode(Mode))
-                return false;
-            Written = WriteProfileString(SectionBytes, Entry, Chunk.constData());
-        }
+        if (!SelectConfigMode(Mode))
+            return false;
+        // Stop at the first failed chunk: a later successful write would
+        // report the value as saved, and any further installer call clears
+        // the error records the caller is about to show.
+        if (!WriteProfileString(SectionBytes, Entry, Chunk.constData()))
+            return false;
     }
     RemoveContinuationKeysFrom(SectionBytes, KeyBytes, Number, Mode);
-    return Written;
+    return true;
 }
 
 bool TODBCInst::WriteProfileString(const QByteArray &Section, const QByteArray &Entry,

@@ -91,7 +91,9 @@ EXPORT int SQLWritePrivateProfileString(const char *Section, const char *Key, co
     if (!FailedOnce && Equals(Section, "QUORIN_FAIL_WRITE_SECTION")
         && Equals(Key, "QUORIN_FAIL_WRITE_KEY")) {
         FailedOnce = true;
-        const std::string Message = std::string("Disk full while writing ") + Key;
+        // iODBC keeps the pointer, not the text: the message must outlive the call.
+        static std::string Message;
+        Message = std::string("Disk full while writing ") + Key;
         Real<short (*)(unsigned int, const char *)>("SQLPostInstallerError")(11, Message.c_str());
         return 0;
     }

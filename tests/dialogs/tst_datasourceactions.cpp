@@ -671,9 +671,6 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     QCOMPARE(Boxes.Shown.size(), 1);
     QCOMPARE(Boxes.Shown.first().Caption, QStringLiteral("Error"));
     QCOMPARE(Boxes.Shown.first().Icon, QMessageBox::Critical);
-    if (!failSection.isEmpty())
-        QEXPECT_FAIL("", "TODBCInst::SetDNSString reads the file again after a failed key write, "
-                         "and every installer call clears the error records", Continue);
     QCOMPARE(Boxes.Shown.first().Text, message);
     const TIniSection Restored = ReadSection(IniOf(location), QStringLiteral("A"));
     for (const auto &[Name, Value] : Keys)
