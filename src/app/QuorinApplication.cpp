@@ -3,7 +3,28 @@
 #include "Exception.h"
 #include "MessageDialog.h"
 
-TQuorinApplication::TQuorinApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+
+TQuorinApplication::TQuorinApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    EnsureUTF8CharacterType();
+}
+
+bool TQuorinApplication::EnsureUTF8CharacterType()
+{
+    // The driver manager converts wide text for ANSI drivers with the C
+    // library's character type; under the "C" locale it cuts a connection
+    // string at its first non-ASCII character. The program's own text is
+    // UTF-8 throughout, so the C library must think so too.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+        return true;
+    for (const char *Name : {"C.UTF-8", "UTF-8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, Name))
+            return true;
+    return false;
+}
 
 bool TQuorinApplication::notify(QObject *Receiver, QEvent *Event)
 {

@@ -14,6 +14,10 @@ public:
 
     bool notify(QObject *Receiver, QEvent *Event) override;
 
+    // Makes the C library's character type UTF-8 when the environment left
+    // it at something else; false when no UTF-8 locale is available.
+    static bool EnsureUTF8CharacterType();
+
     // Shows Message as the general error handler does.
     static void ShowError(const QString &Message);
 };
