@@ -1,0 +1,31 @@
+#include "ApplicationRun.h"
+
+#include "DSClasses.h"
+#include "ODBCAdminMainForm.h"
+#include "ODBCBootstrap.h"
+#include "QuorinApplication.h"
+
+#include <memory>
+
+int RunAdministrator(TQuorinApplication &Application,
+                     const std::function<void(TMainForm &)> &AfterShow)
+{
+    EnsureUserODBCFile();
+
+    TMainForm MainForm;
+    // Created after the window and before it is shown: showing the window
+    // loads every list through the service.
+    auto Service = std::make_unique<TDataService>();
+    DataService = Service.get();
+
+    MainForm.show();
+    if (AfterShow)
+        AfterShow(MainForm);
+    const int ExitCode = Application.exec();
+
+    // The service goes first; the window and its frames never touch it while
+    // they are destroyed.
+    DataService = nullptr;
+    Service.reset();
+    return ExitCode;
+}
