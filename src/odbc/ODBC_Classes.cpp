@@ -20,7 +20,6 @@ constexpr uint16_t InstallerMessageCapacity = 2048;
 constexpr int32_t FirstProfileBufferSize = 4096;
 // Only a broken installer would keep filling buffers this large.
 constexpr int32_t LargestProfileBufferSize = 64 * 1024 * 1024;
-constexpr int LongValueChunkSize = 900;
 constexpr int16_t SQL_NTS = -3;
 
 using UCS4Buffer = std::vector<UCS4Char>;
@@ -33,6 +32,36 @@ QString EnvironmentError(SQLRETURN Result)
 QByteArray ContinuationKey(const QByteArray &Key, int Number)
 {
     return Key + '_' + QByteArray::number(Number) + '#';
+}
+
+// The upper-case form of an ASCII letter, 0 for any other character.
+char16_t FoldedAsciiLetter(char16_t C)
+{
+    if (C >= u'a' && C <= u'z')
+        return char16_t(C - u'a' + u'A');
+    return C >= u'A' && C <= u'Z' ? C : char16_t(0);
+}
+
+// The installer finds keys whatever their ASCII letter case, and only ASCII
+// letters are folded: "k_1#" answers for "K_1#", "é" not for "É".
+bool SameKeyName(const QString &A, const QString &B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype I = 0; I < A.size(); ++I) {
+        const char16_t CA = A[I].unicode();
+        const char16_t CB = B[I].unicode();
+        if (CA != CB && (FoldedAsciiLetter(CA) == 0 || FoldedAsciiLetter(CA) != FoldedAsciiLetter(CB)))
+            return false;
+    }
+    return true;
+}
+
+bool NamesKey(const QStringList &Keys, const QByteArray &Key)
+{
+    const QString Wanted = QString::fromUtf8(Key);
+    return std::any_of(Keys.begin(), Keys.end(),
+                       [&](const QString &Listed) { return SameKeyName(Listed, Wanted); });
 }
 
 } // namespace
@@ -333,6 +362,18 @@ QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *E
 
 QString TODBCInst::GetParamValue(const QString &Section, const QString &Key, const QString &FileName)
 {
+    return ReadParamValue(Section, Key, FileName, nullptr);
+}
+
+QString TODBCInst::GetParamValue(const QString &Section, const QString &Key, const QString &FileName,
+                                 const QStringList &SectionKeys)
+{
+    return ReadParamValue(Section, Key, FileName, &SectionKeys);
+}
+
+QString TODBCInst::ReadParamValue(const QString &Section, const QString &Key,
+                                  const QString &FileName, const QStringList *Listed)
+{
     LibraryOrRaise();
     const std::optional<uint32_t> Mode = CurrentConfigMode();
     const QByteArray SectionBytes = Section.toUtf8();
@@ -341,6 +382,10 @@ QString TODBCInst::GetParamValue(const QString &Section, const QString &Key, con
     QByteArray Value;
     for (int Number = 0;; ++Number) {
         const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
+        // Every read parses the whole file again; one that can only answer
+        // "absent" is not worth it.
+        if (Number > 0 && Listed && !NamesKey(*Listed, Entry))
+            break;
         const QByteArray Chunk = ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
         if (Chunk.isEmpty())
             break;

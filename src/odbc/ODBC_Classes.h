@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -120,6 +121,13 @@ public:
     bool GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg);
     // The whole value of Key, continuation keys joined; empty when absent.
     QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName);
+    // The same for a caller that already holds the section's key list:
+    // SectionKeys names the section's keys (its continuation keys at least),
+    // and a continuation key it does not name is not read, so a value without
+    // one costs a single read. Names match as the installer matches them,
+    // ignoring ASCII letter case.
+    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName,
+                          const QStringList &SectionKeys);
     // The section's key names, each followed by a NUL character.
     QString GetParamList(const QString &Section, const QString &FileName);
     bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
@@ -130,6 +138,9 @@ public:
     // Writes Value under Key of Section in "odbc.ini", longer values spread
     // over continuation keys of 900 bytes each.
     bool SetDNSString(const QString &Section, const QString &Key, const QString &Value);
+    // Bytes per key of a long value: a continuation key follows only a chunk
+    // of this size.
+    static constexpr int LongValueChunkSize = 900;
 
 protected:
     void DoInitLibrary() override;
@@ -168,6 +179,10 @@ private:
 
     // One whole profile string (Entry) or key list (Entry null), read again
     // with a larger buffer as long as the installer fills the buffer.
+    // Chunks read until one is empty or, with Listed, until the next
+    // continuation key is not in Listed.
+    QString ReadParamValue(const QString &Section, const QString &Key, const QString &FileName,
+                           const QStringList *Listed);
     QByteArray ReadProfileString(const QByteArray &Section, const char *Entry,
                                  const QString &FileName, std::optional<uint32_t> Mode);
     bool WriteProfileString(const QByteArray &Section, const QByteArray &Entry, const char *Text);

@@ -88,6 +88,8 @@ private slots:
     void shorterValueRemovesTheOldContinuationKeys();
     void continuationKeysAreReadUpToTheFirstGap_data();
     void continuationKeysAreReadUpToTheFirstGap();
+    void withTheKeyListOnlyListedContinuationKeysAreRead_data();
+    void withTheKeyListOnlyListedContinuationKeysAreRead();
     void valueLongerThanTheReadBufferIsReadWhole_data();
     void valueLongerThanTheReadBufferIsReadWhole();
     void keyListLongerThanTheReadBufferIsReadWhole_data();
@@ -317,6 +319,67 @@ void TestODBCInst::continuationKeysAreReadUpToTheFirstGap()
     TODBCInst Inst;
     QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
     QCOMPARE(Inst.GetParamValue(QStringLiteral("S"), QStringLiteral("K"), OdbcIni), value);
+}
+
+// A caller holding the section's key list spares the reads of continuation
+// keys the list does not name; what is listed is still joined up to the first
+// empty chunk, and names match in any ASCII letter case, as iODBC finds them.
+// "from file" takes the list the installer gives for the section.
+void TestODBCInst::withTheKeyListOnlyListedContinuationKeysAreRead_data()
+{
+    QTest::addColumn<uint32_t>("mode");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<bool>("listFromFile");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("value");
+
+    const QByteArray Three = "K = one\nK_1# = two\nK_2# = three\n";
+    QTest::newRow("from file: three chunks joined")
+        << ODBC_USER_DSN << Three << true << QStringList() << QStringLiteral("onetwothree");
+    QTest::newRow("from file, system: three chunks joined")
+        << ODBC_SYSTEM_DSN << Three << true << QStringList() << QStringLiteral("onetwothree");
+    QTest::newRow("from file: other letter case in the file")
+        << ODBC_USER_DSN << QByteArray("K = one\nk_1# = two\n") << true << QStringList()
+        << QStringLiteral("onetwo");
+    QTest::newRow("listed in other letter case")
+        << ODBC_USER_DSN << Three << false << QStringList{"k_1#", "K_2#"}
+        << QStringLiteral("onetwothree");
+    QTest::newRow("continuations in the file, none listed")
+        << ODBC_USER_DSN << Three << false << QStringList() << QStringLiteral("one");
+    QTest::newRow("second continuation not listed")
+        << ODBC_USER_DSN << Three << false << QStringList{"K_1#"} << QStringLiteral("onetwo");
+    QTest::newRow("from file: listed but empty first continuation stops")
+        << ODBC_USER_DSN << QByteArray("K = one\nK_1# =\nK_2# = three\n") << true << QStringList()
+        << QStringLiteral("one");
+    QTest::newRow("from file: gap stops the reading")
+        << ODBC_USER_DSN << QByteArray("K = one\nK_2# = three\n") << true << QStringList()
+        << QStringLiteral("one");
+    QTest::newRow("from file: empty first chunk")
+        << ODBC_USER_DSN << QByteArray("K =\nK_1# = two\n") << true << QStringList() << QString();
+    QTest::newRow("another key's continuation does not count")
+        << ODBC_USER_DSN << QByteArray("K = one\nK_1# = two\nKK_1# = x\n") << false
+        << QStringList{"KK_1#", "K_1", "K_1#x"}
+        << QStringLiteral("one");
+}
+
+void TestODBCInst::withTheKeyListOnlyListedContinuationKeysAreRead()
+{
+    QFETCH(uint32_t, mode);
+    QFETCH(QByteArray, section);
+    QFETCH(bool, listFromFile);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, value);
+
+    TTempODBCEnv::writeFile(mode == ODBC_USER_DSN ? FEnv->userIni() : FEnv->systemIni(),
+                            "[S]\nBefore = 1\n" + section + "After = 2\n");
+    TODBCInst Inst;
+    if (listFromFile) {
+        QVERIFY(Inst.SQLSetConfigMode(mode));
+        listed = Inst.GetParamList(QStringLiteral("S"), OdbcIni).split(QChar(u'\0'), Qt::SkipEmptyParts);
+        QVERIFY(listed.size() >= 3);
+    }
+    QVERIFY(Inst.SQLSetConfigMode(mode));
+    QCOMPARE(Inst.GetParamValue(QStringLiteral("S"), QStringLiteral("K"), OdbcIni, listed), value);
 }
 
 // A value written by hand or by another program sits under one key however
