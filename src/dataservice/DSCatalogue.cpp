@@ -24,6 +24,12 @@ bool IsContinuationKey(const QString &Key)
     return Key.endsWith(QLatin1Char('#'));
 }
 
+// Values are kept in the form a connection string takes them.
+QString ConnectionStringValue(const QString &Value)
+{
+    return Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value);
+}
+
 } // namespace
 
 void TDataService::LoadDrivers()
@@ -49,7 +55,8 @@ void TDataService::LoadDrivers()
     }
 }
 
-void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List)
+void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
+                                   TDataSourceLoad Load)
 {
     List.clear();
     TODBCClient &Client = ODBCClient();
@@ -62,7 +69,10 @@ void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList
         DataSource.Name = Name;
         DataSource.DriverName = DriverName;
         DataSource.Location = Location;
-        LoadDataSourceParams(DataSource);
+        if (Load == TDataSourceLoad::Description)
+            LoadDataSourceDescription(DataSource);
+        else
+            LoadDataSourceParams(DataSource);
         Delivered = Client.SQLDataSources(SQL_FETCH_NEXT, Name, DriverName);
     }
 }
@@ -84,22 +94,47 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
     TODBCInst &Inst = ODBCInst();
     const QStringList Segments =
         Inst.GetParamList(DataSource.Name, DataSourceIniFile).split(QChar(u'\0'));
+    QStringList Keys;
+    QStringList ContinuationKeys;
     for (const QString &Segment : Segments) {
         const QString Key = DSText::TrimBlanksAndControls(Segment);
-        if (Key.isEmpty() || IsContinuationKey(Key))
-            continue;
+        if (!Key.isEmpty())
+            (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
+    }
+    for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call, so each read
         // selects the configuration again.
         if (!SQLSetConfigMode(DataSource.Location))
             return;
-        QString Value = Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile);
-        if (!Value.isEmpty())
-            Value = TConnectionStringBuilder::Quote(Value);
+        // The key list shows which values go on in continuation keys; the
+        // others cost one read.
+        const QString Value =
+            ConnectionStringValue(Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile,
+                                                     ContinuationKeys));
         if (DSText::SameTextAscii(Key, DescriptionKey))
             DataSource.Description = Value;
         else
             DataSource.AddParam(Key, Value);
     }
+}
+
+void TDataService::LoadDataSourceDescription(TDataSourceName &DataSource)
+{
+    if (!SQLSetConfigMode(DataSource.Location))
+        return;
+    TODBCInst &Inst = ODBCInst();
+    // The installer finds "DESCRIPTION" or any other letter case under this
+    // name. Only a full first chunk can go on in a continuation key, and a
+    // description rarely fills one, so the key alone is read first; the key
+    // list that would tell for sure costs a read of its own.
+    QString Value = Inst.GetParamValue(DataSource.Name, DescriptionKey, DataSourceIniFile,
+                                       QStringList());
+    if (Value.toUtf8().size() >= TODBCInst::LongValueChunkSize) {
+        if (!SQLSetConfigMode(DataSource.Location))
+            return;
+        Value = Inst.GetParamValue(DataSource.Name, DescriptionKey, DataSourceIniFile);
+    }
+    DataSource.Description = ConnectionStringValue(Value);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)

@@ -39,6 +39,10 @@ public:
 using TDriverList = std::vector<std::unique_ptr<TODBCDriver>>;
 using TDataSourceList = std::vector<std::unique_ptr<TDataSourceName>>;
 
+// How much of each data source a list load reads: every key, or only what a
+// list page shows (name, driver, location and description, no Params).
+enum class TDataSourceLoad : uint8_t { Full, Description };
+
 // The one way the user interface reads and writes the ODBC catalogue. Both
 // access clients exist from first use until Release, which every user action
 // ends with.
@@ -66,7 +70,8 @@ public:
     TDriverList Drivers;
 
     void LoadDrivers();
-    void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List);
+    void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
+                         TDataSourceLoad Load = TDataSourceLoad::Full);
     void LoadUserDataSources(TDataSourceList &List);
     void LoadSystemDataSources(TDataSourceList &List);
     void LoadDataSourceParams(TDataSourceName &DataSource);
@@ -90,6 +95,8 @@ public:
     static QString BuildConnectionString(const TDataSourceName &DataSource);
 
 private:
+    void LoadDataSourceDescription(TDataSourceName &DataSource);
+
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
     QString FTestDriverManagerName;

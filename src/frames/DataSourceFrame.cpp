@@ -37,7 +37,9 @@ void TDataSourceFrame::Init()
 {
     TDataSourceList List;
     TDataServiceRelease Release;   // before the list is freed
-    DataService->LoadDataSources(ConfigLocation, List);
+    // The rows show name, description and driver only, and the records go
+    // once shown; configuring a data source reads its keys afresh.
+    DataService->LoadDataSources(ConfigLocation, List, TDataSourceLoad::Description);
     InternalLoad(List);
 }
 

@@ -51,6 +51,29 @@ QStringList CallsOutsideMode(const QStringList &Lines, int Mode)
     return Wrong;
 }
 
+// The enumeration calls and the installer's reads, each read with the mode it
+// ran in.
+QStringList EnumerationsAndReads(const QStringList &Lines)
+{
+    QStringList Result;
+    for (const QString &Line : Lines) {
+        if (Line.startsWith("SQLDataSourcesW") || Line.startsWith("SQLGetPrivateProfileString"))
+            Result.append(Line);
+    }
+    return Result;
+}
+
+QString Read(const QString &Section, const QString &Key, int Mode)
+{
+    return QStringLiteral("SQLGetPrivateProfileString %1 %2 odbc.ini mode %3").arg(Section, Key).arg(Mode);
+}
+
+// What the fake installer answers for a key named in QUORIN_FAKE_INST_LONG.
+QString LongFakeValue(const QString &Key)
+{
+    return ("v-" + Key).leftJustified(900, u'.') + "-tail";
+}
+
 class TFakeWorld
 {
 public:
@@ -94,6 +117,18 @@ private slots:
     // before it asks for the next data source.
     void loadDataSourcesReadsEachDataSourceBeforeTheNext_data();
     void loadDataSourcesReadsEachDataSourceBeforeTheNext();
+    // Every read parses the whole file again: a value costs one read unless the
+    // key list shows a continuation key for it.
+    void loadDataSourceParamsReadsOnlyListedContinuationKeys_data();
+    void loadDataSourceParamsReadsOnlyListedContinuationKeys();
+    // A list page shows only the description: one read per data source, more
+    // only for a description that fills a whole chunk and may go on.
+    void descriptionLoadReadsOnlyTheDescription_data();
+    void descriptionLoadReadsOnlyTheDescription();
+    // A refused mode selection leaves that data source without a description
+    // rather than reading another configuration's; the next one is read again.
+    void descriptionLoadGoesOnAfterAFailedModeSelection_data();
+    void descriptionLoadGoesOnAfterAFailedModeSelection();
     // iODBC forgets the mode after every call: each read of odbc.ini needs its own selection.
     void everyDataSourceReadRunsInTheLocationsMode_data();
     void everyDataSourceReadRunsInTheLocationsMode();
@@ -155,6 +190,126 @@ void TestCallOrder::loadDataSourcesReadsEachDataSourceBeforeTheNext()
     QCOMPARE(int(List[1]->Location), location);
     QCOMPARE(List[1]->Description, QStringLiteral("v-Description"));
     QCOMPARE(List[1]->Params, (QStringList{"A=v-A", "Padded=v-Padded", "Ctl=v-Ctl"}));
+}
+
+void TestCallOrder::loadDataSourceParamsReadsOnlyListedContinuationKeys_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QByteArray>("longKeys");
+    QTest::addColumn<QStringList>("reads");
+    QTest::addColumn<QStringList>("params");
+    QTest::newRow("nothing listed: one read per value")
+        << QByteArray("Description,A,B") << QByteArray() << QStringList{"Description", "A", "B"}
+        << QStringList{"A=v-A", "B=v-B"};
+    QTest::newRow("listed continuation read, the empty one ends the value")
+        << QByteArray("A,A_1#,A_2#,B") << QByteArray() << QStringList{"A", "A_1#", "B"}
+        << QStringList{"A=v-A", "B=v-B"};
+    QTest::newRow("long value joined, its unlisted second continuation not read")
+        << QByteArray("L,L_1#,B") << QByteArray("L") << QStringList{"L", "L_1#", "B"}
+        << QStringList{"L=" + LongFakeValue("L"), "B=v-B"};
+    QTest::newRow("listed in another letter case")
+        << QByteArray("L,l_1#") << QByteArray("L") << QStringList{"L", "L_1#"}
+        << QStringList{"L=" + LongFakeValue("L")};
+    QTest::newRow("another key's continuation is not this key's")
+        << QByteArray("L,LL,LL_1#") << QByteArray("L,LL") << QStringList{"L", "LL", "LL_1#"}
+        << QStringList{"L=" + QStringLiteral("v-L").leftJustified(900, u'.'), "LL=" + LongFakeValue("LL")};
+}
+
+void TestCallOrder::loadDataSourceParamsReadsOnlyListedContinuationKeys()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QByteArray, longKeys);
+    QFETCH(QStringList, reads);
+    QFETCH(QStringList, params);
+    TFakeWorld World;
+    DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", keys);
+    DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", longKeys);
+    TDataSourceName DataSource;
+    DataSource.Name = "DS1";
+    World.Service.LoadDataSourceParams(DataSource);
+
+    QStringList Expected{Read("DS1", "(null)", 1)};
+    for (const QString &Key : reads)
+        Expected << Read("DS1", Key, 1);
+    QCOMPARE(EnumerationsAndReads(World.Calls()).join('\n'), Expected.join('\n'));
+    QCOMPARE(DataSource.Params, params);
+}
+
+void TestCallOrder::descriptionLoadReadsOnlyTheDescription_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QByteArray>("longKeys");
+    QTest::addColumn<QStringList>("readsPerDataSource");
+    QTest::addColumn<QString>("description");
+    const QStringList Short{"Description"};
+    const QStringList Long{"Description", "Description", "Description_1#", "Description_2#"};
+    QTest::newRow("user, short description") << int(clUser) << QByteArray() << Short << "v-Description";
+    QTest::newRow("system, short description") << int(clSystem) << QByteArray() << Short << "v-Description";
+    QTest::newRow("user, description filling a chunk")
+        << int(clUser) << QByteArray("Description") << Long << LongFakeValue("Description");
+    QTest::newRow("system, description filling a chunk")
+        << int(clSystem) << QByteArray("Description") << Long << LongFakeValue("Description");
+}
+
+void TestCallOrder::descriptionLoadReadsOnlyTheDescription()
+{
+    QFETCH(int, location);
+    QFETCH(QByteArray, longKeys);
+    QFETCH(QStringList, readsPerDataSource);
+    QFETCH(QString, description);
+    TFakeWorld World;
+    DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", longKeys);
+    TDataSourceList List;
+    World.Service.LoadDataSources(TODBCConfigLocation(location), List, TDataSourceLoad::Description);
+
+    const int Mode = location == clSystem ? 2 : 1;
+    QStringList Expected{QStringLiteral("SQLDataSourcesW env#1 %1").arg(location == clSystem ? 32 : 31)};
+    for (const QString Name : {"DS1", "DS2"}) {
+        for (const QString &Key : readsPerDataSource)
+            Expected << Read(Name, Key, Mode);
+        Expected << "SQLDataSourcesW env#1 1";
+    }
+    QCOMPARE(EnumerationsAndReads(World.Calls()).join('\n'), Expected.join('\n'));
+
+    QCOMPARE(List.size(), size_t(2));
+    QCOMPARE(List[1]->Name, QStringLiteral("DS2"));
+    QCOMPARE(List[1]->DriverName, QStringLiteral("Drv2"));
+    QCOMPARE(int(List[1]->Location), location);
+    QCOMPARE(List[1]->Description, description);
+    QCOMPARE(List[1]->Params, QStringList());
+}
+
+void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection_data()
+{
+    QTest::addColumn<QByteArray>("failure");
+    QTest::addColumn<QByteArray>("longKeys");
+    QTest::addColumn<QStringList>("descriptions");
+    const QString Long = LongFakeValue("Description");
+    // Each read selects twice: the service for the data source, the installer
+    // client again right before its call.
+    QTest::newRow("service's selection for the first")
+        << QByteArray("SQLSetConfigMode:1") << QByteArray() << QStringList{"", "v-Description"};
+    QTest::newRow("client's selection for the first")
+        << QByteArray("SQLSetConfigMode:2") << QByteArray() << QStringList{"", "v-Description"};
+    QTest::newRow("service's selection for the second")
+        << QByteArray("SQLSetConfigMode:3") << QByteArray() << QStringList{"v-Description", ""};
+    QTest::newRow("before the whole read of a long one")
+        << QByteArray("SQLSetConfigMode:3") << QByteArray("Description") << QStringList{"", Long};
+}
+
+void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection()
+{
+    QFETCH(QByteArray, failure);
+    QFETCH(QByteArray, longKeys);
+    QFETCH(QStringList, descriptions);
+    TFakeWorld World;
+    DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL", failure);
+    DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", longKeys);
+    TDataSourceList List;
+    World.Service.LoadDataSources(clUser, List, TDataSourceLoad::Description);
+    QCOMPARE(List.size(), size_t(2));
+    QCOMPARE((QStringList{List[0]->Description, List[1]->Description}), descriptions);
+    QCOMPARE(CallsOutsideMode(World.Calls(), 1), QStringList());
 }
 
 void TestCallOrder::everyDataSourceReadRunsInTheLocationsMode_data()

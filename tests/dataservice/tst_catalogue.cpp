@@ -42,6 +42,34 @@ const TODBCDriver *FindDriver(const TDataService &Service, const QString &Name)
     return nullptr;
 }
 
+// Data sources whose descriptions a list page must show as a full load gives
+// them: quoted, in any letter case of the key, long ones in the 900-byte
+// layout (Long, 2000 bytes; Full, exactly one chunk), missing and empty ones.
+QByteArray DescribedDataSourcesIni(const QByteArray &Prefix)
+{
+    const QByteArray Chunk(900, 'c');
+    const QByteArray Sections[][2] = {
+        {"Plain", "Description = plain text\nDatabase = /d/plain.db\n"},
+        {"Upper", "Driver = SQLite3\nDESCRIPTION = upper key\n"},
+        {"Lower", "description = lower key\n"},
+        {"Quoted", "Description = a;b=\"c\"\n"},
+        {"AlreadyQuoted", "Description = \"x;y\"\n"},
+        {"Missing", "Database = /d/missing.db\n"},
+        {"Empty", "Description =\nDatabase = /d/empty.db\n"},
+        {"Long", "Description = " + Chunk + "\nDescription_1# = " + QByteArray(900, 'd')
+                     + "\nDescription_2# = " + QByteArray(200, 'e') + "\nDatabase = /d/long.db\n"},
+        {"Full", "Description = " + Chunk + "\nTimeout = 1000\n"},
+        {"Utf8", "Description = Gr\xc3\xbc\xc3\x9f\xc3\xa9\n"},
+    };
+    QByteArray List = "[ODBC Data Sources]\n";
+    QByteArray Body;
+    for (const auto &[Name, Keys] : Sections) {
+        List += Prefix + Name + " = SQLite3\n";
+        Body += "\n[" + Prefix + Name + "]\n" + Keys;
+    }
+    return List + Body;
+}
+
 QStringList Names(const TDataSourceList &List)
 {
     QStringList Result;
@@ -67,6 +95,12 @@ private slots:
     // Each page lists only the data sources of its own configuration, with their keys.
     void loadDataSourcesListsTheLocationsDataSources_data();
     void loadDataSourcesListsTheLocationsDataSources();
+    // A list page loads only what it shows, and shows what a full load reads.
+    void descriptionLoadMatchesTheFullLoad_data();
+    void descriptionLoadMatchesTheFullLoad();
+    // In the "both" mode a driver's keys come from whichever odbcinst.ini has
+    // them, while its key list comes from one file only: every key is read.
+    void loadDriversReadsKeysSplitOverBothDriverFiles();
     // The record holds connection-string values and keeps the description apart.
     void loadDataSourceParamsFillsDescriptionAndEntries_data();
     void loadDataSourceParamsFillsDescriptionAndEntries();
@@ -171,6 +205,65 @@ void TestCatalogue::loadDataSourcesListsTheLocationsDataSources()
     const auto First = std::find_if(List.begin(), List.end(),
                                     [&](const auto &D) { return D->Name == names.first(); });
     QVERIFY((*First)->Params.contains(firstParams));
+}
+
+void TestCatalogue::descriptionLoadMatchesTheFullLoad_data()
+{
+    QTest::addColumn<int>("location");
+    QTest::newRow("user") << int(clUser);
+    QTest::newRow("system") << int(clSystem);
+}
+
+void TestCatalogue::descriptionLoadMatchesTheFullLoad()
+{
+    QFETCH(int, location);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), DescribedDataSourcesIni("U-"));
+    TTempODBCEnv::writeFile(Env.systemIni(), DescribedDataSourcesIni("S-"));
+    TDataService Service;
+    TDataSourceList Full;
+    Service.LoadDataSources(TODBCConfigLocation(location), Full);
+    Service.Release();
+    TDataSourceList Shown;
+    Service.LoadDataSources(TODBCConfigLocation(location), Shown, TDataSourceLoad::Description);
+
+    QCOMPARE(Shown.size(), size_t(10));
+    QCOMPARE(Names(Shown), Names(Full));
+    QMap<QString, QString> Descriptions;
+    for (size_t I = 0; I < Shown.size(); ++I) {
+        const TDataSourceName &Record = *Shown[I];
+        QCOMPARE(Record.DriverName, Full[I]->DriverName);
+        QCOMPARE(Record.Location, Full[I]->Location);
+        QCOMPARE(Record.Description, Full[I]->Description);
+        QCOMPARE(Record.Params, QStringList());
+        Descriptions[Record.Name.mid(2)] = Record.Description;
+    }
+    // The full load's own results, so that matching it means something.
+    QCOMPARE(Descriptions["Upper"], QStringLiteral("upper key"));
+    QCOMPARE(Descriptions["Lower"], QStringLiteral("lower key"));
+    QCOMPARE(Descriptions["Quoted"], QStringLiteral("\"a;b=\"\"c\"\"\""));
+    QCOMPARE(Descriptions["AlreadyQuoted"], QStringLiteral("\"x;y\""));
+    QCOMPARE(Descriptions["Missing"], QString());
+    QCOMPARE(Descriptions["Empty"], QString());
+    QCOMPARE(Descriptions["Long"], QString(900, u'c') + QString(900, u'd') + QString(200, u'e'));
+    QCOMPARE(Descriptions["Full"], QString(900, u'c'));
+    QCOMPARE(Descriptions["Utf8"], QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xc3\xa9"));
+}
+
+void TestCatalogue::loadDriversReadsKeysSplitOverBothDriverFiles()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), "[ODBC Drivers]\nSplit = Installed\n\n"
+                                                 "[Split]\nDriver = /sys/driver.so\nDriverODBCVer = 03.51\n");
+    TTempODBCEnv::writeFile(Env.userInstIni(), "[Split]\nSetup = /user/setup.so\n");
+    TDataService Service;
+    Service.LoadDrivers();
+    const TODBCDriver *Driver = FindDriver(Service, "Split");
+    QVERIFY(Driver);
+    QCOMPARE(Driver->FileName, QStringLiteral("/sys/driver.so"));
+    QCOMPARE(Driver->SetupFileName, QStringLiteral("/user/setup.so"));
+    QCOMPARE(Driver->Version, QStringLiteral("03.51"));
 }
 
 void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries_data()

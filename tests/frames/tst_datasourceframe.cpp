@@ -1,3 +1,4 @@
+#include "DSTestSupport.h"
 #include "DataSourceFrame.h"
 #include "Exception.h"
 #include "FrameTestSupport.h"
@@ -6,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -50,6 +52,16 @@ private slots:
     // A row shows name, description and driver; the getters read the selected
     // row and answer empty without one.
     void rowsAndGettersShowTheSelectedDataSource();
+
+    // The description column shows the description as a configured data
+    // source holds it: quoted for a connection string, found in any letter
+    // case, whole when it is spread over continuation keys.
+    void descriptionColumnShowsTheStoredDescription_data();
+    void descriptionColumnShowsTheStoredDescription();
+
+    // Every installer read parses the whole odbc.ini again, and the page
+    // shows only the description: one read per data source, no key list.
+    void pageLoadReadsOnlyEachDescription();
 
     // Columns are there from construction, before any load.
     void columnsHaveTheirCaptionsAndWidths();
@@ -115,6 +127,57 @@ void TestDataSourceFrame::rowsAndGettersShowTheSelectedDataSource()
     QCOMPARE(Frame.GetDSN(), QString("Sales"));
     QCOMPARE(Frame.GetDescription(), QString("Sales data"));
     QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain") << QByteArray("Description = sales figures\n") << "sales figures";
+    QTest::newRow("key in capitals") << QByteArray("DESCRIPTION = upper\n") << "upper";
+    QTest::newRow("semicolon quoted") << QByteArray("Description = a;b\n") << "\"a;b\"";
+    QTest::newRow("missing") << QByteArray("Database = /tmp/x.db\n") << "";
+    QTest::newRow("empty") << QByteArray("Description =\n") << "";
+    QTest::newRow("spread over continuation keys")
+        << QByteArray("Description = " + QByteArray(900, 'a') + "\nDescription_1# = " + QByteArray(300, 'b')
+                      + "\nDatabase = /tmp/x.db\n")
+        << QString(900, u'a') + QString(300, u'b');
+}
+
+void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, shown);
+
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(),
+                            "[ODBC Data Sources]\nOne = SQLite3\n\n[One]\nDriver = SQLite3\n" + keys);
+    TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 1), QStringList{shown});
+    QCOMPARE(ColumnTexts(Frame, 2), QStringList{"SQLite3"});
+}
+
+void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
+{
+    QTemporaryDir Dir;
+    const QString Record = Dir.filePath("calls.txt");
+    DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", Record.toUtf8());
+    DSTest::TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "DS1=Drv1,DS2=Drv2");
+    DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", "Description,Database,Timeout");
+    TScopedDataService Service;
+    Service.Service().SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 1), (QStringList{"v-Description", "v-Description"}));
+    const QStringList Reads = DSTest::ReadLines(Record).filter("SQLGetPrivateProfileString");
+    QCOMPARE(Reads, (QStringList{"SQLGetPrivateProfileString DS1 Description odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString DS2 Description odbc.ini mode 1"}));
 }
 
 void TestDataSourceFrame::columnsHaveTheirCaptionsAndWidths()

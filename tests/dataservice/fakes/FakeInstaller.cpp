@@ -6,6 +6,9 @@
 //   QUORIN_FAKE_INST_KEYS     key names of every section, separated by ","
 //                             (a key K reads back as "v-K", a key holding
 //                             "#" reads back empty)
+//   QUORIN_FAKE_INST_LONG     key names separated by ",": such a key K reads
+//                             back as "v-K" filled up with "." to one whole
+//                             900-byte chunk, its "K_1#" as "-tail"
 //   QUORIN_FAKE_INST_ERRORS   error records "code:text" separated by "|"
 //   QUORIN_FAKE_INST_FAIL     "Function:N,...": the N-th call of Function
 //                             (counted from 1 after loading) answers failure
@@ -68,6 +71,31 @@ std::string KeyList()
         List.push_back('\0');
     });
     return List;
+}
+
+bool IsLongKey(std::string_view Key)
+{
+    bool Long = false;
+    FakeRecord::ForEachItem(Env("QUORIN_FAKE_INST_LONG"), ',', [&](std::string_view Item) {
+        Long = Long || Item == Key;
+    });
+    return Long;
+}
+
+std::string Value(const std::string &Entry)
+{
+    constexpr size_t ChunkSize = 900;
+    const std::string FirstContinuation = "_1#";
+    if (Entry.find('#') == std::string::npos) {
+        std::string Text = "v-" + Entry;
+        if (IsLongKey(Entry))
+            Text.resize(ChunkSize, '.');
+        return Text;
+    }
+    const size_t Base = Entry.size() - FirstContinuation.size();
+    const bool First = Entry.size() > FirstContinuation.size()
+                    && Entry.compare(Base, FirstContinuation.size(), FirstContinuation) == 0;
+    return First && IsLongKey(std::string_view(Entry).substr(0, Base)) ? "-tail" : std::string();
 }
 
 int32_t CopyOut(const std::string &Value, char *Buffer, int32_t Size)
@@ -135,8 +163,7 @@ __attribute__((visibility("default"))) int32_t SQLGetPrivateProfileString(
         Buffer[Count] = '\0';
         return Done(Count);
     }
-    const std::string Key(Entry);
-    return Done(CopyOut(Key.find('#') == std::string::npos ? "v-" + Key : std::string(), Buffer, Size));
+    return Done(CopyOut(Value(Entry), Buffer, Size));
 }
 
 __attribute__((visibility("default"))) int32_t SQLWritePrivateProfileString(
