@@ -1,8 +1,9 @@
-// LoadDataSources and LoadDrivers of the data service against the floor of
-// the same iODBC calls made directly (InstallerFloor). Each iteration runs
-// the floor and then the service, one whole user action each (libraries
-// opened, list loaded, libraries closed), so both see the same machine load;
-// the ratio of their summed times is printed per size at the end.
+// LoadDataSources (full and description-only) and LoadDrivers of the data
+// service against the floor of the same iODBC calls made directly
+// (InstallerFloor). Each iteration runs the floor and the service, one whole
+// user action each (libraries opened, list loaded, libraries closed), so both
+// see the same machine load; the ratio of their summed times is printed per
+// size at the end.
 
 #include "DSClasses.h"
 #include "InstallerFloor.h"
@@ -80,38 +81,51 @@ void RunPaired(benchmark::State &State, const std::string &Name, const std::func
     State.counters["ratio"] = Pair.ServiceSeconds / Pair.FloorSeconds;
 }
 
-void BM_LoadUserDataSources(benchmark::State &State)
+// One user page load of either kind, service against floor.
+void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
 {
     const int Count = int(State.range(0));
+    const bool Full = Load == TDataSourceLoad::Full;
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
     size_t Loaded = 0;
     TInstallerFloor::TLoaded FloorLoaded;
     RunPaired(
-        State, "LoadDataSources/" + std::to_string(Count),
+        State, std::string(Full ? "LoadDataSources/" : "LoadDescriptions/") + std::to_string(Count),
         [&] {
             TInstallerFloor Floor;
-            FloorLoaded = Floor.LoadUserDataSources();
+            FloorLoaded = Full ? Floor.LoadUserDataSources() : Floor.LoadUserDescriptions();
         },
         [&] {
             TDataService Service;
             TDataSourceList List;
-            Service.LoadUserDataSources(List);
+            Service.LoadDataSources(clUser, List, Load);
             Service.Release();
             Loaded = List.size();
             benchmark::DoNotOptimize(List);
         });
     // iODBC enumerates no more than 512 data sources of a file; both sides
-    // must have loaded what it offered, with every key.
+    // must have loaded what it offered, with every key or every description.
     State.counters["enumerated"] = double(Loaded);
+    const int ValuesPerDataSource = Full ? KeysPerDataSource : 1;
     if (Loaded != size_t(FloorLoaded.DataSources) || Loaded != size_t(std::min(Count, 512))
-        || FloorLoaded.Values != FloorLoaded.DataSources * KeysPerDataSource) {
+        || FloorLoaded.Values != FloorLoaded.DataSources * ValuesPerDataSource) {
         const std::string Error = "loaded " + std::to_string(Loaded) + " data sources, the floor "
                                 + std::to_string(FloorLoaded.DataSources) + " with "
                                 + std::to_string(FloorLoaded.Values) + " values";
         State.SkipWithError(Error.c_str());
     }
+}
+
+void BM_LoadUserDataSources(benchmark::State &State)
+{
+    LoadUserPage(State, TDataSourceLoad::Full);
+}
+
+void BM_LoadUserDescriptions(benchmark::State &State)
+{
+    LoadUserPage(State, TDataSourceLoad::Description);
 }
 
 void BM_LoadDrivers(benchmark::State &State)
@@ -148,6 +162,9 @@ void BM_LoadDrivers(benchmark::State &State)
 BENCHMARK(BM_LoadUserDataSources)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUserDataSources)->Arg(100)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUserDataSources)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUserDescriptions)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUserDescriptions)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadUserDescriptions)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDrivers)->Arg(50)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@ constexpr uint16_t FetchFirstUser = 31;
 constexpr uint16_t UserMode = 1;
 constexpr int16_t TextCapacity = 256;
 constexpr int32_t ProfileBufferSize = 4096;
+constexpr size_t LongValueChunkSize = 900;
 
 template <typename T>
 T Symbol(void *Library, const char *Name)
@@ -40,6 +42,21 @@ std::string Trimmed(const char *Text)
     while (First < Key.size() && Blank(Key[First]))
         ++First;
     return Key.substr(First);
+}
+
+// The installer's key match: ASCII letters in any case.
+bool SameKey(const std::string &A, const std::string &B)
+{
+    return A.size() == B.size()
+        && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 'a' + 'A') : C; };
+               return Upper(X) == Upper(Y);
+           });
+}
+
+bool IsListed(const std::vector<std::string> &Listed, const std::string &Key)
+{
+    return std::any_of(Listed.begin(), Listed.end(), [&](const std::string &Name) { return SameKey(Name, Key); });
 }
 
 } // namespace
@@ -69,13 +86,16 @@ TInstallerFloor::~TInstallerFloor()
         dlclose(FDriverManager);
 }
 
-std::string TInstallerFloor::ReadValue(const std::string &Section, const std::string &Key, const char *File)
+std::string TInstallerFloor::ReadValue(const std::string &Section, const std::string &Key, const char *File,
+                                       const std::vector<std::string> *Listed)
 {
     uint16_t Mode = 0;
     FGetConfigMode(&Mode);
     std::string Value;
     for (int Number = 0;; ++Number) {
         const std::string Entry = Number == 0 ? Key : Key + "_" + std::to_string(Number) + "#";
+        if (Number > 0 && Listed && !IsListed(*Listed, Entry))
+            return Value;
         std::vector<char> Chunk(ProfileBufferSize, '\0');
         FSetConfigMode(Mode);
         const int32_t Count =
@@ -97,32 +117,63 @@ std::string TInstallerFloor::ReadKeyList(const std::string &Section)
     return Count > 0 ? std::string(List.data(), Count) : std::string();
 }
 
-TInstallerFloor::TLoaded TInstallerFloor::LoadUserDataSources()
+bool TInstallerFloor::NextUserDataSource(uint16_t &Direction, std::string &Section)
 {
-    TLoaded Loaded;
     std::array<char32_t, TextCapacity> Name{};
     std::array<char32_t, TextCapacity> Driver{};
     int16_t NameLength = 0;
     int16_t DriverLength = 0;
+    if (FDataSources(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength, Driver.data(),
+                     TextCapacity, &DriverLength)
+        != 0)
+        return false;
+    Direction = FetchNext;
+    // Data-source names here are ASCII; the service converts them fully.
+    Section.clear();
+    for (int16_t I = 0; I < NameLength; ++I)
+        Section.push_back(static_cast<char>(Name[I]));
+    return true;
+}
+
+TInstallerFloor::TLoaded TInstallerFloor::LoadUserDataSources()
+{
+    TLoaded Loaded;
     uint16_t Direction = FetchFirstUser;
-    while (FDataSources(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength, Driver.data(),
-                        TextCapacity, &DriverLength)
-           == 0) {
-        Direction = FetchNext;
+    std::string Section;
+    while (NextUserDataSource(Direction, Section)) {
         ++Loaded.DataSources;
-        // Data-source names here are ASCII; the service converts them fully.
-        std::string Section;
-        for (int16_t I = 0; I < NameLength; ++I)
-            Section.push_back(static_cast<char>(Name[I]));
         FSetConfigMode(UserMode);
-        const std::string Keys = ReadKeyList(Section);
-        for (const char *Key = Keys.c_str(); Key < Keys.c_str() + Keys.size(); Key += std::strlen(Key) + 1) {
-            const std::string Trim = Trimmed(Key);
-            if (Trim.empty() || Trim.back() == '#')
-                continue;
-            FSetConfigMode(UserMode);
-            Loaded.Values += !ReadValue(Section, Trim, "odbc.ini").empty();
+        const std::string List = ReadKeyList(Section);
+        std::vector<std::string> Keys;
+        std::vector<std::string> ContinuationKeys;
+        for (const char *Key = List.c_str(); Key < List.c_str() + List.size(); Key += std::strlen(Key) + 1) {
+            std::string Trim = Trimmed(Key);
+            if (!Trim.empty())
+                (Trim.back() == '#' ? ContinuationKeys : Keys).push_back(std::move(Trim));
         }
+        for (const std::string &Key : Keys) {
+            FSetConfigMode(UserMode);
+            Loaded.Values += !ReadValue(Section, Key, "odbc.ini", &ContinuationKeys).empty();
+        }
+    }
+    return Loaded;
+}
+
+TInstallerFloor::TLoaded TInstallerFloor::LoadUserDescriptions()
+{
+    const std::vector<std::string> NothingListed;
+    TLoaded Loaded;
+    uint16_t Direction = FetchFirstUser;
+    std::string Section;
+    while (NextUserDataSource(Direction, Section)) {
+        ++Loaded.DataSources;
+        FSetConfigMode(UserMode);
+        std::string Description = ReadValue(Section, "Description", "odbc.ini", &NothingListed);
+        if (Description.size() >= LongValueChunkSize) {
+            FSetConfigMode(UserMode);
+            Description = ReadValue(Section, "Description", "odbc.ini");
+        }
+        Loaded.Values += !Description.empty();
     }
     return Loaded;
 }
@@ -141,6 +192,9 @@ int TInstallerFloor::LoadDrivers()
         std::string Section;
         for (int16_t I = 0; I < NameLength; ++I)
             Section.push_back(static_cast<char>(Name[I]));
+        // The service leaves out the section that lists the drivers.
+        if (SameKey(Section, "ODBC Drivers") || SameKey(Section, "ODBC Driver"))
+            continue;
         for (const char *Key : {"Driver", "Setup", "DriverODBCVer"})
             ReadValue(Section, Key, "odbcinst.ini");
         ++Drivers;

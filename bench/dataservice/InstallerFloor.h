@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The floor the data service is measured against: the same iODBC calls in
 // the same order, made straight through the libraries' entry points with
@@ -24,15 +25,23 @@ public:
     };
     // LoadDataSources(clUser): enumeration, and per data source a mode
     // selection and the key list, then per key a mode selection and the value
-    // with its continuation keys.
+    // with the continuation keys the key list names.
     TLoaded LoadUserDataSources();
+    // LoadDataSources(clUser, Description), a list page's load: enumeration,
+    // and per data source a mode selection and the "Description" key alone;
+    // only a description filling a whole chunk is read again in full.
+    TLoaded LoadUserDescriptions();
     // LoadDrivers: enumeration, and per driver its three keys of odbcinst.ini.
     int LoadDrivers();
 
 private:
     // The installer client's value read: the caller's mode read once and
-    // selected again before every chunk, chunks read until one is empty.
-    std::string ReadValue(const std::string &Section, const std::string &Key, const char *File);
+    // selected again before every chunk, chunks read until one is empty or,
+    // with Listed, until the next continuation key is not in Listed.
+    std::string ReadValue(const std::string &Section, const std::string &Key, const char *File,
+                          const std::vector<std::string> *Listed = nullptr);
+    // The next enumerated user data source's name; false at the end.
+    bool NextUserDataSource(uint16_t &Direction, std::string &Section);
     std::string ReadKeyList(const std::string &Section);
 
     void *FDriverManager = nullptr;
