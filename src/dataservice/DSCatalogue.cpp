@@ -124,9 +124,10 @@ void TDataService::LoadDataSourceDescription(TDataSourceName &DataSource)
         return;
     TODBCInst &Inst = ODBCInst();
     // The installer finds "DESCRIPTION" or any other letter case under this
-    // name. Only a full first chunk can go on in a continuation key, and a
-    // description rarely fills one, so the key alone is read first; the key
-    // list that would tell for sure costs a read of its own.
+    // name. The long-value layout goes on in a continuation key only after a
+    // full first chunk, which a description rarely fills, so the key alone is
+    // read first; the key list that would tell for sure costs a read of its
+    // own. (A chunk cut inside a UTF-8 character only counts longer here.)
     QString Value = Inst.GetParamValue(DataSource.Name, DescriptionKey, DataSourceIniFile,
                                        QStringList());
     if (Value.toUtf8().size() >= TODBCInst::LongValueChunkSize) {
