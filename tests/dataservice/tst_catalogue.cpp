@@ -44,7 +44,8 @@ const TODBCDriver *FindDriver(const TDataService &Service, const QString &Name)
 
 // Data sources whose descriptions a list page must show as a full load gives
 // them: quoted, in any letter case of the key, long ones in the 900-byte
-// layout (Long, 2000 bytes; Full, exactly one chunk), missing and empty ones.
+// layout (Long, 2000 bytes; Full, exactly one chunk; CutCharacter, a chunk
+// ending inside a character), missing and empty ones.
 QByteArray DescribedDataSourcesIni(const QByteArray &Prefix)
 {
     const QByteArray Chunk(900, 'c');
@@ -59,6 +60,7 @@ QByteArray DescribedDataSourcesIni(const QByteArray &Prefix)
         {"Long", "Description = " + Chunk + "\nDescription_1# = " + QByteArray(900, 'd')
                      + "\nDescription_2# = " + QByteArray(200, 'e') + "\nDatabase = /d/long.db\n"},
         {"Full", "Description = " + Chunk + "\nTimeout = 1000\n"},
+        {"CutCharacter", "Description = " + QByteArray(899, 'a') + "\xc3\nDescription_1# = \xa9z\n"},
         {"Utf8", "Description = Gr\xc3\xbc\xc3\x9f\xc3\xa9\n"},
     };
     QByteArray List = "[ODBC Data Sources]\n";
@@ -228,7 +230,7 @@ void TestCatalogue::descriptionLoadMatchesTheFullLoad()
     TDataSourceList Shown;
     Service.LoadDataSources(TODBCConfigLocation(location), Shown, TDataSourceLoad::Description);
 
-    QCOMPARE(Shown.size(), size_t(10));
+    QCOMPARE(Shown.size(), size_t(11));
     QCOMPARE(Names(Shown), Names(Full));
     QMap<QString, QString> Descriptions;
     for (size_t I = 0; I < Shown.size(); ++I) {
@@ -248,6 +250,7 @@ void TestCatalogue::descriptionLoadMatchesTheFullLoad()
     QCOMPARE(Descriptions["Empty"], QString());
     QCOMPARE(Descriptions["Long"], QString(900, u'c') + QString(900, u'd') + QString(200, u'e'));
     QCOMPARE(Descriptions["Full"], QString(900, u'c'));
+    QCOMPARE(Descriptions["CutCharacter"], QString(899, u'a') + QString::fromUtf8("\xc3\xa9z"));
     QCOMPARE(Descriptions["Utf8"], QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xc3\xa9"));
 }
 
