@@ -6,6 +6,23 @@
 
 namespace TestSupport {
 
+TScopedEnv::TScopedEnv(const char *Name, const QByteArray &Value)
+    : FName(Name), FOld(qgetenv(Name)), FWasSet(qEnvironmentVariableIsSet(Name))
+{
+    if (Value.isEmpty())
+        qunsetenv(Name);
+    else
+        qputenv(Name, Value);
+}
+
+TScopedEnv::~TScopedEnv()
+{
+    if (FWasSet)
+        qputenv(FName.constData(), FOld);
+    else
+        qunsetenv(FName.constData());
+}
+
 void waitForIdle(int Milliseconds)
 {
     QEventLoop Loop;

@@ -1,8 +1,25 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace TestSupport {
+
+// Sets an environment variable for one scope; an empty value unsets it. The
+// old value (or its absence) comes back at the end of the scope.
+class TScopedEnv
+{
+public:
+    TScopedEnv(const char *Name, const QByteArray &Value);
+    ~TScopedEnv();
+    TScopedEnv(const TScopedEnv &) = delete;
+    TScopedEnv &operator=(const TScopedEnv &) = delete;
+
+private:
+    QByteArray FName;
+    QByteArray FOld;
+    bool FWasSet;
+};
 
 // Runs the event loop until it is about to wait at least once, so that
 // idle-time work (action updates) has happened.

@@ -19,22 +19,6 @@ TMessageRecorder::~TMessageRecorder()
     SetMessageHook(std::move(FPrevious));
 }
 
-TScopedEnv::TScopedEnv(const char *Name, const QByteArray &Value)
-    : FName(Name), FOld(qgetenv(Name)), FWasSet(qEnvironmentVariableIsSet(Name))
-{
-    if (Value.isEmpty())
-        qunsetenv(Name);
-    else
-        qputenv(Name, Value);
-}
-
-TScopedEnv::~TScopedEnv()
-{
-    if (FWasSet)
-        qputenv(FName.constData(), FOld);
-    else
-        qunsetenv(FName.constData());
-}
 
 QStringList ReadLines(const QString &Path)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "MessageDialog.h"
 
 #include <QByteArray>
@@ -25,20 +27,7 @@ private:
     TMessageHook FPrevious;
 };
 
-// Sets an environment variable for one scope (an empty value unsets it).
-class TScopedEnv
-{
-public:
-    TScopedEnv(const char *Name, const QByteArray &Value);
-    ~TScopedEnv();
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    QByteArray FName;
-    QByteArray FOld;
-    bool FWasSet;
-};
+using TScopedEnv = TestSupport::TScopedEnv;
 
 // The lines of a text file, without the last empty one.
 QStringList ReadLines(const QString &Path);

@@ -72,22 +72,6 @@ void TypeInto(QWidget *LineEdit, const QString &Text)
     QTest::keyClicks(LineEdit, Text);
 }
 
-TScopedEnv::TScopedEnv(const char *Name, const QByteArray &Value)
-    : FName(Name), FOld(qgetenv(Name)), FWasSet(qEnvironmentVariableIsSet(Name))
-{
-    if (Value.isNull())
-        qunsetenv(Name);
-    else
-        qputenv(Name, Value);
-}
-
-TScopedEnv::~TScopedEnv()
-{
-    if (FWasSet)
-        qputenv(FName.constData(), FOld);
-    else
-        qunsetenv(FName.constData());
-}
 
 namespace {
 

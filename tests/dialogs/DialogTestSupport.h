@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "MessageDialog.h"
 
 #include <QApplication>
@@ -84,20 +86,7 @@ void EditCell(QTableWidget *Grid, int Row, int Column, const QString &Text);
 // Replaces the text of a line edit by typing.
 void TypeInto(QWidget *LineEdit, const QString &Text);
 
-// Sets an environment variable for one scope (a null value unsets it).
-class TScopedEnv
-{
-public:
-    TScopedEnv(const char *Name, const QByteArray &Value);
-    ~TScopedEnv();
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    QByteArray FName;
-    QByteArray FOld;
-    bool FWasSet;
-};
+using TScopedEnv = TestSupport::TScopedEnv;
 
 // One "[section]" of an ini file as it stands: keys and values trimmed, in
 // file order. Sections are matched by exact name.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 // Small helpers shared by the access-layer tests.
 
 #include "Exception.h"
@@ -85,30 +87,6 @@ private:
 
 namespace ODBCTest {
 
-// Sets an environment variable for the life of the object.
-class TScopedEnv
-{
-public:
-    TScopedEnv(const char *Name, const QByteArray &Value) : FName(Name)
-    {
-        FHadValue = qEnvironmentVariableIsSet(Name);
-        FOld = qgetenv(Name);
-        qputenv(Name, Value);
-    }
-    ~TScopedEnv()
-    {
-        if (FHadValue)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TScopedEnv(const TScopedEnv &) = delete;
-    TScopedEnv &operator=(const TScopedEnv &) = delete;
-
-private:
-    const char *FName;
-    QByteArray FOld;
-    bool FHadValue = false;
-};
+using TScopedEnv = TestSupport::TScopedEnv;
 
 } // namespace ODBCTest
