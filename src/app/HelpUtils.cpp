@@ -1,5 +1,7 @@
 #include "HelpUtils.h"
 
+#include "DSText.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -11,13 +13,12 @@ TURLOpener &CurrentOpener()
     return Opener;
 }
 
-bool IsSpaceOrControl(QChar C) { return C.unicode() <= 0x20; }
-
 } // namespace
 
 void OpenURL(const QString &URL)
 {
-    const bool HasScheme = TrimSpacesAndControls(URL).left(4).toLower() == QLatin1String("http");
+    const bool HasScheme =
+        DSText::TrimBlanksAndControls(URL).left(4).toLower() == QLatin1String("http");
     UnixOpenURL(HasScheme ? URL : QStringLiteral("http://") + URL);
 }
 
@@ -37,15 +38,4 @@ TURLOpener SetURLOpenerForTesting(TURLOpener Opener)
     TURLOpener Previous = std::move(CurrentOpener());
     CurrentOpener() = std::move(Opener);
     return Previous;
-}
-
-QString TrimSpacesAndControls(const QString &Text)
-{
-    qsizetype First = 0;
-    qsizetype Last = Text.size();
-    while (First < Last && IsSpaceOrControl(Text[First]))
-        ++First;
-    while (Last > First && IsSpaceOrControl(Text[Last - 1]))
-        --Last;
-    return Text.mid(First, Last - First);
 }

@@ -15,7 +15,3 @@ void UnixOpenURL(const QString &URL);
 // desktop. Returns the previous opener; an empty one restores the desktop.
 using TURLOpener = std::function<void(const QString &URL)>;
 TURLOpener SetURLOpenerForTesting(TURLOpener Opener);
-
-// Text with spaces and control characters (everything up to U+0020) removed
-// from both ends.
-QString TrimSpacesAndControls(const QString &Text);

@@ -1,7 +1,7 @@
 #include "PidName.h"
 
+#include "DSText.h"
 #include "Exception.h"
-#include "HelpUtils.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ QString PidNameFromOutput(const QByteArray &Output)
     QString Joined = Lines.join(QLatin1Char('\n'));
     Joined.remove(QLatin1Char('\r'));
     Joined.remove(QLatin1Char('\n'));
-    return TrimSpacesAndControls(Joined);
+    return DSText::TrimBlanksAndControls(Joined);
 }
 
 QString GetPidName()

@@ -1,4 +1,6 @@
 #include "DataSourceEditor.h"
+
+#include "UpdatesOff.h"
 #include "ui_DataSourceEditor.h"
 
 #include "ActionButton.h"
@@ -18,19 +20,6 @@ namespace {
 
 const QString ControlCharacterText =
     QStringLiteral(" contains a line break or other control character.");
-
-// Grid updates are batched: no repaint until the guard ends, also on failure.
-class TUpdateBatch
-{
-public:
-    explicit TUpdateBatch(QWidget *Widget) : FWidget(Widget) { FWidget->setUpdatesEnabled(false); }
-    ~TUpdateBatch() { FWidget->setUpdatesEnabled(true); }
-    TUpdateBatch(const TUpdateBatch &) = delete;
-    TUpdateBatch &operator=(const TUpdateBatch &) = delete;
-
-private:
-    QWidget *FWidget;
-};
 
 } // namespace
 
@@ -134,7 +123,7 @@ void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
     SetDSNName(DataSource->Name);
     SetDescription(DataSource->Description);
     setWindowTitle(DataSource->DriverName + QStringLiteral(" Configuration"));
-    TUpdateBatch Batch(ui->Grid);
+    TUpdatesOff Batch(ui->Grid);
     Clear();
     for (const QString &Entry : DataSource->Params) {
         const QString Keyword = ParamKeyword(Entry);

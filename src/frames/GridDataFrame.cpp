@@ -1,4 +1,6 @@
 #include "GridDataFrame.h"
+
+#include "UpdatesOff.h"
 #include "ui_GridDataFrame.h"
 
 #include "ActionButton.h"
@@ -10,20 +12,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// Keeps a widget from repainting until the end of the scope, however the
-// scope is left.
-class TUpdatesOff
-{
-public:
-    explicit TUpdatesOff(QWidget *Widget) : FWidget(Widget) { FWidget->setUpdatesEnabled(false); }
-    ~TUpdatesOff() { FWidget->setUpdatesEnabled(true); }
-    TUpdatesOff(const TUpdatesOff &) = delete;
-    TUpdatesOff &operator=(const TUpdatesOff &) = delete;
-
-private:
-    QWidget *FWidget;
-};
 
 } // namespace
 
