@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots of the real program under Xvfb, in a
 # demo ODBC configuration made in a temporary folder, and saves them in
-# docs/screenshots/. Run again after a change of the window.
+# docs/screenshots/: the four pages, the driver chooser, the data-source
+# editor (also with a masked password), the "Connection successful" box of
+# Test Connection and the remove question. Run again after a change of the
+# window or of a dialog.
 #
 #   bash scripts/screenshots.sh [build folder]     (default: build)
 set -euo pipefail
@@ -17,10 +20,13 @@ if [ "${QUORIN_SCREENSHOTS_INNER:-}" != 1 ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" --target quorin-odbc-admin
   fi
-  demo=$(mktemp -d)
+  demo=$(mktemp -d -t quorin-demo.XXXXXX)
   trap 'rm -rf "$demo"' EXIT
   mkdir -p "$demo/home" "$demo/etc" "$out"
   odbc=/usr/lib/x86_64-linux-gnu/odbc
+  # A real database, so that Test Connection on "Staff" succeeds.
+  sqlite3 "$demo/staff.db" \
+    "CREATE TABLE staff (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO staff (name) VALUES ('Alice');"
 
   cat > "$demo/etc/odbcinst.ini" <<INI
 [ODBC Drivers]
@@ -44,6 +50,7 @@ INI
 Sales = SQLite3
 Inventory = SQLite3
 Reporting = PostgreSQL ANSI
+Staff = SQLite3
 
 [Sales]
 Driver = $odbc/libsqlite3odbc.so
@@ -63,6 +70,13 @@ Servername = db.example.org
 Port = 5432
 Database = reports
 Username = report
+
+[Staff]
+Driver = $odbc/libsqlite3odbc.so
+Description = People and their departments
+Database = $demo/staff.db
+UID = alice
+PWD = s3cret-Passw0rd
 INI
 
   cat > "$demo/etc/odbc.ini" <<INI
@@ -93,40 +107,89 @@ fi
 
 # Inside Xvfb from here on. There is no window manager, so windows have no
 # frames and a screenshot shows a window's client area. Positions are in the
-# main window's own coordinates, for its initial 607 x 358 size.
+# windows' own coordinates: the main window opens at 607 x 358, the
+# data-source editor at 470 x 410.
 unset QT_QPA_PLATFORM
 "$program" &
 app=$!
 trap 'kill $app 2>/dev/null || true' EXIT
 
-main=$(xdotool search --sync --onlyvisible --name "^Quorin ODBC Administrator" | head -n1)
-
-settle() { sleep 0.7; }
-click() { xdotool mousemove --window "$main" "$1" "$2" click "${3:-1}"; settle; }
+# A window found by its caption, waiting at most 15 seconds for it, so that a
+# dialog that never appears stops the script with its name.
+window() {
+  local id
+  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n1) || true
+  if [ -z "$id" ]; then
+    echo "screenshots.sh: no window \"$1\" appeared" >&2
+    exit 1
+  fi
+  echo "$id"
+}
+# Time for a window to open and draw itself completely.
+settle() { sleep "${1:-0.8}"; }
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; settle; }
+double_click() { xdotool mousemove --window "$1" "$2" "$3" click --repeat 2 --delay 80 1; settle 1.2; }
 shoot() { import -window "$1" "$out/$2.png"; echo "docs/screenshots/$2.png"; }
-# The dialog the program opened last, found by its caption.
-dialog() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 # Keys go to the window under the pointer (no window manager gives focus).
-escape() { xdotool mousemove --window "$1" 5 5 key Escape; settle; }
+key() { xdotool mousemove --window "$1" 5 5 key "$2"; settle; }
+# Waits until a closed dialog is gone, at most 10 seconds.
+gone() {
+  local i
+  for i in $(seq 50); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  echo "screenshots.sh: window \"$2\" did not close" >&2
+  exit 1
+}
 
-settle
-click 40 91                       # select "Sales"
+main=$(window "^Quorin ODBC Administrator ")
+settle 1.5
+
+# User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff.
+sales_row=91
+staff_row=107
+
+click "$main" 40 $sales_row             # select "Sales"
 shoot "$main" user-dsn
 
-xdotool mousemove --window "$main" 40 91 click --repeat 2 --delay 80 1; settle
-editor=$(dialog "^SQLite3 Configuration$")
+double_click "$main" 40 $sales_row      # open "Sales" in the editor
+editor=$(window "^SQLite3 Configuration$")
 shoot "$editor" data-source-editor
-escape "$editor"
+key "$editor" Escape
+gone "$editor" "^SQLite3 Configuration$"
 
-click 548 53                      # "Add..."
-chooser=$(dialog "^Choose a driver$")
-xdotool mousemove --window "$chooser" 40 30 click 1; settle
+click "$main" 548 53                    # "Add..."
+chooser=$(window "^Choose a driver$")
+click "$chooser" 40 30                  # first driver
 shoot "$chooser" choose-driver
-escape "$chooser"
+key "$chooser" Escape
+gone "$chooser" "^Choose a driver$"
 
-click 139 14                      # "System DSN" page
+double_click "$main" 40 $staff_row      # "Staff": UID and a masked PWD
+editor=$(window "^SQLite3 Configuration$")
+shoot "$editor" data-source-editor-password
+click "$editor" 69 393                  # "Test Connection"
+box=$(window "^SQLite3$")
+settle
+shoot "$box" test-connection
+key "$box" Return
+gone "$box" "^SQLite3$"
+key "$editor" Escape
+gone "$editor" "^SQLite3 Configuration$"
+
+click "$main" 40 $staff_row             # select "Staff"
+click "$main" 548 88                    # "Remove"
+question=$(window "^Quorin ODBC Administrator$")
+settle
+shoot "$question" remove-question
+key "$question" Escape                  # No: the data source stays
+gone "$question" "^Quorin ODBC Administrator$"
+
+click "$main" 139 14                    # "System DSN" page
 shoot "$main" system-dsn
-click 232 14                      # "Drivers" page
+click "$main" 232 14                    # "Drivers" page
 shoot "$main" drivers
-click 293 14                      # "About" page
+click "$main" 293 14                    # "About" page
 shoot "$main" about
