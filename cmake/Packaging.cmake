@@ -12,7 +12,6 @@ set(QUORIN_PRODUCT_ICON "${PROJECT_SOURCE_DIR}/assets/product.png")
 set(QUORIN_PACKAGE_SUMMARY "Maintain iODBC data sources and view installed ODBC drivers")
 set(QUORIN_MAINTAINER "Quorin <support@quorin.example>")
 set(QUORIN_HOMEPAGE "https://www.quorin.example/odbcadmin")
-set(QUORIN_COPYRIGHT "Copyright (c) 2026 Quorin. All rights reserved.")
 
 # The application bundle: Info.plist values, the icon made from the product
 # picture with the system's own image tools, and the Qt frameworks copied in

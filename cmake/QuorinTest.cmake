@@ -1,21 +1,30 @@
-# quorin_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# quorin_add_test(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
+#                 [TIMEOUT <seconds>] [GUI])
 #
-# Declares one QtTest executable and registers it with ctest. GUI tests run on
-# the offscreen platform, so no display is needed; every test gets a private
-# temporary folder in its environment so that nothing touches the machine's
-# own ODBC files even if a test forgets to redirect them.
+# Declares one QtTest executable and registers it with ctest. Every test gets
+# a private temporary folder in its environment so that nothing touches the
+# machine's own ODBC files even if a test forgets to redirect them. GUI tests
+# (those that make widgets) run on the offscreen platform, so no display is
+# needed, and carry the ctest label "gui" (ctest -L gui / -LE gui).
 function(quorin_add_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test quorin_testsupport ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE quorin_settings Qt6::Test quorin_testsupport ${ARG_LIBS})
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set(env "QUORIN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  set(labels "")
+  if(ARG_GUI)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND labels gui)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+  endif()
 endfunction()

@@ -5,7 +5,7 @@
 // see the same machine load; the ratio of their summed times is printed per
 // size at the end.
 
-#include "DSClasses.h"
+#include "dataservice/DSClasses.h"
 #include "InstallerFloor.h"
 #include "TempODBCEnv.h"
 

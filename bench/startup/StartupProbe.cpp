@@ -1,11 +1,11 @@
 // The administrator's start-up exactly as main() runs it, ending once the
 // window is shown with its three lists loaded. Kept beside the benchmark so
 // that the program itself needs no option or variable to quit early.
-#include "ApplicationRun.h"
-#include "DataSourceFrame.h"
-#include "DriverListFrame.h"
-#include "ODBCAdminMainForm.h"
-#include "QuorinApplication.h"
+#include "app/ApplicationRun.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
+#include "app/ODBCAdminMainForm.h"
+#include "app/QuorinApplication.h"
 #include "ShownMark.h"
 
 int main(int argc, char *argv[])

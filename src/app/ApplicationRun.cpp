@@ -1,9 +1,9 @@
-#include "ApplicationRun.h"
+#include "app/ApplicationRun.h"
 
-#include "DSClasses.h"
-#include "ODBCAdminMainForm.h"
-#include "ODBCBootstrap.h"
-#include "QuorinApplication.h"
+#include "dataservice/DSClasses.h"
+#include "app/ODBCAdminMainForm.h"
+#include "app/ODBCBootstrap.h"
+#include "app/QuorinApplication.h"
 
 #include <memory>
 

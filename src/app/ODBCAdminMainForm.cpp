@@ -1,11 +1,11 @@
-#include "ODBCAdminMainForm.h"
+#include "app/ODBCAdminMainForm.h"
 #include "ui_ODBCAdminMainForm.h"
 
-#include "DataSourceFrame.h"
-#include "DriverListFrame.h"
-#include "HelpUtils.h"
-#include "PidName.h"
-#include "ProductInfo.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
+#include "app/HelpUtils.h"
+#include "app/PidName.h"
+#include "app/ProductInfo.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

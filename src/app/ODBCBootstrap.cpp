@@ -1,6 +1,6 @@
-#include "ODBCBootstrap.h"
+#include "app/ODBCBootstrap.h"
 
-#include "ODBCPlatform.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QDir>
 #include <QFile>

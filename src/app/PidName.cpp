@@ -1,7 +1,7 @@
-#include "PidName.h"
+#include "app/PidName.h"
 
-#include "DSText.h"
-#include "Exception.h"
+#include "app/HelpUtils.h"
+#include "odbc/Exception.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ QString PidNameFromOutput(const QByteArray &Output)
     QString Joined = Lines.join(QLatin1Char('\n'));
     Joined.remove(QLatin1Char('\r'));
     Joined.remove(QLatin1Char('\n'));
-    return DSText::TrimBlanksAndControls(Joined);
+    return TrimText(Joined);
 }
 
 QString GetPidName()

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "widgets/ProductTexts.h"
+
 #include <QString>
 
 // The product's own texts, shown in the caption, on the About page and in the
 // status bar.
-inline const QString ProductFullName = QStringLiteral("Quorin ODBC Administrator");
-inline const QString ProductCaption = QStringLiteral("Quorin ODBC Administrator");
+inline const QString ProductFullName = QStringLiteral(QUORIN_PRODUCT_NAME);
+inline const QString ProductCaption = QStringLiteral(QUORIN_PRODUCT_NAME);
 inline const QString ProductShortURL = QStringLiteral("odbcadmin");
-inline const QString ProductVersion = QStringLiteral("1.0.0");
-inline const QString ProductCopyright =
-    QStringLiteral("Copyright (c) 2026 Quorin. All rights reserved.");
+inline const QString ProductVersion = QStringLiteral(QUORIN_PRODUCT_VERSION);
+inline const QString ProductCopyright = QStringLiteral(QUORIN_PRODUCT_COPYRIGHT);
 
 // The maker's web site; the product page is this host + "/" + ProductShortURL.
 // (The support address is part of the main window's form.)

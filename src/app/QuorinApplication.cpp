@@ -1,7 +1,7 @@
-#include "QuorinApplication.h"
+#include "app/QuorinApplication.h"
 
-#include "Exception.h"
-#include "MessageDialog.h"
+#include "odbc/Exception.h"
+#include "dataservice/MessageDialog.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "ApplicationRun.h"
-#include "QuorinApplication.h"
+#include "app/ApplicationRun.h"
+#include "app/QuorinApplication.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,4 +1,4 @@
-#include "ConnectionStringBuilder.h"
+#include "connstr/ConnectionStringBuilder.h"
 
 #include <QByteArray>
 

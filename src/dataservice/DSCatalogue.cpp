@@ -1,7 +1,7 @@
-#include "DSClasses.h"
-#include "DSText.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSText.h"
 
-#include "ConnectionStringBuilder.h"
+#include "connstr/ConnectionStringBuilder.h"
 
 namespace {
 

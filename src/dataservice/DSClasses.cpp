@@ -1,4 +1,4 @@
-#include "DSClasses.h"
+#include "dataservice/DSClasses.h"
 
 TDataService *DataService = nullptr;
 

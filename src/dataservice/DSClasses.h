@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ODBC_Classes.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <QString>
 #include <QStringList>

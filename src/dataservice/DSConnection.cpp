@@ -1,6 +1,6 @@
-#include "DSClasses.h"
-#include "DSText.h"
-#include "MessageDialog.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSText.h"
+#include "dataservice/MessageDialog.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ bool TDataService::TestConnection(const TDataSourceName &DataSource)
     TConnectionHandle Connection(Client);
     // A failed allocation leaves the handle empty; the next call then fails
     // and reports it.
-    Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle, &Connection.Handle);
+    Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection.Handle);
     RaiseOnError(Client, Connection.Handle,
                  Client.SQLSetConnectAttr(Connection.Handle, SQL_ATTR_LOGIN_TIMEOUT,
                                           LoginTimeoutSeconds, 0));

@@ -1,5 +1,6 @@
-#include "DSClasses.h"
-#include "DSText.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DSText.h"
 
 #include <QFileInfo>
 
@@ -8,16 +9,6 @@
 namespace {
 
 const QChar Nul(u'\0');
-
-bool IsAddRequest(uint16_t Request)
-{
-    return Request == ODBC_ADD_DSN || Request == ODBC_ADD_SYS_DSN;
-}
-
-bool IsConfigRequest(uint16_t Request)
-{
-    return Request == ODBC_CONFIG_DSN || Request == ODBC_CONFIG_SYS_DSN;
-}
 
 // The attribute list the installer's own SQLConfigDataSource receives: the
 // driver to add for, or the data source to configure, and nothing else.
@@ -94,7 +85,7 @@ bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint1
         TODBCSetup Setup;
         Setup.SetLibraryName(SetupFile);
         return Setup.ConfigDSN(ParentWindow, Request, DataSource.DriverName, Attributes);
-    } catch (const std::exception &) {
+    } catch (const Exception &) {
         return false;
     }
 }
@@ -112,9 +103,8 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
     // Each write selects the configuration again: the installer falls back
     // to "both" after every call.
     for (const QString &Entry : DataSource.Params) {
-        const qsizetype Split = Entry.indexOf(QLatin1Char('='));
-        const QString Key = Split < 0 ? Entry : Entry.left(Split);
-        const QString Value = Split < 0 ? QString() : Entry.mid(Split + 1);
+        const QString Key = ParamKeyword(Entry);
+        const QString Value = ParamValue(Entry);
         if (!SQLSetConfigMode(DataSource.Location))
             return false;
         if (!Inst.SetDNSString(DataSource.Name, Key, Value))

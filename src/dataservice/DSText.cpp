@@ -1,4 +1,4 @@
-#include "DSText.h"
+#include "dataservice/DSText.h"
 
 namespace {
 

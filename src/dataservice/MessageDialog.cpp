@@ -1,4 +1,4 @@
-#include "MessageDialog.h"
+#include "dataservice/MessageDialog.h"
 
 #include <QApplication>
 

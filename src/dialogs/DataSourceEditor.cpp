@@ -1,65 +1,22 @@
-#include "DataSourceEditor.h"
+#include "dialogs/DataSourceEditor.h"
 
-#include "UpdatesOff.h"
+#include "widgets/UpdatesOff.h"
 #include "ui_DataSourceEditor.h"
 
-#include "ActionButton.h"
-#include "DSClasses.h"
-#include "DataServiceRelease.h"
-#include "Exception.h"
-#include "IdleActions.h"
-#include "MessageDialog.h"
-#include "PasswordDelegate.h"
+#include "widgets/ActionButton.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DataServiceRelease.h"
+#include "odbc/Exception.h"
+#include "widgets/IdleActions.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/PasswordDelegate.h"
 
 #include <QBoxLayout>
 #include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 
-namespace {
-
-const QString ControlCharacterText =
-    QStringLiteral(" contains a line break or other control character.");
-
-} // namespace
-
-bool ContainsControlCharacter(const QString &Text)
-{
-    return std::any_of(Text.cbegin(), Text.cend(),
-                       [](QChar C) { return C.unicode() < 32 || C.unicode() == 127; });
-}
-
-bool StartsSection(const QString &Keyword)
-{
-    return Keyword.trimmed().startsWith(QLatin1Char('['));
-}
-
-QString ParamKeyword(const QString &Entry)
-{
-    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
-    return Pos < 0 ? Entry : Entry.left(Pos);
-}
-
-QString ParamValue(const QString &Entry)
-{
-    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
-    return Pos < 0 ? QString() : Entry.mid(Pos + 1);
-}
-
-bool IsDriverKeyword(const QString &Keyword)
-{
-    static const QLatin1String Driver("DRIVER");
-    if (Keyword.size() != Driver.size())
-        return false;
-    for (qsizetype I = 0; I < Keyword.size(); ++I) {
-        char16_t C = Keyword.at(I).unicode();
-        if (C >= u'a' && C <= u'z')
-            C = C - u'a' + u'A';
-        if (C != char16_t(Driver.at(I).unicode()))
-            return false;
-    }
-    return true;
-}
 
 TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     : TODBCEditorForm(Owner), ui(std::make_unique<Ui::TDataSourceEditor>())
@@ -134,7 +91,7 @@ void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
 
 bool TDataSourceEditor::Edit()
 {
-    if (ShowModal() != 1)
+    if (ShowModal() != mrOK)
         return false;
     PostValues();
     return true;
@@ -191,25 +148,17 @@ bool TDataSourceEditor::CanAccept()
 
 QString TDataSourceEditor::FindControlCharacter()
 {
-    if (ContainsControlCharacter(GetDSNName()))
-        return QStringLiteral("The data source name") + ControlCharacterText;
-    if (ContainsControlCharacter(GetDescription()))
-        return QStringLiteral("The description") + ControlCharacterText;
+    TDataSourceName Header;
+    Header.Name = GetDSNName();
+    Header.Description = GetDescription();
+    if (const QString Problem = FindUnwritableText(Header); !Problem.isEmpty())
+        return Problem;
     for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
-        for (int Column = 0; Column < 2; ++Column) {
-            if (!ContainsControlCharacter(CellText(Row, Column)))
-                continue;
+        int Column = 0;
+        const QString Problem = FindUnwritableRow(CellText(Row, 0), CellText(Row, 1), Row + 1, Column);
+        if (!Problem.isEmpty()) {
             ui->Grid->setCurrentCell(Row, Column);
-            return QStringLiteral("The %1 in row %2")
-                       .arg(Column == 0 ? QStringLiteral("keyword") : QStringLiteral("value"))
-                       .arg(Row + 1)
-                   + ControlCharacterText;
-        }
-        if (StartsSection(CellText(Row, 0))) {
-            ui->Grid->setCurrentCell(Row, 0);
-            return QStringLiteral("The keyword in row %1 begins with \"[\", which the "
-                                  "configuration file would read as a new section.")
-                .arg(Row + 1);
+            return Problem;
         }
     }
     return QString();
@@ -247,8 +196,8 @@ void TDataSourceEditor::acTestConnectionExecute()
     PostValues();
     const QString Caption = FDataSource->DriverName;
     try {
-        TDataServiceRelease Release;   // after every test, whichever way it ended
-        DataService->TestConnection(*FDataSource);
+        // Released after every test, whichever way it ended.
+        WithRelease([&] { DataService->TestConnection(*FDataSource); });
     } catch (const Exception &E) {
         ShowMessageBox(E.Message(), Caption, QMessageBox::Critical);
         return;

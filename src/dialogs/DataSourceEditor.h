@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ODBCEditor.h"
+#include "dialogs/ODBCEditor.h"
 
 #include <QMessageBox>
 #include <memory>
@@ -9,20 +9,6 @@ class QTableWidget;
 class TDataSourceName;
 class TPasswordDelegate;
 namespace Ui { class TDataSourceEditor; }
-
-// True when Text holds a character below code 32 or code 127. The installer
-// writes text as it stands, so a line break in a name, keyword or value would
-// become a line of the file of its own (a smuggled "Driver = ..." key).
-bool ContainsControlCharacter(const QString &Text);
-// True when a keyword, once written as a line "keyword = value", would be read
-// back as a section header: its first non-blank character is "[".
-bool StartsSection(const QString &Keyword);
-
-// The text before the first "=" of a "key=value" entry, and the text after it.
-QString ParamKeyword(const QString &Entry);
-QString ParamValue(const QString &Entry);
-// "DRIVER" compared without regard to ASCII letter case.
-bool IsDriverKeyword(const QString &Keyword);
 
 // The application's own editor for a data source: name, description and a
 // keyword/value grid, with "Test Connection". Edits a TDataSourceName in place

@@ -1,8 +1,8 @@
-#include "ODBCEditor.h"
+#include "dialogs/ODBCEditor.h"
 #include "ui_ODBCEditor.h"
 
-#include "ActionButton.h"
-#include "IdleActions.h"
+#include "widgets/ActionButton.h"
+#include "widgets/IdleActions.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -35,16 +35,16 @@ TODBCEditorForm::~TODBCEditorForm()
         qApp->removeEventFilter(this);
 }
 
-int TODBCEditorForm::ShowModal()
+TModalResult TODBCEditorForm::ShowModal()
 {
-    FDialogResult = 0;
+    FDialogResult = mrNone;
     exec();
     return FDialogResult;
 }
 
 bool TODBCEditorForm::Execute()
 {
-    return ShowModal() == 1;
+    return ShowModal() == mrOK;
 }
 
 QAction *TODBCEditorForm::acOK() const { return ui->acOK; }
@@ -56,7 +56,7 @@ QWidget *TODBCEditorForm::ClientArea() const { return ui->ClientArea; }
 
 void TODBCEditorForm::AcceptAndClose()
 {
-    FDialogResult = 1;
+    FDialogResult = mrOK;
     done(QDialog::Accepted);
 }
 
@@ -79,13 +79,13 @@ void TODBCEditorForm::acOKExecute()
 {
     if (!CanAccept())
         return;
-    FDialogResult = 1;
+    FDialogResult = mrOK;
     done(QDialog::Accepted);
 }
 
 void TODBCEditorForm::acCancelExecute()
 {
-    FDialogResult = 2;
+    FDialogResult = mrCancel;
     done(QDialog::Rejected);
 }
 
@@ -93,7 +93,7 @@ void TODBCEditorForm::FormKeyDown(int Key)
 {
     if (Key != Qt::Key_Escape)
         return;
-    FDialogResult = 2;
+    FDialogResult = mrCancel;
     close();
 }
 

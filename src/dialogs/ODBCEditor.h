@@ -8,8 +8,12 @@ class QPushButton;
 class QWidget;
 namespace Ui { class TODBCEditorForm; }
 
+// The decision of one showing of a dialog: none (closed by its close box),
+// OK or Cancel. The values are the dialog results as they have always been.
+enum TModalResult : int { mrNone = 0, mrOK = 1, mrCancel = 2 };
+
 // The base of the modal dialogs: the bottom bar with OK and Cancel, Escape
-// handling, and a dialog result of its own (0 no decision, 1 OK, 2 Cancel)
+// handling, and a dialog result of its own (a TModalResult)
 // that ShowModal reports whatever Qt's own loop ended with.
 class TODBCEditorForm : public QDialog
 {
@@ -19,9 +23,8 @@ public:
     explicit TODBCEditorForm(QWidget *Owner);
     ~TODBCEditorForm() override;
 
-    // Runs the modal loop and returns the decision of this showing: 0 when the
-    // dialog was closed without a decision (close box), 1 OK, 2 Cancel.
-    virtual int ShowModal();
+    // Runs the modal loop and returns the decision of this showing.
+    virtual TModalResult ShowModal();
     bool Execute();
 
     virtual bool IsCancelEnable() const { return true; }
@@ -37,8 +40,8 @@ protected:
     // The area above the bottom bar, where a descendant puts its content; it
     // has a margin-less vertical layout.
     QWidget *ClientArea() const;
-    void SetDialogResult(int Value) { FDialogResult = Value; }
-    int DialogResult() const { return FDialogResult; }
+    void SetDialogResult(TModalResult Value) { FDialogResult = Value; }
+    TModalResult DialogResult() const { return FDialogResult; }
     // Accepts by a gesture of the descendant's own (double-click).
     void AcceptAndClose();
     // Asked when OK is pressed; a descendant that finds the content unusable
@@ -62,6 +65,6 @@ private:
     void UpdateActions();
 
     std::unique_ptr<Ui::TODBCEditorForm> ui;
-    int FDialogResult = 0;
+    TModalResult FDialogResult = mrNone;
     bool FFiltering = false;
 };

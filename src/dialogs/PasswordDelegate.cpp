@@ -1,4 +1,4 @@
-#include "PasswordDelegate.h"
+#include "dialogs/PasswordDelegate.h"
 
 #include <QLineEdit>
 

@@ -1,44 +1,40 @@
-#include "SelectDriverForm.h"
-
-#include "DriverListFrame.h"
+#include "dialogs/SelectDriverForm.h"
 
 #include <QLayout>
 #include <QResizeEvent>
 
-TSelectDriverForm::TSelectDriverForm(QWidget *Owner)
+TSelectDriverForm::TSelectDriverForm(QWidget *Owner, const TDriverChoiceListFactory &MakeList)
     : TODBCEditorForm(Owner)
 {
     setWindowTitle(QStringLiteral("Choose a driver"));
     SetClientSize(420, 241);
-    FFrame = new TDriverListFrame(ClientArea());
-    FFrame->setObjectName(QStringLiteral("SelectDriverListFrame"));
-    ClientArea()->layout()->addWidget(FFrame);
-    FFrame->SetReadOnly(true);
-    FFrame->SetGridDoubleClickHandler([this] { OnDriverListDoubleClick(); });
+    FList = MakeList(ClientArea());
+    FList->ListWidget()->setObjectName(QStringLiteral("SelectDriverListFrame"));
+    ClientArea()->layout()->addWidget(FList->ListWidget());
     FormResize();
-    FFrame->Init();
+    FList->PrepareForChoice([this] { OnDriverListDoubleClick(); });
 }
 
 QString TSelectDriverForm::GetDriverName() const
 {
-    return FFrame->GetDriverName();
+    return FList->GetDriverName();
 }
 
 QString TSelectDriverForm::GetFileName() const
 {
-    return FFrame->GetFileName();
+    return FList->GetFileName();
 }
 
 bool TSelectDriverForm::IsOKEnable() const
 {
-    return FFrame->GetItemIndex() >= 0;
+    return FList->HasChosenDriver();
 }
 
 // A double-click beside the rows (no driver selected) must not accept: the
 // caller would receive a choice without a driver.
 void TSelectDriverForm::OnDriverListDoubleClick()
 {
-    if (FFrame->GetItemIndex() >= 0)
+    if (FList->HasChosenDriver())
         AcceptAndClose();
 }
 

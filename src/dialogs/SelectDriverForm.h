@@ -1,8 +1,28 @@
 #pragma once
 
-#include "ODBCEditor.h"
+#include "dialogs/ODBCEditor.h"
 
-class TDriverListFrame;
+#include <functional>
+
+// The driver list the chooser embeds. The driver list frame provides it; the
+// chooser knows it only through this, so the dialogs do not depend on the
+// frames that open them.
+class TDriverChoiceList
+{
+public:
+    virtual QWidget *ListWidget() = 0;
+    virtual QString GetDriverName() const = 0;
+    virtual QString GetFileName() const = 0;
+    virtual bool HasChosenDriver() const = 0;
+    // Read-only, OnDoubleClick in place of configuring, and the drivers loaded.
+    virtual void PrepareForChoice(std::function<void()> OnDoubleClick) = 0;
+
+protected:
+    ~TDriverChoiceList() = default;
+};
+
+// Makes the list inside Parent, which owns it.
+using TDriverChoiceListFactory = std::function<TDriverChoiceList *(QWidget *Parent)>;
 
 // "Choose a driver": the installed drivers in an embedded read-only driver
 // list; OK or a double-click on a driver accepts.
@@ -11,13 +31,13 @@ class TSelectDriverForm final : public TODBCEditorForm
     Q_OBJECT
 
 public:
-    explicit TSelectDriverForm(QWidget *Owner);
+    TSelectDriverForm(QWidget *Owner, const TDriverChoiceListFactory &MakeList);
 
     QString GetDriverName() const;
     QString GetFileName() const;
     bool IsOKEnable() const override;
 
-    TDriverListFrame *DriverListFrame() const { return FFrame; }
+    QWidget *DriverListWidget() const { return FList->ListWidget(); }
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
@@ -26,5 +46,5 @@ private:
     void OnDriverListDoubleClick();
     void FormResize();
 
-    TDriverListFrame *FFrame = nullptr;
+    TDriverChoiceList *FList = nullptr;
 };

@@ -1,41 +1,27 @@
 // The add, configure and remove actions of TDataSourceFrame.
 
-#include "DataSourceFrame.h"
+#include "frames/DataSourceFrame.h"
 
-#include "DataServiceRelease.h"
-#include "DataSourceEditor.h"
-#include "MessageDialog.h"
-#include "SelectDriverForm.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DataServiceRelease.h"
+#include "widgets/ProductTexts.h"
+#include "dialogs/DataSourceEditor.h"
+#include "frames/DriverListFrame.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/SelectDriverForm.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 namespace {
 
-const QString ActionCaption = QStringLiteral("Quorin ODBC Administrator");
+const QString ActionCaption = QStringLiteral(QUORIN_PRODUCT_NAME);
 
 enum class TSaveOutcome {
     Written,          // written, or the editor was cancelled
     Failed,           // the installer refused; its error is still pending
     FailedReported    // the user has already been told why
 };
-
-bool IsAddRequest(uint16_t Request)
-{
-    return Request == ODBC_ADD_DSN || Request == ODBC_ADD_SYS_DSN;
-}
-
-uint16_t RemoveRequest(TODBCConfigLocation Location)
-{
-    return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
-}
-
-// The installer finds sections by name without regard to ASCII letter case:
-// writing "ABC" replaces "[Abc]".
-bool SameDataSourceName(const QString &Name1, const QString &Name2)
-{
-    return CompareNamesASCIIFolded(Name1, Name2) == 0;
-}
 
 // A section of that name with any key in it: what writing under the name
 // would replace.
@@ -62,27 +48,6 @@ bool UserAllowsReplacing(const QString &Name)
         QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(Name),
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     return ShowMessage(Question) == QMessageBox::Yes;
-}
-
-// What the installer would write raw and so break the file with; empty when
-// the record can be written. The editor refuses the same on OK; this catches
-// what it does not show (the hidden DRIVER entries) and any other caller.
-QString FindUnwritableText(const TDataSourceName &Record)
-{
-    const QString Tail = QStringLiteral(" contains a line break or other control character.");
-    if (ContainsControlCharacter(Record.Name))
-        return QStringLiteral("The data source name") + Tail;
-    if (ContainsControlCharacter(Record.Description))
-        return QStringLiteral("The description") + Tail;
-    for (const QString &Entry : Record.Params) {
-        const QString Keyword = ParamKeyword(Entry);
-        if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
-            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
-                .arg(Keyword.simplified());
-        if (ContainsControlCharacter(ParamValue(Entry)))
-            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + Tail;
-    }
-    return QString();
 }
 
 void ShowRefusal(const QString &Text)
@@ -162,17 +127,14 @@ uintptr_t TDataSourceFrame::MainWindowHandle()
 
 uint16_t TDataSourceFrame::GetRequest(const QString &DataSourceName) const
 {
-    const bool Add = DataSourceName.isEmpty();
-    if (ConfigLocation == clSystem)
-        return Add ? ODBC_ADD_SYS_DSN : ODBC_CONFIG_SYS_DSN;
-    return Add ? ODBC_ADD_DSN : ODBC_CONFIG_DSN;
+    return DataSourceName.isEmpty() ? AddRequest(ConfigLocation) : ConfigRequest(ConfigLocation);
 }
 
 bool TDataSourceFrame::SelectDriver(QString &DriverName, QString &DriverFile)
 {
     DriverName.clear();
     DriverFile.clear();
-    TSelectDriverForm Chooser(this);
+    TSelectDriverForm Chooser(this, &TDriverListFrame::MakeChoiceList);
     if (!Chooser.Execute())
         return false;
     DriverName = Chooser.GetDriverName();
@@ -201,21 +163,24 @@ void TDataSourceFrame::EditRecord()
     Record.Name = GetDSN();
     Record.DriverName = GetDriverName();
     Record.Location = ConfigLocation;
-    TDataServiceRelease Release;
-    DataService->LoadDataSourceParams(Record);
-    if (SaveDataSource(Record))
+    const bool Saved = WithRelease([&] {
+        DataService->LoadDataSourceParams(Record);
+        return SaveDataSource(Record);
+    });
+    if (Saved)
         Refresh();
 }
 
 bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
 {
-    TDataServiceRelease Release;
-    const uint16_t Request = GetRequest(Record.Name);
-    if (DataService->SaveQuorinDataSource(Record, Request, MainWindowHandle()))
-        return true;
-    if (DataService->CheckLastError(true))
-        return false;
-    return InternalSaveDataSource(Record, Request);
+    return WithRelease([&] {
+        const uint16_t Request = GetRequest(Record.Name);
+        if (DataService->SaveQuorinDataSource(Record, Request, MainWindowHandle()))
+            return true;
+        if (DataService->CheckLastError(true))
+            return false;
+        return InternalSaveDataSource(Record, Request);
+    });
 }
 
 // Reports its own failures, while the installer still holds their error
@@ -239,9 +204,12 @@ void TDataSourceFrame::RemoveRecord()
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;
-    TDataServiceRelease Release;
-    if (DataService->DeleteDataSource(Name, RemoveRequest(ConfigLocation)))
-        Refresh();
-    else
+    const bool Removed = WithRelease([&] {
+        if (DataService->DeleteDataSource(Name, RemoveRequest(ConfigLocation)))
+            return true;
         DataService->CheckLastError(false);
+        return false;
+    });
+    if (Removed)
+        Refresh();
 }

@@ -1,6 +1,6 @@
-#include "DataSourceFrame.h"
+#include "frames/DataSourceFrame.h"
 
-#include "DataServiceRelease.h"
+#include "dataservice/DataServiceRelease.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -36,11 +36,12 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
 void TDataSourceFrame::Init()
 {
     TDataSourceList List;
-    TDataServiceRelease Release;   // before the list is freed
-    // The rows show name, description and driver only, and the records go
-    // once shown; configuring a data source reads its keys afresh.
-    DataService->LoadDataSources(ConfigLocation, List, TDataSourceLoad::Description);
-    InternalLoad(List);
+    WithRelease([&] {
+        // The rows show name, description and driver only, and the records go
+        // once shown; configuring a data source reads its keys afresh.
+        DataService->LoadDataSources(ConfigLocation, List, TDataSourceLoad::Description);
+        InternalLoad(List);
+    });
 }
 
 QString TDataSourceFrame::GetDSN() const { return SelectedText(dsName); }

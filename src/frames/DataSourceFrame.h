@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DSClasses.h"
-#include "GridDataFrame.h"
+#include "dataservice/DSClasses.h"
+#include "frames/GridDataFrame.h"
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.

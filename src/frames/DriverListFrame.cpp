@@ -1,7 +1,7 @@
-#include "DriverListFrame.h"
+#include "frames/DriverListFrame.h"
 
-#include "DSClasses.h"
-#include "DataServiceRelease.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DataServiceRelease.h"
 
 #include <QTreeWidget>
 
@@ -22,10 +22,18 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 
 void TDriverListFrame::Init()
 {
-    TDataServiceRelease Release;
-    DataService->LoadDrivers();
-    // Sorts the service's own list in place: it stays in display order.
-    InternalLoad(DataService->Drivers);
+    WithRelease([&] {
+        DataService->LoadDrivers();
+        // Sorts the service's own list in place: it stays in display order.
+        InternalLoad(DataService->Drivers);
+    });
+}
+
+void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
+{
+    SetReadOnly(true);
+    SetGridDoubleClickHandler(std::move(OnDoubleClick));
+    Init();
 }
 
 QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "GridDataFrame.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/GridDataFrame.h"
 
 // The installed drivers, read-only, with version and library file. Used on
 // the "Drivers" page and inside the driver chooser.
-class TDriverListFrame final : public TGridDataFrame
+class TDriverListFrame final : public TGridDataFrame, public TDriverChoiceList
 {
     Q_OBJECT
 
@@ -13,9 +14,15 @@ public:
 
     void Init() override;
 
-    QString GetDriverName() const;
+    QString GetDriverName() const override;
     QString GetVersion() const;
-    QString GetFileName() const;
+    QString GetFileName() const override;
+
+    // As the driver chooser's list.
+    QWidget *ListWidget() override { return this; }
+    bool HasChosenDriver() const override { return GetItemIndex() >= 0; }
+    void PrepareForChoice(std::function<void()> OnDoubleClick) override;
+    static TDriverChoiceList *MakeChoiceList(QWidget *Parent) { return new TDriverListFrame(Parent); }
 
 protected:
     void ConfigureColumn(int Index) override;

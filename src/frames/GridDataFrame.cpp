@@ -1,10 +1,10 @@
-#include "GridDataFrame.h"
+#include "frames/GridDataFrame.h"
 
-#include "UpdatesOff.h"
+#include "widgets/UpdatesOff.h"
 #include "ui_GridDataFrame.h"
 
-#include "ActionButton.h"
-#include "IdleActions.h"
+#include "widgets/ActionButton.h"
+#include "widgets/IdleActions.h"
 
 #include <QActionGroup>
 #include <QEvent>

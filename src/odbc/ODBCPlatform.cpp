@@ -1,4 +1,4 @@
-#include "ODBCPlatform.h"
+#include "odbc/ODBCPlatform.h"
 
 namespace {
 

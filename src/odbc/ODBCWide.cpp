@@ -1,4 +1,4 @@
-#include "ODBCWide.h"
+#include "odbc/ODBCWide.h"
 
 #include <QList>
 

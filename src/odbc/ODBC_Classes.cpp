@@ -1,6 +1,6 @@
-#include "ODBC_Classes.h"
+#include "odbc/ODBC_Classes.h"
 
-#include "ODBCPlatform.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -99,16 +99,25 @@ QString TODBCClient::DefaultLibraryPath()
     return ODBCPlatform::DriverManagerLibraryPath();
 }
 
+TODBCClient::~TODBCClient()
+{
+    try {
+        FreeEnvironment();
+    } catch (const Exception &) {
+        // An entry point missing from a broken library: nothing left to free.
+    }
+}
+
 void TODBCClient::InitEnvironment()
 {
-    if (EnvironmentHandle)
+    if (FEnvironmentHandle)
         return;
-    const SQLRETURN Allocated = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &EnvironmentHandle);
+    const SQLRETURN Allocated = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnvironmentHandle);
     if (IsODBCError(Allocated))
         throw Exception(EnvironmentError(Allocated));
     try {
         const SQLRETURN Versioned = CallCLIFunction(FSQLSetEnvAttr,
-                                                    EnvironmentHandle,
+                                                    FEnvironmentHandle,
                                                     SQL_ATTR_ODBC_VERSION,
                                                     intptr_t(SQL_OV_ODBC3),
                                                     int32_t(0));
@@ -123,10 +132,10 @@ void TODBCClient::InitEnvironment()
 
 void TODBCClient::FreeEnvironment()
 {
-    if (!EnvironmentHandle)
+    if (!FEnvironmentHandle)
         return;
-    SQLFreeHandle(SQL_HANDLE_ENV, EnvironmentHandle);
-    EnvironmentHandle = nullptr;
+    SQLFreeHandle(SQL_HANDLE_ENV, FEnvironmentHandle);
+    FEnvironmentHandle = nullptr;
 }
 
 SQLRETURN TODBCClient::GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QString &Msg)
@@ -217,7 +226,7 @@ bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)
     int16_t NameLength = 0;
     int16_t AttributesLength = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLDriversW,
-                                             EnvironmentHandle,
+                                             FEnvironmentHandle,
                                              Direction,
                                              Name.data(),
                                              DriverNameCapacity,
@@ -242,7 +251,7 @@ bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QStrin
     int16_t NameLength = 0;
     int16_t DriverTextLength = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLDataSourcesW,
-                                             EnvironmentHandle,
+                                             FEnvironmentHandle,
                                              Direction,
                                              Name.data(),
                                              DataSourceTextCapacity,

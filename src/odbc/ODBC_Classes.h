@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ODBC_DSN.h"
+#include "odbc/ODBC_DSN.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,9 +58,15 @@ bool IsODBCError(SQLRETURN Code);
 class TODBCClient : public TODBCLibLoader
 {
 public:
-    // Read directly by the connection test, which allocates its connection
-    // handle on it.
-    SQLHANDLE EnvironmentHandle = nullptr;
+    TODBCClient() = default;
+    // Frees the environment if it is still there.
+    ~TODBCClient() override;
+    TODBCClient(const TODBCClient &) = delete;
+    TODBCClient &operator=(const TODBCClient &) = delete;
+
+    // The environment InitEnvironment made (null before and after it); the
+    // connection test allocates its connection handle on it.
+    SQLHANDLE EnvironmentHandle() const { return FEnvironmentHandle; }
 
     void InitEnvironment();
     void FreeEnvironment();
@@ -108,6 +114,8 @@ private:
     _SQLDataSources FSQLDataSourcesW = nullptr;
     _SQLSetConnectAttr FSQLSetConnectAttrW = nullptr;
     _SQLDriverConnect FSQLDriverConnectW = nullptr;
+
+    SQLHANDLE FEnvironmentHandle = nullptr;
 };
 
 // The iODBC installer library: odbc.ini and odbcinst.ini, through its 8-bit

@@ -1,6 +1,6 @@
-#include "ODBC_DSN.h"
+#include "odbc/ODBC_DSN.h"
 
-#include "ODBCPlatform.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QMutexLocker>
 #include <dlfcn.h>

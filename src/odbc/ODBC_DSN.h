@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Exception.h"
-#include "ODBCWide.h"
+#include "odbc/Exception.h"
+#include "odbc/ODBCWide.h"
 
 #include <QRecursiveMutex>
 #include <QString>

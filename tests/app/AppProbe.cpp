@@ -3,10 +3,10 @@
 //   quorin_app_probe bootstrap <folder> <file>   the per-user ODBC file bootstrap
 //   quorin_app_probe pidname                     prints GetPidName()
 //   quorin_app_probe caption                     prints the main window's caption
-#include "ODBCAdminMainForm.h"
-#include "ODBCBootstrap.h"
-#include "PidName.h"
-#include "QuorinApplication.h"
+#include "app/ODBCAdminMainForm.h"
+#include "app/ODBCBootstrap.h"
+#include "app/PidName.h"
+#include "app/QuorinApplication.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Exception.h"
-#include "MessageDialog.h"
-#include "QuorinApplication.h"
+#include "odbc/Exception.h"
+#include "dataservice/MessageDialog.h"
+#include "app/QuorinApplication.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,5 +1,5 @@
 #include "AsUser.h"
-#include "ODBCBootstrap.h"
+#include "app/ODBCBootstrap.h"
 #include "TempODBCEnv.h"
 
 #include <QDir>

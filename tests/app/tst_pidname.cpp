@@ -1,5 +1,5 @@
 #include "AsUser.h"
-#include "PidName.h"
+#include "app/PidName.h"
 
 #include <QProcess>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "MessageDialog.h"
+#include "dataservice/MessageDialog.h"
 
 #include <QByteArray>
 #include <QList>

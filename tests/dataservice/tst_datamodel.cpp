@@ -1,4 +1,4 @@
-#include "DSClasses.h"
+#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "TempODBCEnv.h"
 
@@ -198,11 +198,11 @@ void TestDataModel::clientAfterReleaseGetsAFreshEnvironment()
     TDataService Service;
     Service.SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
 
-    QVERIFY(Service.ODBCClient().EnvironmentHandle != nullptr);
+    QVERIFY(Service.ODBCClient().EnvironmentHandle() != nullptr);
     Service.ODBCClient();
     Service.Release();
     QVERIFY(!DSTest::IsLoaded(FAKE_DRIVER_MANAGER_LIB));
-    QVERIFY(Service.ODBCClient().EnvironmentHandle != nullptr);
+    QVERIFY(Service.ODBCClient().EnvironmentHandle() != nullptr);
     QCOMPARE(DSTest::ReadLines(RecordFile),
              (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3",
                           "SQLFreeHandle 1 env#1",

@@ -1,4 +1,4 @@
-#include "DSClasses.h"
+#include "dataservice/DSClasses.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "DSClasses.h"
+#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "FixtureRecords.h"
 #include "TempODBCEnv.h"

@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 
-#include "MessageDialog.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/DriverListFrame.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,6 +17,12 @@
 #include <memory>
 
 class QTableWidget;
+
+// The driver list frame inside a driver chooser the frames opened.
+inline TDriverListFrame *ChooserFrame(const TSelectDriverForm &Chooser)
+{
+    return qobject_cast<TDriverListFrame *>(Chooser.DriverListWidget());
+}
 
 namespace DialogTest {
 

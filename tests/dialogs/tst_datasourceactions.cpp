@@ -3,13 +3,13 @@
 // installer writing a private configuration, the SQLite3 driver (which has no
 // setup library) and the fixture setup library for drivers that have one.
 
-#include "DSClasses.h"
-#include "DataSourceEditor.h"
-#include "DataSourceFrame.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "frames/DataSourceFrame.h"
 #include "DialogTestSupport.h"
-#include "DriverListFrame.h"
+#include "frames/DriverListFrame.h"
 #include "FixtureRecords.h"
-#include "SelectDriverForm.h"
+#include "dialogs/SelectDriverForm.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -50,7 +50,7 @@ QPushButton *Button(QWidget *Dialog, const char *Name)
 // Picks the driver by name in the chooser and presses OK.
 void ChooseDriver(TSelectDriverForm *Chooser, const QString &Driver)
 {
-    QTreeWidget *Grid = Chooser->DriverListFrame()->Grid();
+    QTreeWidget *Grid = ChooserFrame(*Chooser)->Grid();
     const QList<QTreeWidgetItem *> Rows = Grid->findItems(Driver, Qt::MatchExactly, 0);
     if (Rows.isEmpty())
         return;
@@ -420,7 +420,7 @@ void TestDataSourceActions::cancelledChooserChangesNothing()
     const QByteArray Before = BothFiles();
     bool EditorShown = false;
     OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) {
-        QTest::keyClick(Chooser->DriverListFrame()->Grid(), Qt::Key_Escape);
+        QTest::keyClick(ChooserFrame(*Chooser)->Grid(), Qt::Key_Escape);
     });
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
         EditorShown = true;

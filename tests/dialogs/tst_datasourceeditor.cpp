@@ -2,10 +2,11 @@
 // what it writes back, its rows, the connection test, the refusal of text
 // that would break the configuration file, and masked passwords.
 
-#include "DSClasses.h"
-#include "DataSourceEditor.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSRules.h"
+#include "dialogs/DataSourceEditor.h"
 #include "DialogTestSupport.h"
-#include "PasswordDelegate.h"
+#include "dialogs/PasswordDelegate.h"
 #include "PgPasswordServer.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
@@ -322,7 +323,7 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome()
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    QCOMPARE(Editor.ShowModal(), 2);
+    QCOMPARE(Editor.ShowModal(), mrCancel);
     QCOMPARE(Boxes.Shown.size(), 1);
     const TMessageRequest &Box = Boxes.Shown.first();
     QCOMPARE(Box.Caption, driver);

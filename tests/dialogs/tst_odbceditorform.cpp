@@ -2,11 +2,11 @@
 // is available, how Escape, Return and the close box end (or do not end) the
 // dialog, and where the buttons of the bottom bar stand.
 
-#include "DSClasses.h"
-#include "DataSourceEditor.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
 #include "DialogTestSupport.h"
-#include "DriverListFrame.h"
-#include "SelectDriverForm.h"
+#include "frames/DriverListFrame.h"
+#include "dialogs/SelectDriverForm.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -102,17 +102,17 @@ void TestODBCEditorForm::editorOKFollowsTheNameAtIdle()
 // The chooser offers OK only while a driver is selected.
 void TestODBCEditorForm::chooserOKNeedsASelectedDriver()
 {
-    TSelectDriverForm Chooser(FOwner.get());
+    TSelectDriverForm Chooser(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     Chooser.show();
     TestSupport::waitForIdle();
-    QCOMPARE(Chooser.DriverListFrame()->GetCount(), 2);
+    QCOMPARE(ChooserFrame(Chooser)->GetCount(), 2);
     QVERIFY(!Chooser.buOK()->isEnabled());
 
-    Chooser.DriverListFrame()->SetItemIndex(1);
+    ChooserFrame(Chooser)->SetItemIndex(1);
     TestSupport::waitForIdle();
     QVERIFY(Chooser.buOK()->isEnabled());
 
-    Chooser.DriverListFrame()->SetItemIndex(-1);
+    ChooserFrame(Chooser)->SetItemIndex(-1);
     TestSupport::waitForIdle();
     QVERIFY(!Chooser.buOK()->isEnabled());
 }
@@ -122,11 +122,11 @@ void TestODBCEditorForm::chooserOKNeedsASelectedDriver()
 void TestODBCEditorForm::chooserWithoutDriversNeverOffersOK()
 {
     TTempODBCEnv NoDrivers;
-    TSelectDriverForm Chooser(FOwner.get());
+    TSelectDriverForm Chooser(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     bool OKEverEnabled = true;
     OnNextModal<TSelectDriverForm>([&](TSelectDriverForm *Dialog) {
         TestSupport::waitForIdle();
-        QTreeWidget *Grid = Dialog->DriverListFrame()->Grid();
+        QTreeWidget *Grid = ChooserFrame(*Dialog)->Grid();
         QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         TestSupport::waitForIdle();
         OKEverEnabled = Dialog->buOK()->isEnabled() || !Dialog->isVisible();
@@ -134,7 +134,7 @@ void TestODBCEditorForm::chooserWithoutDriversNeverOffersOK()
     });
     TModalGuard Guard;
     QVERIFY(!Chooser.Execute());
-    QCOMPARE(Chooser.DriverListFrame()->GetCount(), 0);
+    QCOMPARE(ChooserFrame(Chooser)->GetCount(), 0);
     QVERIFY(!OKEverEnabled);
     QCOMPARE(Guard.ClosedDialogs(), 0);
 }
@@ -180,7 +180,7 @@ void TestODBCEditorForm::escapeCancelsWhereverTheFocusIs()
         QTest::keyClick(Target, Qt::Key_Escape);
     });
     TModalGuard Guard;
-    QCOMPARE(Editor.ShowModal(), 2);
+    QCOMPARE(Editor.ShowModal(), mrCancel);
     QCOMPARE(Guard.ClosedDialogs(), 0);
     if (focus == QLatin1String("cell"))
         QVERIFY(CellEditorWasOpen);
@@ -192,17 +192,17 @@ void TestODBCEditorForm::escapeCancelsWhereverTheFocusIs()
 // neither OK nor Cancel is reported.
 void TestODBCEditorForm::closeBoxLeavesNoDecision()
 {
-    TSelectDriverForm Chooser(FOwner.get());
+    TSelectDriverForm Chooser(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Dialog) {
-        Dialog->DriverListFrame()->SetItemIndex(0);
+        ChooserFrame(*Dialog)->SetItemIndex(0);
         QCloseEvent CloseBox;
         QCoreApplication::sendEvent(Dialog->windowHandle(), &CloseBox);
     });
     TModalGuard Guard;
-    QCOMPARE(Chooser.ShowModal(), 0);
+    QCOMPARE(Chooser.ShowModal(), mrNone);
     QCOMPARE(Guard.ClosedDialogs(), 0);
 
-    TSelectDriverForm Again(FOwner.get());
+    TSelectDriverForm Again(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Dialog) {
         QCloseEvent CloseBox;
         QCoreApplication::sendEvent(Dialog->windowHandle(), &CloseBox);
@@ -252,7 +252,7 @@ void TestODBCEditorForm::returnDoesNotClose()
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    QCOMPARE(Editor.ShowModal(), 2);
+    QCOMPARE(Editor.ShowModal(), mrCancel);
     QVERIFY(StillOpen);
     QCOMPARE(Guard.ClosedDialogs(), 0);
 }
@@ -285,7 +285,7 @@ void TestODBCEditorForm::cancelStandsLeftOfOKAtEverySize()
         Editor->SetInstance(&Record);
         Dialog = std::move(Editor);
     } else {
-        Dialog = std::make_unique<TSelectDriverForm>(FOwner.get());
+        Dialog = std::make_unique<TSelectDriverForm>(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     }
     Dialog->show();
     Dialog->setFixedSize(size);
@@ -311,9 +311,9 @@ void TestODBCEditorForm::cancelStandsLeftOfOKAtEverySize()
 // that row's driver and library file.
 void TestODBCEditorForm::doubleClickOnADriverAccepts()
 {
-    TSelectDriverForm Chooser(FOwner.get());
+    TSelectDriverForm Chooser(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Dialog) {
-        QTreeWidget *Grid = Dialog->DriverListFrame()->Grid();
+        QTreeWidget *Grid = ChooserFrame(*Dialog)->Grid();
         QTreeWidgetItem *Row = Grid->topLevelItem(1);
         const QPoint Centre = Grid->visualItemRect(Row).center();
         QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Centre);
@@ -344,7 +344,7 @@ void TestODBCEditorForm::aSecondShowingReportsItsOwnDecision()
         QCloseEvent CloseBox;
         QCoreApplication::sendEvent(Dialog->windowHandle(), &CloseBox);
     });
-    QCOMPARE(Editor.ShowModal(), 0);
+    QCOMPARE(Editor.ShowModal(), mrNone);
     QCOMPARE(Guard.ClosedDialogs(), 0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DSClasses.h"
-#include "MessageDialog.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/MessageDialog.h"
 
 #include <QList>
 

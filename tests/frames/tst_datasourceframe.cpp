@@ -1,6 +1,6 @@
 #include "DSTestSupport.h"
-#include "DataSourceFrame.h"
-#include "Exception.h"
+#include "frames/DataSourceFrame.h"
+#include "odbc/Exception.h"
 #include "FrameTestSupport.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"

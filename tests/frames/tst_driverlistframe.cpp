@@ -1,5 +1,5 @@
-#include "DriverListFrame.h"
-#include "Exception.h"
+#include "frames/DriverListFrame.h"
+#include "odbc/Exception.h"
 #include "FrameTestSupport.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "GridDataFrame.h"
+#include "frames/GridDataFrame.h"
 #include "TestSupport.h"
 
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 
 // Small helpers shared by the access-layer tests.
 
-#include "Exception.h"
-#include "ODBCPlatform.h"
+#include "odbc/Exception.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QDir>
 #include <QFile>

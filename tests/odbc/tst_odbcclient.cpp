@@ -1,5 +1,5 @@
 #include "ODBCTestHelpers.h"
-#include "ODBC_Classes.h"
+#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
 
 #include <QFileInfo>
@@ -56,7 +56,7 @@ QString Alphabet(int Length)
 SQLRETURN ConnectOnce(TODBCClient &Client, const QString &ConnectionString, QString &Message)
 {
     SQLHANDLE Connection = nullptr;
-    if (IsODBCError(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle, &Connection)))
+    if (IsODBCError(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection)))
         return SQL_INVALID_HANDLE;
     Client.SQLSetConnectAttr(Connection, SQL_ATTR_LOGIN_TIMEOUT, 15, 0);
     const SQLRETURN Result = Client.SQLDriverConnect(Connection, 0, ConnectionString);
@@ -164,7 +164,7 @@ void TestODBCClient::findsTheDriverManagerInTheFallbackFolder()
     TODBCClient Client;
     Client.SetLibraryName(QStringLiteral("libquorin-fallback-dm.so.2"));
     Client.InitEnvironment();
-    QVERIFY(Client.EnvironmentHandle);
+    QVERIFY(Client.EnvironmentHandle());
     QCOMPARE(Client.GetLibraryName(), QStringLiteral("libquorin-fallback-dm.so.2"));
     Client.FreeEnvironment();
 }
@@ -174,16 +174,16 @@ void TestODBCClient::initEnvironmentKeepsOneEnvironmentUntilFreed()
 {
     TODBCClient Client;
     Client.InitEnvironment();
-    const SQLHANDLE First = Client.EnvironmentHandle;
+    const SQLHANDLE First = Client.EnvironmentHandle();
     QVERIFY(First);
     Client.InitEnvironment();
-    QCOMPARE(Client.EnvironmentHandle, First);
+    QCOMPARE(Client.EnvironmentHandle(), First);
     Client.FreeEnvironment();
-    QVERIFY(!Client.EnvironmentHandle);
+    QVERIFY(!Client.EnvironmentHandle());
     Client.FreeEnvironment();
-    QVERIFY(!Client.EnvironmentHandle);
+    QVERIFY(!Client.EnvironmentHandle());
     Client.InitEnvironment();
-    QVERIFY(Client.EnvironmentHandle);
+    QVERIFY(Client.EnvironmentHandle());
     Client.FreeEnvironment();
 }
 
@@ -193,13 +193,13 @@ void TestODBCClient::initEnvironmentAfterFreeAllocatesANewEnvironment()
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
-    const SQLHANDLE First = Client.EnvironmentHandle;
+    const SQLHANDLE First = Client.EnvironmentHandle();
     Client.InitEnvironment();
-    QCOMPARE(Client.EnvironmentHandle, First);
+    QCOMPARE(Client.EnvironmentHandle(), First);
     Client.FreeEnvironment();
     Client.InitEnvironment();
-    QVERIFY(Client.EnvironmentHandle);
-    QVERIFY(Client.EnvironmentHandle != First);
+    QVERIFY(Client.EnvironmentHandle());
+    QVERIFY(Client.EnvironmentHandle() != First);
     Client.FreeEnvironment();
 }
 
@@ -236,7 +236,7 @@ void TestODBCClient::missingDriverManagerRaisesCantBeLoaded()
         [&] { Client.SQLDriverConnect(nullptr, 0, QStringLiteral("DRIVER=x;")); },
     };
     QCOMPARE(RaisedMessage(Operations[operation]), MissingDM + QStringLiteral(" can't be loaded"));
-    QVERIFY(!Client.EnvironmentHandle);
+    QVERIFY(!Client.EnvironmentHandle());
 }
 
 // Both steps of the setup report their own result; a half-made environment
@@ -272,10 +272,10 @@ void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment
     {
         const TScopedEnv Failing(variable.constData(), result);
         QCOMPARE(RaisedMessage([&] { Client.InitEnvironment(); }), message);
-        QVERIFY(!Client.EnvironmentHandle);
+        QVERIFY(!Client.EnvironmentHandle());
     }
     Client.InitEnvironment();
-    QVERIFY(Client.EnvironmentHandle);
+    QVERIFY(Client.EnvironmentHandle());
     Client.FreeEnvironment();
 }
 
@@ -287,7 +287,7 @@ void TestODBCClient::missingEntryPointRaisesOnlyWhenCalled()
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
     SQLHANDLE Connection = nullptr;
-    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle, &Connection),
+    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection),
              SQL_SUCCESS);
     QCOMPARE(RaisedMessage([&] { Client.SQLSetConnectAttr(Connection, SQL_ATTR_LOGIN_TIMEOUT, 15, 0); }),
              QStringLiteral("CLI function is not linked"));
@@ -424,7 +424,7 @@ void TestODBCClient::getErrorMessageReadsTheFirstRecordUpTo8191Characters()
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
     QString Msg = QStringLiteral("left over");
-    QCOMPARE(int(Client.GetErrorMessage(SQL_HANDLE_ENV, Client.EnvironmentHandle, Msg)), result);
+    QCOMPARE(int(Client.GetErrorMessage(SQL_HANDLE_ENV, Client.EnvironmentHandle(), Msg)), result);
     QCOMPARE(Msg, message);
     Client.FreeEnvironment();
 }
@@ -435,7 +435,7 @@ void TestODBCClient::getErrorMessageWithoutDiagnosticsAnswersNoData()
     TODBCClient Client;
     Client.InitEnvironment();
     QString Msg = QStringLiteral("left over");
-    QCOMPARE(Client.GetErrorMessage(SQL_HANDLE_ENV, Client.EnvironmentHandle, Msg), SQL_NO_DATA);
+    QCOMPARE(Client.GetErrorMessage(SQL_HANDLE_ENV, Client.EnvironmentHandle(), Msg), SQL_NO_DATA);
     QVERIFY(Msg.isEmpty());
     Client.FreeEnvironment();
 }
@@ -506,7 +506,7 @@ void TestODBCClient::driverConnectPassesTheLengthInCharacters()
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
-    QCOMPARE(Client.SQLDriverConnect(Client.EnvironmentHandle, 0, connectionString), SQL_ERROR);
+    QCOMPARE(Client.SQLDriverConnect(Client.EnvironmentHandle(), 0, connectionString), SQL_ERROR);
     QCOMPARE(QString::fromUtf8(TTempODBCEnv::readFile(Record)),
              QString::number(characters) + QLatin1Char(' ') + connectionString + QLatin1Char('\n'));
     Client.FreeEnvironment();

@@ -1,5 +1,5 @@
 #include "ODBCTestHelpers.h"
-#include "ODBC_Classes.h"
+#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "ODBCTestHelpers.h"
-#include "ODBC_DSN.h"
+#include "odbc/ODBC_DSN.h"
 
 #include <QFileInfo>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "FixtureRecords.h"
 #include "ODBCTestHelpers.h"
-#include "ODBC_Classes.h"
+#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
 
 #include <QTest>

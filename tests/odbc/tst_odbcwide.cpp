@@ -1,5 +1,5 @@
-#include "ODBC_Classes.h"
-#include "ODBCWide.h"
+#include "odbc/ODBC_Classes.h"
+#include "odbc/ODBCWide.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "IdleActions.h"
+#include "widgets/IdleActions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ActionButton.h"
+#include "widgets/ActionButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

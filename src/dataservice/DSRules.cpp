@@ -1,0 +1,103 @@
+#include "dataservice/DSRules.h"
+
+#include "dataservice/DSText.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString ControlCharacterTail =
+    QStringLiteral(" contains a line break or other control character.");
+
+} // namespace
+
+bool SameDataSourceName(const QString &Name1, const QString &Name2)
+{
+    return DSText::SameTextAscii(Name1, Name2);
+}
+
+QString ParamKeyword(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? Entry : Entry.left(Pos);
+}
+
+QString ParamValue(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? QString() : Entry.mid(Pos + 1);
+}
+
+bool IsDriverKeyword(const QString &Keyword)
+{
+    return DSText::SameTextAscii(Keyword, QStringLiteral("DRIVER"));
+}
+
+bool ContainsControlCharacter(const QString &Text)
+{
+    return std::any_of(Text.cbegin(), Text.cend(),
+                       [](QChar C) { return C.unicode() < 32 || C.unicode() == 127; });
+}
+
+bool StartsSection(const QString &Keyword)
+{
+    return Keyword.trimmed().startsWith(QLatin1Char('['));
+}
+
+QString FindUnwritableText(const TDataSourceName &Record)
+{
+    if (ContainsControlCharacter(Record.Name))
+        return QStringLiteral("The data source name") + ControlCharacterTail;
+    if (ContainsControlCharacter(Record.Description))
+        return QStringLiteral("The description") + ControlCharacterTail;
+    for (const QString &Entry : Record.Params) {
+        const QString Keyword = ParamKeyword(Entry);
+        if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
+            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
+                .arg(Keyword.simplified());
+        if (ContainsControlCharacter(ParamValue(Entry)))
+            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
+    }
+    return QString();
+}
+
+QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column)
+{
+    Column = 0;
+    if (ContainsControlCharacter(Keyword))
+        return QStringLiteral("The keyword in row %1").arg(Row) + ControlCharacterTail;
+    Column = 1;
+    if (ContainsControlCharacter(Value))
+        return QStringLiteral("The value in row %1").arg(Row) + ControlCharacterTail;
+    Column = 0;
+    if (StartsSection(Keyword))
+        return QStringLiteral("The keyword in row %1 begins with \"[\", which the "
+                              "configuration file would read as a new section.")
+            .arg(Row);
+    return QString();
+}
+
+bool IsAddRequest(uint16_t Request)
+{
+    return Request == ODBC_ADD_DSN || Request == ODBC_ADD_SYS_DSN;
+}
+
+bool IsConfigRequest(uint16_t Request)
+{
+    return Request == ODBC_CONFIG_DSN || Request == ODBC_CONFIG_SYS_DSN;
+}
+
+uint16_t AddRequest(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN;
+}
+
+uint16_t ConfigRequest(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_CONFIG_SYS_DSN : ODBC_CONFIG_DSN;
+}
+
+uint16_t RemoveRequest(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
+}

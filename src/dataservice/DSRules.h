@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dataservice/DSClasses.h"
+
+#include <QString>
+#include <cstdint>
+
+// The rules a data source obeys, in one place: how names compare, how an
+// entry of Params splits, what the configuration file cannot hold, and the
+// installer's request codes. The editor, the actions and the service all ask
+// here.
+
+// The installer finds sections by name without regard to ASCII letter case
+// (writing "ABC" replaces "[Abc]"); no other letters are folded.
+bool SameDataSourceName(const QString &Name1, const QString &Name2);
+
+// The text before the first "=" of a "key=value" entry, and the text after it.
+QString ParamKeyword(const QString &Entry);
+QString ParamValue(const QString &Entry);
+// "DRIVER" compared without regard to ASCII letter case.
+bool IsDriverKeyword(const QString &Keyword);
+
+// True when Text holds a character below code 32 or code 127. The installer
+// writes text as it stands, so a line break in a name, keyword or value would
+// become a line of the file of its own (a smuggled "Driver = ..." key).
+bool ContainsControlCharacter(const QString &Text);
+// True when a keyword, once written as a line "keyword = value", would be read
+// back as a section header: its first non-blank character is "[".
+bool StartsSection(const QString &Keyword);
+
+// What the configuration file cannot take from a data source, as the message
+// that names the field; empty when all of it can be written.
+QString FindUnwritableText(const TDataSourceName &Record);
+// The same for one row of the editor's grid, named by its row as the user
+// sees it (Row counts from 1); Column tells the cell at fault (0 keyword,
+// 1 value).
+QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column);
+
+bool IsAddRequest(uint16_t Request);
+bool IsConfigRequest(uint16_t Request);
+uint16_t AddRequest(TODBCConfigLocation Location);
+uint16_t ConfigRequest(TODBCConfigLocation Location);
+uint16_t RemoveRequest(TODBCConfigLocation Location);
