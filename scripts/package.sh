@@ -55,7 +55,8 @@ needed=$(objdump -p "$program_in_build" | awk '$1 == "NEEDED" { print $2 }')
 libraries=$(for name in $needed; do
   ldd "$program_in_build" | awk -v n="$name" '$1 == n && $3 ~ /^\// { print $3 }'
 done)
-multiarch=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+source scripts/libdir.sh
+multiarch=$(multiarch_libdir)
 libraries+=" $multiarch/libiodbc.so.2 $multiarch/libiodbcinst.so.2"
 libraries+=" $multiarch/qt6/plugins/platforms/libqxcb.so"
 for library in $libraries; do

@@ -23,7 +23,8 @@ build=${1:-build}
 program="$build/src/app/quorin-odbc-admin"
 odbcinst=/etc/odbcinst.ini
 driver_name="SQLite3 ODBC Driver"
-driver_path=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
+source scripts/libdir.sh
+driver_path=$(multiarch_libdir)/odbc/libsqlite3odbc.so
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -23,7 +23,8 @@ if [ "${QUORIN_SCREENSHOTS_INNER:-}" != 1 ]; then
   demo=$(mktemp -d -t quorin-demo.XXXXXX)
   trap 'rm -rf "$demo"' EXIT
   mkdir -p "$demo/home" "$demo/etc" "$out"
-  odbc=/usr/lib/x86_64-linux-gnu/odbc
+  source scripts/libdir.sh
+  odbc=$(multiarch_libdir)/odbc
   # A real database, so that Test Connection on "Staff" succeeds.
   sqlite3 "$demo/staff.db" \
     "CREATE TABLE staff (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO staff (name) VALUES ('Alice');"
