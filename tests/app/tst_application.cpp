@@ -1,12 +1,43 @@
 #include "odbc/Exception.h"
-#include "dataservice/MessageDialog.h"
 #include "app/QuorinApplication.h"
+#include "MessageRecorder.h"
 
 #include <QTest>
 #include <QTimer>
 
 #include <clocale>
 #include <langinfo.h>
+#include <stdexcept>
+
+namespace {
+
+// An object whose event handler fails the way a frame's load can.
+class TThrowingObject : public QObject
+{
+public:
+    TThrowingObject(bool GeneralError, const QString &Message)
+        : FGeneralError(GeneralError), FMessage(Message)
+    {
+    }
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        Throw();
+    }
+    [[noreturn]] void Throw() const
+    {
+        if (FGeneralError)
+            throw Exception(FMessage);
+        throw std::runtime_error(FMessage.toStdString());
+    }
+
+private:
+    bool FGeneralError;
+    QString FMessage;
+};
+
+} // namespace
 
 class TestApplication : public QObject
 {
@@ -18,8 +49,10 @@ private slots:
     // connection strings at their first non-ASCII character.
     void characterTypeBecomesUTF8();
 
-    // An exception that leaves an event handler is shown in an "Error" box and
-    // the event loop carries on with the next event.
+    // An exception that leaves an event handler (a posted event's or a timer's)
+    // is shown in an "Error" box and the event loop carries on with the next
+    // event.
+    void exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn_data();
     void exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn();
 };
 
@@ -31,24 +64,42 @@ void TestApplication::characterTypeBecomesUTF8()
     QCOMPARE(QByteArray(nl_langinfo(CODESET)), QByteArray("UTF-8"));
 }
 
+void TestApplication::exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn_data()
+{
+    QTest::addColumn<bool>("generalError");
+    QTest::addColumn<bool>("fromTimer");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the program's error class, posted event")
+        << true << false << "Cannot load the library";
+    QTest::newRow("a standard exception, posted event") << false << false << "out of range";
+    QTest::newRow("the program's error class, timer")
+        << true << true << "libiodbc.so.2 can't be loaded";
+}
+
 void TestApplication::exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn()
 {
-    QList<TMessageRequest> Shown;
-    const TMessageHook Previous = SetMessageHook([&](const TMessageRequest &Request) {
-        Shown.append(Request);
-        return QMessageBox::Ok;
-    });
-    bool LaterEventRan = false;
-    QTimer::singleShot(0, this, [] { throw Exception(QStringLiteral("libiodbc.so.2 can't be loaded")); });
-    QTimer::singleShot(5, this, [&] { LaterEventRan = true; });
-    QTRY_VERIFY(LaterEventRan);
-    SetMessageHook(Previous);
+    QFETCH(bool, generalError);
+    QFETCH(bool, fromTimer);
+    QFETCH(QString, message);
 
-    QCOMPARE(Shown.size(), 1);
-    QCOMPARE(Shown.first().Caption, QStringLiteral("Error"));
-    QCOMPARE(Shown.first().Text, QStringLiteral("libiodbc.so.2 can't be loaded"));
-    QCOMPARE(Shown.first().Icon, QMessageBox::Critical);
-    QCOMPARE(Shown.first().Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    TestSupport::TMessageRecorder Messages;
+    TThrowingObject Target(generalError, message);
+    if (fromTimer) {
+        QTimer::singleShot(0, &Target, [&Target] { Target.Throw(); });
+    } else {
+        QCoreApplication::postEvent(&Target, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&Target, QEvent::User);
+    }
+    bool LaterEventRan = false;
+    QTimer::singleShot(5, &Target, [&] { LaterEventRan = true; });
+    QTRY_VERIFY(LaterEventRan);
+
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown.first().Caption, QStringLiteral("Error"));
+    QCOMPARE(Messages.Shown.first().Text, message);
+    QCOMPARE(Messages.Shown.first().Icon, QMessageBox::Critical);
+    QCOMPARE(Messages.Shown.first().Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 int main(int argc, char *argv[])

@@ -2,7 +2,8 @@
 #include "odbc/Exception.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
-#include "FrameTestSupport.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
@@ -16,13 +17,13 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <unistd.h>
 
 // The main window over real iODBC, each test in its own ODBC world, with the
-// application object whose general error handler shows escaping exceptions.
+// application object whose general error handler shows escaping exceptions
+// (that handler's own test is tst_application).
 
 namespace {
 
@@ -72,24 +73,6 @@ void Hover(QLabel *Label, bool Enter)
         QApplication::sendEvent(Label, &Event);
     }
 }
-
-// An object whose event handler fails the way a frame's load can.
-class TThrowingObject : public QObject
-{
-public:
-    explicit TThrowingObject(bool GeneralError) : FGeneralError(GeneralError) {}
-    bool event(QEvent *Event) override
-    {
-        if (Event->type() != QEvent::User)
-            return QObject::event(Event);
-        if (FGeneralError)
-            throw Exception("Cannot load the library");
-        throw std::runtime_error("out of range");
-    }
-
-private:
-    bool FGeneralError;
-};
 
 // Keeps the URLs the window would have opened.
 class TURLCatcher
@@ -145,11 +128,6 @@ private slots:
     void openURLAddsHttpOnlyWhenMissing();
     void mailToMakesAMailtoLink();
 
-    // An exception leaving an event handler is shown in an "Error" box and
-    // the event loop carries on.
-    void generalHandlerShowsEscapingExceptions_data();
-    void generalHandlerShowsEscapingExceptions();
-
     // Each frame sits on its page, filling it with a 4-pixel border; only the
     // driver list is read-only.
     void framesFillTheirPages();
@@ -187,13 +165,13 @@ private slots:
 
 private:
     std::unique_ptr<TTempODBCEnv> FEnv;
-    std::unique_ptr<TScopedDataService> FService;
+    std::unique_ptr<TestSupport::TScopedDataService> FService;
 };
 
 void TestMainForm::init()
 {
     FEnv = std::make_unique<TTempODBCEnv>();
-    FService = std::make_unique<TScopedDataService>();
+    FService = std::make_unique<TestSupport::TScopedDataService>();
 }
 
 void TestMainForm::cleanup()
@@ -356,34 +334,6 @@ void TestMainForm::mailToMakesAMailtoLink()
     QCOMPARE(URLs.Opened, QStringList{"mailto:someone@quorin.example"});
 }
 
-void TestMainForm::generalHandlerShowsEscapingExceptions_data()
-{
-    QTest::addColumn<bool>("generalError");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("the program's error class") << true << "Cannot load the library";
-    QTest::newRow("a standard exception") << false << "out of range";
-}
-
-void TestMainForm::generalHandlerShowsEscapingExceptions()
-{
-    QFETCH(bool, generalError);
-    QFETCH(QString, message);
-
-    TMessageCatcher Messages;
-    TThrowingObject Target(generalError);
-    QCoreApplication::postEvent(&Target, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(&Target, QEvent::User);
-    QCOMPARE(Messages.Shown.size(), 1);
-    QCOMPARE(Messages.Shown[0].Caption, QString("Error"));
-    QCOMPARE(Messages.Shown[0].Text, message);
-    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Critical);
-
-    // Carries on: the next event is delivered as usual.
-    QTimer::singleShot(0, &Target, [&Target] { Target.setObjectName("still running"); });
-    QTRY_COMPARE(Target.objectName(), QString("still running"));
-}
-
 void TestMainForm::framesFillTheirPages()
 {
     TMainForm Form;
@@ -415,7 +365,7 @@ void TestMainForm::framesFillTheirPages()
 void TestMainForm::showingLoadsTheListsInOrder()
 {
     WriteDemoConfiguration(*FEnv);
-    TScopedDataService &Service = *FService;
+    TestSupport::TScopedDataService &Service = *FService;
     TMainForm Form;
     QStringList LoadOrder;
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
@@ -551,8 +501,8 @@ void TestMainForm::hoverColoursTheLinks()
 void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
 {
     WriteDemoConfiguration(*FEnv);
-    TScopedDataService &Service = *FService;
-    TMessageCatcher Messages;
+    TestSupport::TScopedDataService &Service = *FService;
+    TestSupport::TMessageRecorder Messages;
     Service.Service().SetLibraryNamesForTesting("/nonexistent/libiodbc.so.2", QString());
 
     TMainForm Form;

@@ -6,20 +6,6 @@
 
 namespace DSTest {
 
-TMessageRecorder::TMessageRecorder()
-{
-    FPrevious = SetMessageHook([this](const TMessageRequest &Request) {
-        Shown.append(Request);
-        return QMessageBox::Ok;
-    });
-}
-
-TMessageRecorder::~TMessageRecorder()
-{
-    SetMessageHook(std::move(FPrevious));
-}
-
-
 QStringList ReadLines(const QString &Path)
 {
     QFile File(Path);

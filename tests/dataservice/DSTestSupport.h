@@ -1,32 +1,15 @@
 #pragma once
 
+#include "MessageRecorder.h"
 #include "TestSupport.h"
 
-#include "dataservice/MessageDialog.h"
-
-#include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 // Helpers shared by the data-service tests.
 namespace DSTest {
 
-// Answers every message box with OK and keeps what would have been shown.
-class TMessageRecorder
-{
-public:
-    TMessageRecorder();
-    ~TMessageRecorder();
-    TMessageRecorder(const TMessageRecorder &) = delete;
-    TMessageRecorder &operator=(const TMessageRecorder &) = delete;
-
-    QList<TMessageRequest> Shown;
-
-private:
-    TMessageHook FPrevious;
-};
-
+using TMessageRecorder = TestSupport::TMessageRecorder;
 using TScopedEnv = TestSupport::TScopedEnv;
 
 // The lines of a text file, without the last empty one.

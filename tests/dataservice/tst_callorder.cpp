@@ -82,7 +82,7 @@ public:
           FDataSources("QUORIN_FAKE_DM_DSNS", "DS1=Drv1,DS2=Drv2"),
           FKeys("QUORIN_FAKE_INST_KEYS", "Description,A, Padded \t,A_1#,,\x01" "Ctl")
     {
-        Service.SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+        Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     }
     QString RecordFile() const { return FDir.filePath("calls.txt"); }
     QStringList Calls() const { return DSTest::ReadLines(RecordFile()); }

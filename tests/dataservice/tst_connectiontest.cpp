@@ -135,7 +135,7 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind_data()
     QTest::addColumn<QStringList>("calls");
     const QString Alloc = "SQLAllocHandle 2 env#1 -> dbc#2";
     const QString Attr = "SQLSetConnectAttrW dbc#2 103 15";
-    const QString Connect = "SQLDriverConnectW dbc#2 0 DRIVER=B;E=1; 0";
+    const QString Connect = "SQLDriverConnectW dbc#2 0 13 DRIVER=B;E=1; 0";
     const QString Diag = "SQLGetDiagRecW 2 dbc#2 1";
     const QString Free = "SQLFreeHandle 2 dbc#2";
     QTest::newRow("connected: closed, then freed")
@@ -165,7 +165,7 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind()
     DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", RecordFile.toUtf8());
     DSTest::TScopedEnv Mode("QUORIN_FAKE_DM_MODE", mode);
     TDataService Service;
-    Service.SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+    Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     QCOMPARE(Outcome(Service, Record("B", {"E=1", "Driver=/x.so", "DSN=old"})), outcome);
     QStringList Made = DSTest::ReadLines(RecordFile);
     // The environment's own set-up, which every use of the client has.

@@ -196,12 +196,12 @@ void TestDataModel::clientAfterReleaseGetsAFreshEnvironment()
     const QString RecordFile = Env.path() + "/calls.txt";
     DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", RecordFile.toUtf8());
     TDataService Service;
-    Service.SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+    Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
 
     QVERIFY(Service.ODBCClient().EnvironmentHandle() != nullptr);
     Service.ODBCClient();
     Service.Release();
-    QVERIFY(!DSTest::IsLoaded(FAKE_DRIVER_MANAGER_LIB));
+    QVERIFY(!DSTest::IsLoaded(FIXTURE_FAKE_DM_LIB));
     QVERIFY(Service.ODBCClient().EnvironmentHandle() != nullptr);
     QCOMPARE(DSTest::ReadLines(RecordFile),
              (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3",

@@ -74,7 +74,7 @@ void TestErrorReport::checkLastErrorReportsTheLastRecordByItsCode()
     QFETCH(QString, shown);
     DSTest::TScopedEnv Errors("QUORIN_FAKE_INST_ERRORS", records);
     TDataService Service;
-    Service.SetLibraryNamesForTesting(QString(), FAKE_INSTALLER_LIB);
+    Service.SetLibraryNamesForTesting(QString(), FIXTURE_FAKE_INST_LIB);
     DSTest::TMessageRecorder Messages;
     QCOMPARE(Service.CheckLastError(quiet), result);
     if (shown.isEmpty()) {
@@ -95,7 +95,7 @@ void TestErrorReport::checkLastErrorAsksForNoMoreThanEightRecords()
     DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", RecordFile.toUtf8());
     DSTest::TScopedEnv Errors("QUORIN_FAKE_INST_ERRORS", Records(10));
     TDataService Service;
-    Service.SetLibraryNamesForTesting(QString(), FAKE_INSTALLER_LIB);
+    Service.SetLibraryNamesForTesting(QString(), FIXTURE_FAKE_INST_LIB);
     DSTest::TMessageRecorder Messages;
     Service.CheckLastError(false);
     QStringList Expected;

@@ -5,7 +5,9 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
 #include "dialogs/DataSourceEditor.h"
-#include "DialogTestSupport.h"
+#include "DialogFixture.h"
+#include "IniSection.h"
+#include "MessageRecorder.h"
 #include "dialogs/PasswordDelegate.h"
 #include "PgPasswordServer.h"
 #include "TempODBCEnv.h"
@@ -21,7 +23,7 @@
 #include <QTest>
 
 
-using namespace DialogTest;
+using namespace TestSupport;
 
 namespace {
 
@@ -303,7 +305,7 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome()
     Record.DriverName = driver;
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&Record);
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     bool OpenDuringBox = false;
     Boxes.OnShown = [&](const TMessageRequest &) { OpenDuringBox = Editor.isVisible(); };
     bool OpenAfterBox = false;
@@ -347,7 +349,7 @@ void TestDataSourceEditor::testConnectionThenCancelLeavesTheTestedContent()
     Record.Params = QStringList{QStringLiteral("Database=") + FEnv->path() + QStringLiteral("/a.db")};
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&Record);
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Dialog) {
         TypeInto(Dialog->findChild<QLineEdit *>(QStringLiteral("edDescription")), "tested");
         QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
@@ -397,7 +399,7 @@ void TestDataSourceEditor::unwritableTextIsRefusedOnOK()
     const QStringList Before = Record.Params;
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&Record);
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     bool OpenAfterRefusal = false;
     QString NameAfterRefusal;
     TRows RowsAfterRefusal;
@@ -560,7 +562,7 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword()
                                     keyword + QStringLiteral("=placeholder")};
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&DataSource);
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     bool Masked = false;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Dialog) {
         EditCell(Dialog->Grid(), 4, 1, password);

@@ -4,7 +4,9 @@
 
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
-#include "DialogTestSupport.h"
+#include "DialogFixture.h"
+#include "DriverChooser.h"
+#include "MessageRecorder.h"
 #include "frames/DriverListFrame.h"
 #include "dialogs/SelectDriverForm.h"
 #include "TempODBCEnv.h"
@@ -18,7 +20,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-using namespace DialogTest;
+using namespace TestSupport;
 
 class TestODBCEditorForm : public QObject
 {

@@ -1,7 +1,8 @@
 #include "DSTestSupport.h"
 #include "frames/DataSourceFrame.h"
 #include "odbc/Exception.h"
-#include "FrameTestSupport.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -98,7 +99,7 @@ void TestDataSourceFrame::listsItsLocationInFoldedNameOrder()
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Ab_", "abc", "ABD"}));
     TTempODBCEnv::writeFile(Env.systemIni(), DataSourcesIni({"Zeta", "b", "A"}));
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
     Frame.ConfigLocation = TODBCConfigLocation(location);
@@ -111,7 +112,7 @@ void TestDataSourceFrame::rowsAndGettersShowTheSelectedDataSource()
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Sales", "Archive"}));
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
     Frame.Init();
@@ -154,7 +155,7 @@ void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(),
                             "[ODBC Data Sources]\nOne = SQLite3\n\n[One]\nDriver = SQLite3\n" + keys);
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
     Frame.Init();
@@ -169,8 +170,8 @@ void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
     DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", Record.toUtf8());
     DSTest::TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "DS1=Drv1,DS2=Drv2");
     DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", "Description,Database,Timeout");
-    TScopedDataService Service;
-    Service.Service().SetLibraryNamesForTesting(FAKE_DRIVER_MANAGER_LIB, FAKE_INSTALLER_LIB);
+    TestSupport::TScopedDataService Service;
+    Service.Service().SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
 
     TDataSourceFrame Frame(nullptr);
     Frame.Init();
@@ -210,7 +211,7 @@ void TestDataSourceFrame::emptyLocationShowsAnEmptyList()
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"OnlyUser"}));
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
     Frame.ConfigLocation = clSystem;
@@ -228,7 +229,7 @@ void TestDataSourceFrame::reloadLeavesNoRowSelected()
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One", "Two"}));
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
     Frame.show();
@@ -264,7 +265,7 @@ void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails()
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One"}));
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
     Service.Service().SetLibraryNamesForTesting(driverManager, QString());
 
     TDataSourceFrame Frame(nullptr);

@@ -1,6 +1,7 @@
 #include "frames/DriverListFrame.h"
 #include "odbc/Exception.h"
-#include "FrameTestSupport.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -64,7 +65,7 @@ void TestDriverListFrame::listsDriversInFoldedNameOrder()
     Env.registerDriver("b", TTempODBCEnv::sqliteDriverPath(), QString(), "03.50");
     Env.registerDriver("A", TTempODBCEnv::sqliteDriverPath(), QString(), QString());
     Env.registerDriver("_last", TTempODBCEnv::sqliteDriverPath(), QString(), "02.00");
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDriverListFrame Frame(nullptr);
     Frame.Init();
@@ -95,8 +96,8 @@ void TestDriverListFrame::doubleClickOnADriverDoesNothing()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
-    TScopedDataService Service;
-    TMessageCatcher Messages;
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
 
     TDriverListFrame Frame(nullptr);
     Frame.resize(600, 300);
@@ -119,7 +120,7 @@ void TestDriverListFrame::gettersReadTheSelectedRow()
 {
     TTempODBCEnv Env;
     Env.registerDriver("SQLite3", TTempODBCEnv::sqliteDriverPath(), QString(), "03.00");
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
 
     TDriverListFrame Frame(nullptr);
     Frame.Init();
@@ -135,7 +136,7 @@ void TestDriverListFrame::gettersReadTheSelectedRow()
 void TestDriverListFrame::noDriversShowsAnEmptyList()
 {
     TTempODBCEnv Env;
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
     TDriverListFrame Frame(nullptr);
     Frame.Init();
     QCOMPARE(Frame.GetCount(), 0);
@@ -146,7 +147,7 @@ void TestDriverListFrame::loadReleasesTheServiceEvenWhenItFails()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
-    TScopedDataService Service;
+    TestSupport::TScopedDataService Service;
     TDriverListFrame Frame(nullptr);
 
     Frame.Init();

@@ -101,6 +101,19 @@ QStringList RowKeyTags(const TKeyFrame &Frame)
     return Result;
 }
 
+// The frame as a user meets it: shown at a usable size, on screen, with
+// Entries ("Key:Tag") loaded. False when the window never came up.
+[[nodiscard]] bool ShowLoaded(TKeyFrame &Frame, const QStringList &Entries)
+{
+    Frame.resize(400, 300);
+    Frame.show();
+    if (!QTest::qWaitForWindowExposed(&Frame))
+        return false;
+    Frame.Records = MakeRecords(Entries);
+    Frame.Init();
+    return true;
+}
+
 void DoubleClickRow(TKeyFrame &Frame, int Row)
 {
     QTreeWidget *Grid = Frame.Grid();
@@ -275,9 +288,7 @@ void TestGridDataFrame::actionsFollowTheSelectionAtIdleTime()
     QFETCH(bool, rowActionsEnabled);
 
     TKeyFrame Frame;
-    Frame.show();
-    Frame.Records = MakeRecords(records);
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, records));
     // Start from the opposite state so the idle update has to change it.
     Frame.actConfigureRecord()->setEnabled(!rowActionsEnabled);
     Frame.actRemoveRecord()->setEnabled(!rowActionsEnabled);
@@ -296,9 +307,7 @@ void TestGridDataFrame::actionsFollowTheSelectionAtIdleTime()
 void TestGridDataFrame::refreshClearsTheSelection()
 {
     TKeyFrame Frame;
-    Frame.show();
-    Frame.Records = MakeRecords({"A", "B", "C"});
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, {"A", "B", "C"}));
     Frame.SetItemIndex(1);
     TestSupport::waitForIdle();
     QVERIFY(Frame.ConfigureButton()->isEnabled());
@@ -331,9 +340,7 @@ void TestGridDataFrame::buttonClickRunsTheActionsHook()
     QFETCH(int, edits);
 
     TKeyFrame Frame;
-    Frame.show();
-    Frame.Records = MakeRecords({"A"});
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, {"A"}));
     Frame.SetItemIndex(0);
     TestSupport::waitForIdle();
 
@@ -367,11 +374,7 @@ void TestGridDataFrame::doubleClickEditsOnlyWithASelectedRow()
     QFETCH(int, edits);
 
     TKeyFrame Frame;
-    Frame.resize(400, 300);
-    Frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
-    Frame.Records = MakeRecords(records);
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, records));
     Frame.SetItemIndex(preselect);
     DoubleClickRow(Frame, clickRow);
     QCOMPARE(Frame.Edits, edits);
@@ -380,11 +383,7 @@ void TestGridDataFrame::doubleClickEditsOnlyWithASelectedRow()
 void TestGridDataFrame::replacedDoubleClickHandlerRunsInstead()
 {
     TKeyFrame Frame;
-    Frame.resize(400, 300);
-    Frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
-    Frame.Records = MakeRecords({"A"});
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, {"A"}));
     int Replaced = 0;
     Frame.SetGridDoubleClickHandler([&Replaced] { ++Replaced; });
     DoubleClickRow(Frame, 0);
@@ -395,11 +394,7 @@ void TestGridDataFrame::replacedDoubleClickHandlerRunsInstead()
 void TestGridDataFrame::readOnlyHidesOnlyTheActionPanel()
 {
     TKeyFrame Frame;
-    Frame.resize(400, 300);
-    Frame.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
-    Frame.Records = MakeRecords({"A"});
-    Frame.Init();
+    QVERIFY(ShowLoaded(Frame, {"A"}));
     QVERIFY(!Frame.GetReadOnly());
     QCOMPARE(Frame.ActionPanel()->width(), 110);
 

@@ -3,6 +3,7 @@
 #include "TempODBCEnv.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@ using namespace ODBCTest;
 namespace {
 
 const QString FakeDM = QStringLiteral(FIXTURE_FAKE_DM_LIB);
+const QString FakeDMWithoutConnectAttr = QStringLiteral(FIXTURE_FAKE_DM_NO_CONNECT_ATTR_LIB);
 const QString MissingDM = QStringLiteral("libquorin-missing-dm.so.2");
 
 using TNameList = QList<QPair<QString, QString>>;
@@ -243,34 +245,35 @@ void TestODBCClient::missingDriverManagerRaisesCantBeLoaded()
 // is freed so that the next InitEnvironment starts afresh.
 void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment_data()
 {
-    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("allocation, SQL_ERROR") << QByteArray("QUORIN_FAKE_DM_ALLOC_RESULT")
+    QTest::newRow("allocation, SQL_ERROR") << QByteArray("env-alloc-fails")
                                            << QByteArray("-1")
                                            << "Can't initialize SQL environment. Error -1";
-    QTest::newRow("allocation, SQL_INVALID_HANDLE") << QByteArray("QUORIN_FAKE_DM_ALLOC_RESULT")
+    QTest::newRow("allocation, SQL_INVALID_HANDLE") << QByteArray("env-alloc-fails")
                                                     << QByteArray("-2")
                                                     << "Can't initialize SQL environment. Error -2";
-    QTest::newRow("ODBC 3 behaviour, SQL_ERROR") << QByteArray("QUORIN_FAKE_DM_SETENV_RESULT")
+    QTest::newRow("ODBC 3 behaviour, SQL_ERROR") << QByteArray("setenv-fails")
                                                  << QByteArray("-1")
                                                  << "Can't initialize SQL environment. Error -1";
-    QTest::newRow("ODBC 3 behaviour, SQL_NO_DATA") << QByteArray("QUORIN_FAKE_DM_SETENV_RESULT")
+    QTest::newRow("ODBC 3 behaviour, SQL_NO_DATA") << QByteArray("setenv-fails")
                                                    << QByteArray("100")
                                                    << "Can't initialize SQL environment. Error 100";
 }
 
 void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment()
 {
-    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, mode);
     QFETCH(QByteArray, result);
     QFETCH(QString, message);
 
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     {
-        const TScopedEnv Failing(variable.constData(), result);
+        const TScopedEnv Failing("QUORIN_FAKE_DM_MODE", mode);
+        const TScopedEnv Result("QUORIN_FAKE_DM_RESULT", result);
         QCOMPARE(RaisedMessage([&] { Client.InitEnvironment(); }), message);
         QVERIFY(!Client.EnvironmentHandle());
     }
@@ -279,12 +282,12 @@ void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment
     Client.FreeEnvironment();
 }
 
-// The fake driver manager lacks SQLSetConnectAttrW: loading and the other
-// entries still work.
+// This build of the fake driver manager lacks SQLSetConnectAttrW: loading and
+// the other entries still work.
 void TestODBCClient::missingEntryPointRaisesOnlyWhenCalled()
 {
     TODBCClient Client;
-    Client.SetLibraryName(FakeDM);
+    Client.SetLibraryName(FakeDMWithoutConnectAttr);
     Client.InitEnvironment();
     SQLHANDLE Connection = nullptr;
     QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection),
@@ -342,6 +345,7 @@ void TestODBCClient::driverNameLongerThanTheBufferComesBackAs255Characters()
     QFETCH(bool, realDriverManager);
 
     const QString LongName(300, QLatin1Char('D'));
+    const TScopedEnv Drivers("QUORIN_FAKE_DM_DRIVERS", LongName.toUtf8() + ",Fake Driver");
     TODBCClient Client;
     if (realDriverManager)
         FEnv->registerDriver(LongName, TTempODBCEnv::sqliteDriverPath());
@@ -391,6 +395,9 @@ void TestODBCClient::enumeratesUserAndSystemDataSources()
 // the list stops there instead, unlike the driver list.
 void TestODBCClient::dataSourceAnsweredWithInfoEndsTheList()
 {
+    const TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "FakeDS1=Fake Driver,"
+                                                        + QByteArray(300, 'S')
+                                                        + "=Fake Driver,FakeDS3=Fake Driver");
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
@@ -502,14 +509,25 @@ void TestODBCClient::driverConnectPassesTheLengthInCharacters()
     QFETCH(int, characters);
 
     const QString Record = FEnv->path() + QStringLiteral("/connect.txt");
-    const TScopedEnv Recording("QUORIN_FAKE_DM_RECORD", Record.toUtf8());
+    const TScopedEnv Recording("QUORIN_FAKE_RECORD", Record.toUtf8());
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
-    QCOMPARE(Client.SQLDriverConnect(Client.EnvironmentHandle(), 0, connectionString), SQL_ERROR);
-    QCOMPARE(QString::fromUtf8(TTempODBCEnv::readFile(Record)),
-             QString::number(characters) + QLatin1Char(' ') + connectionString + QLatin1Char('\n'));
+    SQLHANDLE Connection = nullptr;
+    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection),
+             SQL_SUCCESS);
+    QCOMPARE(Client.SQLDriverConnect(Connection, 0, connectionString), SQL_SUCCESS);
+    Client.SQLDisconnect(Connection);
+    Client.SQLFreeHandle(SQL_HANDLE_DBC, Connection);
     Client.FreeEnvironment();
+    // "SQLDriverConnectW dbc#N <window> <StringLength1> <text> <completion>"
+    const QStringList Connects =
+        QString::fromUtf8(TTempODBCEnv::readFile(Record)).split(QLatin1Char('\n')).filter(
+            QRegularExpression(QStringLiteral("^SQLDriverConnectW ")));
+    QCOMPARE(Connects.size(), 1);
+    const QString Rest = Connects.first().section(QLatin1Char(' '), 3);
+    QCOMPARE(Rest, QString::number(characters) + QLatin1Char(' ') + connectionString
+                       + QStringLiteral(" 0"));
 }
 
 QTEST_GUILESS_MAIN(TestODBCClient)

@@ -10,7 +10,9 @@ using namespace ODBCTest;
 
 namespace {
 
-const QString FakeInst = QStringLiteral(FIXTURE_FAKE_INST_LIB);
+// The fake installer built with only the two entry points the client cannot
+// do without.
+const QString FakeInst = QStringLiteral(FIXTURE_FAKE_INST_TWO_ENTRY_POINTS_LIB);
 const QString MissingInst = QStringLiteral("libquorin-missing-inst.so.2");
 const QString OdbcIni = QStringLiteral("odbc.ini");
 constexpr uint32_t ODBC_ERROR_INVALID_DSN = 9;
@@ -561,6 +563,7 @@ void TestODBCInst::configDataSourceReportsTheInstallersAnswer()
 // optional ones gives up with false, the caller's code untouched.
 void TestODBCInst::installerWithoutOptionalEntryPointsAnswersFalse()
 {
+    const TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", "FakeKey");
     TODBCInst Inst;
     Inst.SetLibraryName(FakeInst);
     const QString S = QStringLiteral("S");
@@ -576,7 +579,7 @@ void TestODBCInst::installerWithoutOptionalEntryPointsAnswersFalse()
     QCOMPARE(Code, 77u);
     QVERIFY(Msg.isEmpty());
 
-    QCOMPARE(Inst.GetParamValue(S, QStringLiteral("FakeKey"), OdbcIni), QStringLiteral("fake value"));
+    QCOMPARE(Inst.GetParamValue(S, QStringLiteral("FakeKey"), OdbcIni), QStringLiteral("v-FakeKey"));
     QCOMPARE(Inst.GetParamList(S, OdbcIni), Nuls("FakeKey\0"));
 }
 

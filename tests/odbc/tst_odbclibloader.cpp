@@ -186,8 +186,9 @@ void TestODBCLibLoader::destroyingTheLoaderClosesItsLibrary()
 // and a null handle does not become a search of the whole process.
 void TestODBCLibLoader::getCLIFunctionBindsMissingNamesToCLIFunctionNotLinked()
 {
+    // The fake driver manager built without SQLSetConnectAttrW.
     TProbeLoader Loader;
-    Loader.SetLibraryName(FakeDM);
+    Loader.SetLibraryName(QStringLiteral(FIXTURE_FAKE_DM_NO_CONNECT_ATTR_LIB));
     const uint64_t Library = Loader.GetLibrary();
     QVERIFY(Library != 0);
     void *Handle = reinterpret_cast<void *>(uintptr_t(Library));

@@ -1,16 +1,7 @@
 #pragma once
 
-#include "TestSupport.h"
-
-#include "dataservice/MessageDialog.h"
-#include "dialogs/SelectDriverForm.h"
-#include "frames/DriverListFrame.h"
-
 #include <QApplication>
-#include <QByteArray>
 #include <QElapsedTimer>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -18,33 +9,9 @@
 
 class QTableWidget;
 
-// The driver list frame inside a driver chooser the frames opened.
-inline TDriverListFrame *ChooserFrame(const TSelectDriverForm &Chooser)
-{
-    return qobject_cast<TDriverListFrame *>(Chooser.DriverListWidget());
-}
-
-namespace DialogTest {
-
-// Answers message boxes instead of a person and keeps what would have been
-// shown. Boxes with only OK are answered OK; every other box takes the next
-// of Answers, or No when none is left.
-class TMessageAnswers
-{
-public:
-    TMessageAnswers();
-    ~TMessageAnswers();
-    TMessageAnswers(const TMessageAnswers &) = delete;
-    TMessageAnswers &operator=(const TMessageAnswers &) = delete;
-
-    QList<QMessageBox::StandardButton> Answers;
-    QList<TMessageRequest> Shown;
-    // Runs while a box is "shown", e.g. to look at the dialog under it.
-    std::function<void(const TMessageRequest &)> OnShown;
-
-private:
-    TMessageHook FPrevious;
-};
+// Driving modal dialogs from a test: the dialog's own event loop runs inside
+// the call that opened it, so the test's actions are queued beforehand.
+namespace TestSupport {
 
 // Runs Action once on the next modal dialog of type T when it is up, from
 // inside its modal loop. Nothing happens if none comes within TimeoutMs.
@@ -94,13 +61,4 @@ void EditCell(QTableWidget *Grid, int Row, int Column, const QString &Text);
 // Replaces the text of a line edit by typing.
 void TypeInto(QWidget *LineEdit, const QString &Text);
 
-using TScopedEnv = TestSupport::TScopedEnv;
-
-// One "[section]" of an ini file as it stands: keys and values trimmed, in
-// file order. Sections are matched by exact name.
-using TIniSection = QList<QPair<QString, QString>>;
-bool HasSection(const QString &Path, const QString &Section);
-TIniSection ReadSection(const QString &Path, const QString &Section);
-QString ValueOf(const TIniSection &Section, const QString &Key);
-
-} // namespace DialogTest
+} // namespace TestSupport

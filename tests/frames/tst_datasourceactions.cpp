@@ -6,8 +6,10 @@
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
 #include "frames/DataSourceFrame.h"
-#include "DialogTestSupport.h"
-#include "frames/DriverListFrame.h"
+#include "DialogFixture.h"
+#include "IniSection.h"
+#include "DriverChooser.h"
+#include "MessageRecorder.h"
 #include "FixtureRecords.h"
 #include "dialogs/SelectDriverForm.h"
 #include "TempODBCEnv.h"
@@ -20,7 +22,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-using namespace DialogTest;
+using namespace TestSupport;
 
 namespace {
 
@@ -99,10 +101,8 @@ private slots:
     void cancelledEditorChangesNothing_data();
     void cancelledEditorChangesNothing();
 
-    void setupLibraryGetsRequestAndAttributes_data();
-    void setupLibraryGetsRequestAndAttributes();
-    void setupLibraryCancellationEndsQuietly_data();
-    void setupLibraryCancellationEndsQuietly();
+    void setupLibraryAnswerEndsTheAction_data();
+    void setupLibraryAnswerEndsTheAction();
     void unusableSetupLibraryFallsBackToTheEditor_data();
     void unusableSetupLibraryFallsBackToTheEditor();
 
@@ -349,7 +349,7 @@ void TestDataSourceActions::testConnectionFromTheConfigureEditor()
                     {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", database}});
     MakeFrame(clUser);
     const QByteArray Before = BothFiles();
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Editor) {
         QTest::mouseClick(Button(Editor, "buTestConnection"), Qt::LeftButton);
         QTest::mouseClick(Editor->buCancel(), Qt::LeftButton);
@@ -386,7 +386,7 @@ void TestDataSourceActions::removeAsksFirst()
     WriteDataSource(location == clUser ? clSystem : clUser, QStringLiteral("Sales"), SQLite, Keys);
     MakeFrame(location);
     const QByteArray Before = BothFiles();
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     Boxes.Answers = {yes ? QMessageBox::Yes : QMessageBox::No};
     SelectRow(QStringLiteral("Sales"));
     QTest::mouseClick(FFrame->RemoveButton(), Qt::LeftButton);
@@ -427,7 +427,7 @@ void TestDataSourceActions::cancelledChooserChangesNothing()
         Editor->close();
     }, 1000);
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
     TestSupport::waitForIdle(1100);
     QVERIFY(!EditorShown);
@@ -461,7 +461,7 @@ void TestDataSourceActions::cancelledEditorChangesNothing()
         QTest::mouseClick(Editor->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     if (add)
         QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
     else
@@ -473,10 +473,13 @@ void TestDataSourceActions::cancelledEditorChangesNothing()
 }
 
 // A driver with a setup library gets the request code of the page and action,
-// the main window as parent and the attribute list; its answer "done" ends
-// the action without the generic editor.
-void TestDataSourceActions::setupLibraryGetsRequestAndAttributes_data()
+// the main window as parent and the attribute list, and its answer ends the
+// action without the generic editor or a message: "done", and also the
+// user's cancel in the driver's own dialog (installer error 16). Nothing is
+// written by the program either way.
+void TestDataSourceActions::setupLibraryAnswerEndsTheAction_data()
 {
+    QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<TODBCConfigLocation>("location");
     QTest::addColumn<bool>("add");
     QTest::addColumn<int>("request");
@@ -485,26 +488,33 @@ void TestDataSourceActions::setupLibraryGetsRequestAndAttributes_data()
     const QString Configure = QStringLiteral("DSN=Fx") + QChar(0) + "DRIVER=Fixture Driver" + QChar(0)
                               + "Database=/tmp/f.db" + QChar(0) + "Description=Fixture data"
                               + QChar(0) + QChar(0);
-    QTest::newRow("User DSN, add") << clUser << true << 1 << Add;
-    QTest::newRow("User DSN, configure") << clUser << false << 2 << Configure;
-    QTest::newRow("System DSN, add") << clSystem << true << 4 << Add;
-    QTest::newRow("System DSN, configure") << clSystem << false << 5 << Configure;
+    QTest::newRow("done, User DSN, add") << QByteArray("ok") << clUser << true << 1 << Add;
+    QTest::newRow("done, User DSN, configure")
+        << QByteArray("ok") << clUser << false << 2 << Configure;
+    QTest::newRow("done, System DSN, add") << QByteArray("ok") << clSystem << true << 4 << Add;
+    QTest::newRow("done, System DSN, configure")
+        << QByteArray("ok") << clSystem << false << 5 << Configure;
+    QTest::newRow("cancelled, add") << QByteArray("cancel") << clUser << true << 1 << Add;
+    QTest::newRow("cancelled, configure")
+        << QByteArray("cancel") << clUser << false << 2 << Configure;
 }
 
-void TestDataSourceActions::setupLibraryGetsRequestAndAttributes()
+void TestDataSourceActions::setupLibraryAnswerEndsTheAction()
 {
+    QFETCH(QByteArray, mode);
     QFETCH(TODBCConfigLocation, location);
     QFETCH(bool, add);
     QFETCH(int, request);
     QFETCH(QString, attributes);
     const QString RecordFile = FEnv->path() + QStringLiteral("/setup-calls.json");
     TScopedEnv Record("QUORIN_FIXTURE_SETUP_RECORD", RecordFile.toUtf8());
-    TScopedEnv Mode("QUORIN_FIXTURE_SETUP_MODE", "ok");
+    TScopedEnv Mode("QUORIN_FIXTURE_SETUP_MODE", mode);
     WriteDataSource(location, QStringLiteral("Fx"), FixtureDriver,
                     {{"Driver", TTempODBCEnv::sqliteDriverPath()},
                      {"Database", "/tmp/f.db"},
                      {"Description", "Fixture data"}});
     MakeFrame(location);
+    const QByteArray Before = BothFiles();
     OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) {
         ChooseDriver(Chooser, FixtureDriver);
     });
@@ -514,7 +524,7 @@ void TestDataSourceActions::setupLibraryGetsRequestAndAttributes()
         Editor->close();
     }, 3000);
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     if (add)
         QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
     else
@@ -529,47 +539,8 @@ void TestDataSourceActions::setupLibraryGetsRequestAndAttributes()
     QCOMPARE(Calls.first().ParentWindow, quint64(FWindow->winId()));
     QVERIFY(!EditorShown);
     QVERIFY(Boxes.Shown.isEmpty());
-    QVERIFY(!DataService->HasODBCClient() && !DataService->HasODBCInst());
-}
-
-// When the user cancels in the driver's own dialog (installer error 16), the
-// action ends: no generic editor, no message, nothing written.
-void TestDataSourceActions::setupLibraryCancellationEndsQuietly_data()
-{
-    QTest::addColumn<bool>("add");
-    QTest::newRow("add") << true;
-    QTest::newRow("configure") << false;
-}
-
-void TestDataSourceActions::setupLibraryCancellationEndsQuietly()
-{
-    QFETCH(bool, add);
-    const QString RecordFile = FEnv->path() + QStringLiteral("/setup-calls.json");
-    TScopedEnv Record("QUORIN_FIXTURE_SETUP_RECORD", RecordFile.toUtf8());
-    TScopedEnv Mode("QUORIN_FIXTURE_SETUP_MODE", "cancel");
-    WriteDataSource(clUser, QStringLiteral("Fx"), FixtureDriver,
-                    {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", "/tmp/f.db"}});
-    MakeFrame(clUser);
-    const QByteArray Before = BothFiles();
-    OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) {
-        ChooseDriver(Chooser, FixtureDriver);
-    });
-    bool EditorShown = false;
-    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
-        EditorShown = true;
-        Editor->close();
-    }, 3000);
-    TModalGuard Guard;
-    TMessageAnswers Boxes;
-    if (add)
-        QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
-    else
-        Configure(QStringLiteral("Fx"));
-    TestSupport::waitForIdle(100);
-    QCOMPARE(ReadFixtureSetupCalls(RecordFile).size(), 1);
-    QVERIFY(!EditorShown);
-    QVERIFY(Boxes.Shown.isEmpty());
     QCOMPARE(BothFiles(), Before);
+    QVERIFY(!DataService->HasODBCClient() && !DataService->HasODBCInst());
 }
 
 // A setup library that cannot be used (a file that is no library, a library
@@ -604,7 +575,7 @@ void TestDataSourceActions::unusableSetupLibraryFallsBackToTheEditor()
         QTest::mouseClick(Editor->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     Configure(QStringLiteral("Odd"));
     QCOMPARE(ShownName, QStringLiteral("Odd"));
     QCOMPARE(Shown, (TRows{{"Database", FDatabase}}));
@@ -646,7 +617,8 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     TScopedEnv Section("QUORIN_FAIL_WRITE_SECTION", failSection);
     TScopedEnv Key("QUORIN_FAIL_WRITE_KEY", "Timeout");
     if (!failSection.isEmpty())
-        DataService->SetLibraryNamesForTesting(QString(), QStringLiteral(FAILING_INSTALLER_LIB));
+        DataService->SetLibraryNamesForTesting(QString(),
+                                               QStringLiteral(FIXTURE_FAILING_INSTALLER_LIB));
     const TIniSection Keys{{"Driver", TTempODBCEnv::sqliteDriverPath()},
                            {"Database", FDatabase},
                            {"Timeout", "100"},
@@ -662,7 +634,7 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     Boxes.Answers = {QMessageBox::Yes};
     Configure(QStringLiteral("A"));
 
@@ -747,7 +719,7 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
         }, 2000);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     Boxes.Answers = {yes ? QMessageBox::Yes : QMessageBox::No};
     if (add)
         QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
@@ -794,7 +766,7 @@ void TestDataSourceActions::controlCharacterIsRefusedAndNothingWritten()
         QTest::mouseClick(Editor->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     Configure(QStringLiteral("Sales"));
     QVERIFY(OpenAfterOK);
     QCOMPARE(Boxes.Shown.size(), 1);
@@ -819,7 +791,7 @@ void TestDataSourceActions::hiddenEntryWithControlCharacterIsRefusedBeforeWritin
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
     });
     TModalGuard Guard;
-    TMessageAnswers Boxes;
+    TMessageRecorder Boxes;
     QVERIFY(!FFrame->InternalSaveDataSource(Record, ODBC_ADD_DSN));
     QCOMPARE(Boxes.Shown.size(), 1);
     QCOMPARE(Boxes.Shown.first().Text,
