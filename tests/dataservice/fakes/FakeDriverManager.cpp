@@ -160,6 +160,22 @@ __attribute__((visibility("default"))) int16_t SQLDisconnect(void *Connection)
     return Valid(Connection, 2) ? Success : InvalidHandle;
 }
 
+// Answers "fake <InfoType>" in 4-byte characters; lengths in bytes.
+__attribute__((visibility("default"))) int16_t SQLGetInfoW(void *Connection, uint16_t InfoType,
+                                                           void *Value, int16_t CapacityBytes,
+                                                           int16_t *LengthBytes)
+{
+    Write("SQLGetInfoW " + Name(Connection) + " " + std::to_string(InfoType));
+    if (!Valid(Connection, 2))
+        return InvalidHandle;
+    int16_t Characters = 0;
+    Widen("fake " + std::to_string(InfoType), static_cast<uint32_t *>(Value),
+          int16_t(CapacityBytes / 4), &Characters);
+    if (LengthBytes)
+        *LengthBytes = int16_t(Characters * 4);
+    return Success;
+}
+
 __attribute__((visibility("default"))) int16_t SQLGetDiagRecW(int16_t Type, void *Handle, int16_t Record,
                                                               uint32_t *State, int32_t *Native,
                                                               uint32_t *Message, int16_t Capacity,
