@@ -55,6 +55,9 @@ function(quorin_make_macos_bundle)
     MACOSX_BUNDLE_SHORT_VERSION_STRING "${PROJECT_VERSION}"
     MACOSX_BUNDLE_COPYRIGHT "${QUORIN_COPYRIGHT}")
   install(TARGETS ${QUORIN_APP_TARGET} BUNDLE DESTINATION .)
+  # Test Connection's child program, beside the executable it serves.
+  install(TARGETS quorin-odbc-connection-test
+          RUNTIME DESTINATION "${QUORIN_BUNDLE_EXECUTABLE}.app/Contents/MacOS")
   install(FILES ${icns} DESTINATION "${QUORIN_BUNDLE_EXECUTABLE}.app/Contents/Resources")
   qt_generate_deploy_app_script(TARGET ${QUORIN_APP_TARGET}
     OUTPUT_SCRIPT deploy_script
@@ -65,7 +68,10 @@ endfunction()
 if(APPLE)
   quorin_make_macos_bundle()
 else()
-  install(TARGETS ${QUORIN_APP_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Test Connection's child program goes beside the program, which looks for
+  # it in its own folder.
+  install(TARGETS ${QUORIN_APP_TARGET} quorin-odbc-connection-test
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/quorin-odbc-admin.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # The icon theme looks the picture up by the desktop entry's Icon name.

@@ -12,6 +12,8 @@
 namespace {
 
 const QString ProgramPath = QStringLiteral("bin/quorin-odbc-admin");
+// Test Connection's child program; the program looks for it in its own folder.
+const QString ConnectionTestPath = QStringLiteral("bin/quorin-odbc-connection-test");
 const QString DesktopEntryPath = QStringLiteral("share/applications/quorin-odbc-admin.desktop");
 const QString IconPath = QStringLiteral("share/icons/hicolor/64x64/apps/quorin-odbc-admin.png");
 
@@ -81,11 +83,13 @@ class TestPackaging : public QObject
 private slots:
     void initTestCase();
 
-    // A user who runs "cmake --install" gets the program, its menu entry and its
-    // icon where desktop environments look for them, and nothing of the build
+    // A user who runs "cmake --install" gets the program with its connection-test
+    // child beside it, its menu entry and its icon where desktop environments look for them, and nothing of the build
     // (tests, benchmarks, static libraries).
     void installTreeHoldsProgramMenuEntryAndIconOnly();
-    // The installed program must be startable as the entry's Exec line says.
+    // The installed program must be startable as the entry's Exec line says,
+    // and its connection-test child must start from beside it.
+    void installedProgramIsAnExecutable_data();
     void installedProgramIsAnExecutable();
     // A menu entry with a wrong Exec, Icon or category starts nothing or hides
     // the program in the wrong menu.
@@ -135,12 +139,20 @@ void TestPackaging::initTestCase()
 void TestPackaging::installTreeHoldsProgramMenuEntryAndIconOnly()
 {
     QCOMPARE(filesUnder(FInstallRoot.path()),
-             (QStringList{ProgramPath, DesktopEntryPath, IconPath}));
+             (QStringList{ProgramPath, ConnectionTestPath, DesktopEntryPath, IconPath}));
+}
+
+void TestPackaging::installedProgramIsAnExecutable_data()
+{
+    QTest::addColumn<QString>("Path");
+    QTest::newRow("program") << ProgramPath;
+    QTest::newRow("connection-test child") << ConnectionTestPath;
 }
 
 void TestPackaging::installedProgramIsAnExecutable()
 {
-    const QFileInfo Program(FInstallRoot.filePath(ProgramPath));
+    QFETCH(QString, Path);
+    const QFileInfo Program(FInstallRoot.filePath(Path));
     QVERIFY(Program.isExecutable());
     QFile File(Program.filePath());
     QVERIFY(File.open(QIODevice::ReadOnly));
@@ -215,6 +227,7 @@ void TestPackaging::debianPackageShipsFilesUnderUsr_data()
 {
     QTest::addColumn<QString>("Path");
     QTest::newRow("program") << ProgramPath;
+    QTest::newRow("connection-test child") << ConnectionTestPath;
     QTest::newRow("menu entry") << DesktopEntryPath;
     QTest::newRow("icon") << IconPath;
 }

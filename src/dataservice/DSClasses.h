@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataservice/DSConnectionTest.h"
 #include "odbc/ODBC_Classes.h"
 
 #include <QString>
@@ -87,7 +88,29 @@ public:
     QString GetSetupFileName(const QString &DriverName) const;
 
     bool CheckLastError(bool Quiet);
+
+    // Test Connection. The attempt runs in a child process (TConnectionTest),
+    // so that a driver that crashes or never returns cannot take the program
+    // with it. TestConnection waits for the answer (no user input meanwhile)
+    // and raises every failure with its message for the user.
     bool TestConnection(const TDataSourceName &DataSource);
+    bool TestConnection(const TDataSourceName &DataSource, TConnectionInfo &Info);
+    // The same in two steps, for a caller that shows progress and offers
+    // Cancel: start, wait for Finished, then take the answer (raises as above).
+    std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource);
+    TConnectionInfo ConnectionTestAnswer(const TConnectionTest &Test, const TDataSourceName &DataSource);
+    // The connection made in this process: the child's work.
+    bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
+    // "Connection successful" and what the driver told about itself.
+    static QString ConnectionSuccessText(const TConnectionInfo &Info);
+    // The child program: beside the executable, unless a test names another.
+    static QString ConnectionTestProgram();
+    static void SetConnectionTestProgramForTesting(const QString &Path);
+    void SetConnectionTestLimitForTesting(int Seconds);
+
+    static constexpr int32_t LoginTimeoutSeconds = 15;
+    // A driver that ignores its login time-out still gets this long.
+    static constexpr int ConnectionTestLimitSeconds = LoginTimeoutSeconds + 10;
 
     // The texts handed to a setup library and to the driver manager; public so
     // that their exact form can be checked.
@@ -96,11 +119,13 @@ public:
 
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
+    QString CrashText(int Signal, const QString &DriverName);
 
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
     QString FTestDriverManagerName;
     QString FTestInstallerName;
+    int FConnectionTestLimitSeconds = ConnectionTestLimitSeconds;
 };
 
 // The one data service; empty until the start-up creates it.

@@ -1,53 +1,21 @@
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSConnectionTest.h"
 #include "dataservice/DSText.h"
 #include "dataservice/MessageDialog.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 namespace {
 
 // SQLInstallerError keeps no more than this many records.
 constexpr uint16_t MaxInstallerErrors = 8;
-constexpr int32_t LoginTimeoutSeconds = 15;
 
 const QString GeneralErrorText = QStringLiteral("General error request failed");
-const QString UnknownErrorText = QStringLiteral("Unknown error.");
 
 void ShowInstallerError(const QString &Text)
 {
     ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
-// Frees a connection handle however the test leaves, without throwing from
-// a destructor.
-class TConnectionHandle
-{
-public:
-    explicit TConnectionHandle(TODBCClient &Client) : FClient(Client) {}
-    ~TConnectionHandle()
-    {
-        if (Handle == SQL_NULL_HANDLE)
-            return;
-        try {
-            FClient.SQLFreeHandle(SQL_HANDLE_DBC, Handle);
-        } catch (...) {
-        }
-    }
-    TConnectionHandle(const TConnectionHandle &) = delete;
-    TConnectionHandle &operator=(const TConnectionHandle &) = delete;
-
-    SQLHANDLE Handle = SQL_NULL_HANDLE;
-
-private:
-    TODBCClient &FClient;
-};
-
-void RaiseOnError(TODBCClient &Client, SQLHANDLE Connection, SQLRETURN Result)
-{
-    if (!IsODBCError(Result))
-        return;
-    QString Message;
-    if (IsODBCError(Client.GetErrorMessage(SQL_HANDLE_DBC, Connection, Message)))
-        Message = UnknownErrorText;
-    throw Exception(Message);
 }
 
 } // namespace
@@ -99,19 +67,113 @@ QString TDataService::BuildConnectionString(const TDataSourceName &DataSource)
     return Result + QLatin1Char(';');
 }
 
+
+namespace {
+
+const QString ConnectionTestProgramName = QStringLiteral("quorin-odbc-connection-test");
+QString ConnectionTestProgramOverride;
+
+} // namespace
+
+QString TDataService::ConnectionTestProgram()
+{
+    if (!ConnectionTestProgramOverride.isEmpty())
+        return ConnectionTestProgramOverride;
+    // Installed beside the program, in the build tree as in the package, so
+    // that no search path decides which program receives a password.
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + ConnectionTestProgramName;
+}
+
+void TDataService::SetConnectionTestProgramForTesting(const QString &Path)
+{
+    ConnectionTestProgramOverride = Path;
+}
+
+void TDataService::SetConnectionTestLimitForTesting(int Seconds)
+{
+    FConnectionTestLimitSeconds = Seconds;
+}
+
+std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource)
+{
+    auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(),
+                                                  BuildConnectionString(DataSource),
+                                                  FTestDriverManagerName,
+                                                  FConnectionTestLimitSeconds);
+    Test->Start();
+    return Test;
+}
+
+TConnectionInfo TDataService::ConnectionTestAnswer(const TConnectionTest &Test,
+                                                   const TDataSourceName &DataSource)
+{
+    switch (Test.Outcome()) {
+    case TConnectionTestOutcome::Connected:
+        return Test.Info();
+    case TConnectionTestOutcome::Failed:
+        throw Exception(Test.Message());
+    case TConnectionTestOutcome::Crashed:
+        throw Exception(CrashText(Test.Signal(), DataSource.DriverName));
+    case TConnectionTestOutcome::NoAnswer:
+        throw Exception(QStringLiteral("The driver did not answer within %1 seconds.")
+                            .arg(Test.AnswerLimitSeconds()));
+    case TConnectionTestOutcome::Cancelled:
+        throw Exception(QStringLiteral("The connection test was cancelled."));
+    case TConnectionTestOutcome::Running:
+        break;
+    }
+    throw Exception(QStringLiteral("The connection test has not finished."));
+}
+
+QString TDataService::CrashText(int Signal, const QString &DriverName)
+{
+    const QString Name = SignalName(Signal);
+    QString Text = QStringLiteral("The driver crashed while connecting (signal %1%2).")
+                       .arg(Signal)
+                       .arg(Name.isEmpty() ? QString() : QStringLiteral(", ") + Name);
+    // The library is what the user can report or replace; a catalogue that
+    // cannot be read leaves only the driver's name.
+    QString Library;
+    try {
+        Library = ODBCInst().GetParamValue(DriverName, QStringLiteral("Driver"),
+                                           QStringLiteral("odbcinst.ini"));
+    } catch (const Exception &) {
+    }
+    Text += QStringLiteral("\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);
+    return Text;
+}
+
+bool TDataService::TestConnection(const TDataSourceName &DataSource, TConnectionInfo &Info)
+{
+    const std::unique_ptr<TConnectionTest> Test = StartConnectionTest(DataSource);
+    if (!Test->IsFinished()) {
+        QEventLoop Loop;
+        QObject::connect(Test.get(), &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    Info = ConnectionTestAnswer(*Test, DataSource);
+    return true;
+}
+
 bool TDataService::TestConnection(const TDataSourceName &DataSource)
 {
-    const QString ConnectionString = BuildConnectionString(DataSource);
-    TODBCClient &Client = ODBCClient();
-    TConnectionHandle Connection(Client);
-    // A failed allocation leaves the handle empty; the next call then fails
-    // and reports it.
-    Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection.Handle);
-    RaiseOnError(Client, Connection.Handle,
-                 Client.SQLSetConnectAttr(Connection.Handle, SQL_ATTR_LOGIN_TIMEOUT,
-                                          LoginTimeoutSeconds, 0));
-    RaiseOnError(Client, Connection.Handle,
-                 Client.SQLDriverConnect(Connection.Handle, /*WindowHandle=*/0, ConnectionString));
-    Client.SQLDisconnect(Connection.Handle);
-    return true;
+    TConnectionInfo Info;
+    return TestConnection(DataSource, Info);
+}
+
+QString TDataService::ConnectionSuccessText(const TConnectionInfo &Info)
+{
+    QStringList Lines{QStringLiteral("Connection successful"), QString()};
+    const auto Joined = [](const QString &Name, const QString &Version) {
+        return Version.isEmpty() ? Name : Name + QLatin1Char(' ') + Version;
+    };
+    if (!Info.DBMSName.isEmpty() || !Info.DBMSVersion.isEmpty())
+        Lines << QStringLiteral("Database: ") + Joined(Info.DBMSName, Info.DBMSVersion);
+    if (!Info.DriverName.isEmpty() || !Info.DriverVersion.isEmpty())
+        Lines << QStringLiteral("Driver: ") + Joined(Info.DriverName, Info.DriverVersion);
+    if (!Info.DriverODBCVersion.isEmpty())
+        Lines << QStringLiteral("ODBC version of the driver: ") + Info.DriverODBCVersion;
+    if (Lines.size() == 2)
+        Lines.removeLast();
+    return Lines.join(QLatin1Char('\n'));
 }

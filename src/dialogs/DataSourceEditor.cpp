@@ -11,6 +11,7 @@
 #include "widgets/IdleActions.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/PasswordDelegate.h"
+#include "dialogs/ConnectionTestProgress.h"
 
 #include <QBoxLayout>
 #include <algorithm>
@@ -195,14 +196,25 @@ void TDataSourceEditor::acTestConnectionExecute()
 {
     PostValues();
     const QString Caption = FDataSource->DriverName;
+    TConnectionInfo Info;
+    bool Cancelled = false;
     try {
         // Released after every test, whichever way it ended.
-        WithRelease([&] { DataService->TestConnection(*FDataSource); });
+        WithRelease([&] {
+            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(*FDataSource);
+            TConnectionTestProgress::Wait(*Test, Caption, this);
+            Cancelled = Test->Outcome() == TConnectionTestOutcome::Cancelled;
+            if (!Cancelled)
+                Info = DataService->ConnectionTestAnswer(*Test, *FDataSource);
+        });
     } catch (const Exception &E) {
         ShowMessageBox(E.Message(), Caption, QMessageBox::Critical);
         return;
     }
-    ShowMessageBox(QStringLiteral("Connection successful"), Caption, QMessageBox::Information);
+    // The user ended it and knows; the editor stays as it was.
+    if (Cancelled)
+        return;
+    ShowMessageBox(TDataService::ConnectionSuccessText(Info), Caption, QMessageBox::Information);
 }
 
 void TDataSourceEditor::FormActivate()

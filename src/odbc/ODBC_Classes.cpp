@@ -16,6 +16,7 @@ constexpr int16_t DriverAttributesCapacity = 256;
 constexpr int16_t DataSourceTextCapacity = 256;
 constexpr int16_t DiagMessageCapacity = 8192;
 constexpr int16_t DiagStateCapacity = 6;
+constexpr int16_t InfoTextCapacity = 512;
 constexpr uint16_t InstallerMessageCapacity = 2048;
 constexpr int32_t FirstProfileBufferSize = 4096;
 // Only a broken installer would keep filling buffers this large.
@@ -86,6 +87,7 @@ void TODBCClient::DoInitLibrary()
     BindCLIFunction(FSQLDataSourcesW, Library, "SQLDataSourcesW");
     BindCLIFunction(FSQLSetConnectAttrW, Library, "SQLSetConnectAttrW");
     BindCLIFunction(FSQLDriverConnectW, Library, "SQLDriverConnectW");
+    BindCLIFunction(FSQLGetInfoW, Library, "SQLGetInfoW");
 }
 
 QString TODBCClient::DefaultLibraryName()
@@ -213,6 +215,29 @@ SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHa
                            int16_t(0),
                            &OutLength,
                            SQL_DRIVER_NOPROMPT);  // never a driver-manager dialog
+}
+
+SQLRETURN TODBCClient::SQLGetInfo(SQLHANDLE Connection, uint16_t InfoType, QString &Value)
+{
+    Value.clear();
+    LibraryOrRaise();
+    UCS4Buffer Text(InfoTextCapacity, 0);
+    constexpr int16_t CapacityBytes = InfoTextCapacity * int16_t(sizeof(UCS4Char));
+    int16_t LengthBytes = 0;
+    const SQLRETURN Result = CallCLIFunction(FSQLGetInfoW,
+                                             Connection,
+                                             InfoType,
+                                             static_cast<void *>(Text.data()),
+                                             CapacityBytes,   // bytes, not characters
+                                             &LengthBytes);
+    if (IsODBCError(Result))
+        return Result;
+    // The length counts bytes and, for a cut answer, the whole text; the
+    // closing 0 within the buffer is the safer end.
+    const int32_t Fits = std::min<int32_t>(LengthBytes / int32_t(sizeof(UCS4Char)), InfoTextCapacity - 1);
+    const auto End = std::find(Text.begin(), Text.begin() + std::max(Fits, 0), UCS4Char(0));
+    Value = UBufToString(Text.data(), int32_t(End - Text.begin()));
+    return Result;
 }
 
 bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)

@@ -29,6 +29,13 @@ constexpr int32_t SQL_OV_ODBC3 = 3;
 constexpr int32_t SQL_ATTR_LOGIN_TIMEOUT = 103;
 constexpr uint16_t SQL_DRIVER_NOPROMPT = 0;
 
+// SQLGetInfo types the connection test reports.
+constexpr uint16_t SQL_DRIVER_NAME = 6;
+constexpr uint16_t SQL_DRIVER_VER = 7;
+constexpr uint16_t SQL_DBMS_NAME = 17;
+constexpr uint16_t SQL_DBMS_VER = 18;
+constexpr uint16_t SQL_DRIVER_ODBC_VER = 77;
+
 constexpr uint16_t SQL_FETCH_NEXT = 1;
 constexpr uint16_t SQL_FETCH_FIRST = 2;
 constexpr uint16_t SQL_FETCH_FIRST_USER = 31;
@@ -79,6 +86,9 @@ public:
     SQLRETURN SQLSetConnectAttr(SQLHANDLE Connection, int32_t Attribute, int32_t Value, int32_t StringLength);
     SQLRETURN SQLDisconnect(SQLHANDLE Connection);
     SQLRETURN SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHandle, const QString &ConnectionString);
+    // A text answer of SQLGetInfoW (InfoType one of the SQL_DBMS_* and
+    // SQL_DRIVER_* text types); Value is empty unless the call succeeded.
+    SQLRETURN SQLGetInfo(SQLHANDLE Connection, uint16_t InfoType, QString &Value);
     // True when a driver was delivered.
     bool SQLDrivers(uint16_t Direction, QString &DriverDescription);
     // True when a data source was delivered (SQL_SUCCESS only).
@@ -104,6 +114,7 @@ private:
     using _SQLSetConnectAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
     using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const UCS4Char *, int16_t,
                                             UCS4Char *, int16_t, int16_t *, uint16_t);
+    using _SQLGetInfo = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *);
 
     _SQLAllocHandle FSQLAllocHandle = nullptr;
     _SQLFreeHandle FSQLFreeHandle = nullptr;
@@ -114,6 +125,7 @@ private:
     _SQLDataSources FSQLDataSourcesW = nullptr;
     _SQLSetConnectAttr FSQLSetConnectAttrW = nullptr;
     _SQLDriverConnect FSQLDriverConnectW = nullptr;
+    _SQLGetInfo FSQLGetInfoW = nullptr;
 
     SQLHANDLE FEnvironmentHandle = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSConnectionWire.h"
 #include "DSTestSupport.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
@@ -48,6 +49,16 @@ private slots:
     void testConnectionLeavesNoHandleBehind();
     // A driver manager that cannot be loaded is reported by its own text.
     void testConnectionPassesOnAMissingDriverManager();
+    // A driver that crashes, hangs or prints takes only the child with it; the
+    // program answers with what happened and the driver's library.
+    void testConnectionSurvivesABrokenDriver_data();
+    void testConnectionSurvivesABrokenDriver();
+    // Cancel ends a driver that never returns at once, child and all, and the
+    // password was never where other users can read it (command line, environment).
+    void cancelEndsAHangingDriverThatNeverSawThePasswordInPublic();
+    // Only a whole answer of this version counts; anything else is refused.
+    void wireMessageIsTakenOnlyWhole_data();
+    void wireMessageIsTakenOnlyWhole();
 
 private:
     std::unique_ptr<TPgServer> FServer;
@@ -55,6 +66,7 @@ private:
 
 void TestConnectionTest::initTestCase()
 {
+    TDataService::SetConnectionTestProgramForTesting(CONNECTION_TEST_PROGRAM);
     FServer = std::make_unique<TPgServer>();
     QString Reason;
     QVERIFY2(FServer->Start(Reason), qPrintable(Reason));
@@ -70,12 +82,15 @@ void TestConnectionTest::testConnectionReachesARealDatabase_data()
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("dbms");
     QTest::newRow("SQLite3 database file")
-        << "SQLite3" << TTempODBCEnv::sqliteDriverPath() << QStringList{"Database=@dir/test.db"};
+        << "SQLite3" << TTempODBCEnv::sqliteDriverPath() << QStringList{"Database=@dir/test.db"}
+        << "SQLite";
     QTest::newRow("PostgreSQL server")
         << "PostgreSQL ANSI" << TTempODBCEnv::postgresDriverPath()
         << QStringList{"Servername=" + TPgServer::Host(), "Port=@port", "Database=" + TPgServer::Database(),
-                       "UID=" + TPgServer::User()};
+                       "UID=" + TPgServer::User()}
+        << "PostgreSQL";
 }
 
 void TestConnectionTest::testConnectionReachesARealDatabase()
@@ -87,9 +102,19 @@ void TestConnectionTest::testConnectionReachesARealDatabase()
     Env.registerDriver(driver, library);
     params.replaceInStrings("@dir", Env.path());
     params.replaceInStrings("@port", QString::number(FServer->Port()));
+    QFETCH(QString, dbms);
     TDataService Service;
     QCOMPARE(Outcome(Service, Record(driver, params)), Connected);
+    TConnectionInfo Info;
+    QVERIFY(Service.TestConnection(Record(driver, params), Info));
     Service.Release();
+    QCOMPARE(Info.DBMSName, dbms);
+    QVERIFY2(!Info.DBMSVersion.isEmpty() && !Info.DriverName.isEmpty() && !Info.DriverVersion.isEmpty(),
+             qPrintable(TDataService::ConnectionSuccessText(Info)));
+    QVERIFY2(Info.DriverODBCVersion.startsWith("03."), qPrintable(Info.DriverODBCVersion));
+    const QString Answer = TDataService::ConnectionSuccessText(Info);
+    QVERIFY2(Answer.startsWith("Connection successful\n") && Answer.contains(dbms + ' ' + Info.DBMSVersion),
+             qPrintable(Answer));
     if (driver == "SQLite3")
         QVERIFY(QFile::exists(Env.path() + "/test.db"));
 }
@@ -140,7 +165,9 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind_data()
     const QString Free = "SQLFreeHandle 2 dbc#2";
     QTest::newRow("connected: closed, then freed")
         << QByteArray("ok") << Connected
-        << QStringList{Alloc, Attr, Connect, "SQLDisconnect dbc#2", Free};
+        << QStringList{Alloc, Attr, Connect, "SQLGetInfoW dbc#2 17", "SQLGetInfoW dbc#2 18",
+                       "SQLGetInfoW dbc#2 6", "SQLGetInfoW dbc#2 7", "SQLGetInfoW dbc#2 77",
+                       "SQLDisconnect dbc#2", Free};
     QTest::newRow("login time-out refused")
         << QByteArray("attr-fails") << "fake: login timeout refused" << QStringList{Alloc, Attr, Diag, Free};
     QTest::newRow("connection refused with a diagnostic")
@@ -168,9 +195,10 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind()
     Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     QCOMPARE(Outcome(Service, Record("B", {"E=1", "Driver=/x.so", "DSN=old"})), outcome);
     QStringList Made = DSTest::ReadLines(RecordFile);
-    // The environment's own set-up, which every use of the client has.
+    // The environment's own set-up and, since the test runs in a child that
+    // ends with it, its release: every use of the client has both.
     QCOMPARE(Made.mid(0, 2), (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3"}));
-    QCOMPARE(Made.mid(2), calls);
+    QCOMPARE(Made.mid(2), calls + QStringList{"SQLFreeHandle 1 env#1"});
 }
 
 void TestConnectionTest::testConnectionPassesOnAMissingDriverManager()
@@ -179,6 +207,105 @@ void TestConnectionTest::testConnectionPassesOnAMissingDriverManager()
     Service.SetLibraryNamesForTesting("/nonexistent/libiodbc.so.2", QString());
     const QString Message = Outcome(Service, Record("B", {}));
     QVERIFY2(Message.endsWith(" can't be loaded"), qPrintable(Message));
+}
+
+void TestConnectionTest::testConnectionSurvivesABrokenDriver_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("aborts") << FIXTURE_DRIVER_ABORT_LIB
+                            << "The driver crashed while connecting (signal 6, SIGABRT).\n"
+                               "Driver library: " FIXTURE_DRIVER_ABORT_LIB;
+    QTest::newRow("segfaults") << FIXTURE_DRIVER_SEGFAULT_LIB
+                               << "The driver crashed while connecting (signal 11, SIGSEGV).\n"
+                                  "Driver library: " FIXTURE_DRIVER_SEGFAULT_LIB;
+    QTest::newRow("ignores its login time-out")
+        << FIXTURE_DRIVER_HANG_LIB << "The driver did not answer within 2 seconds.";
+    QTest::newRow("prints to standard output")
+        << FIXTURE_DRIVER_STDOUT_LIB
+        << "Connection successful\n\nDatabase: Fixture DBMS 01.02.0003\n"
+           "Driver: fixturedriver.so 04.05.0006\nODBC version of the driver: 03.51";
+}
+
+void TestConnectionTest::testConnectionSurvivesABrokenDriver()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, expected);
+    TTempODBCEnv Env;
+    Env.registerDriver("Broken", library);
+    TDataService Service;
+    // The hanging driver's 60 seconds need not be waited for.
+    Service.SetConnectionTestLimitForTesting(2);
+    QString Answer;
+    try {
+        TConnectionInfo Info;
+        Service.TestConnection(Record("Broken", {"Database=x"}), Info);
+        Answer = TDataService::ConnectionSuccessText(Info);
+    } catch (const Exception &Error) {
+        Answer = Error.Message();
+    }
+    Service.Release();
+    QCOMPARE(Answer, expected);
+}
+
+void TestConnectionTest::cancelEndsAHangingDriverThatNeverSawThePasswordInPublic()
+{
+    const QByteArray Password = "Secret-4711-password";
+    TTempODBCEnv Env;
+    Env.registerDriver("Hanging", FIXTURE_DRIVER_HANG_LIB);
+    TDataService Service;
+    const std::unique_ptr<TConnectionTest> Test =
+        Service.StartConnectionTest(Record("Hanging", {"UID=me", "PWD=" + QString::fromLatin1(Password)}));
+    QVERIFY(QTest::qWaitFor([&] { return Test->ChildProcessId() > 0; }, 5000));
+    const QString Proc = "/proc/" + QString::number(Test->ChildProcessId());
+    // Give the child time to read its request and reach the driver.
+    QTest::qWait(300);
+    QVERIFY(!Test->IsFinished());
+    const QByteArray CommandLine = TTempODBCEnv::readFile(Proc + "/cmdline");
+    const QByteArray Environment = TTempODBCEnv::readFile(Proc + "/environ");
+    QVERIFY2(CommandLine.contains("quorin-odbc-connection-test"), CommandLine.constData());
+    QVERIFY(Environment.contains("ODBCINSTINI="));
+    QVERIFY(!CommandLine.contains(Password));
+    QVERIFY(!Environment.contains(Password));
+
+    QElapsedTimer Clock;
+    Clock.start();
+    Test->Cancel();
+    QVERIFY(Test->IsFinished());
+    QVERIFY2(Clock.elapsed() < 1000, qPrintable(QString::number(Clock.elapsed())));
+    QCOMPARE(Test->Outcome(), TConnectionTestOutcome::Cancelled);
+    QVERIFY(!QFile::exists(Proc));
+}
+
+void TestConnectionTest::wireMessageIsTakenOnlyWhole_data()
+{
+    using namespace ConnectionWire;
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("taken");
+    const QByteArray Whole = Encode({TKind::Failed, {QStringLiteral("n\u00e4h")}});
+    QByteArray OtherVersion = Whole;
+    OtherVersion[4] = char(Version + 1);
+    QByteArray LengthTooLong = Whole;
+    LengthTooLong[8] = char(LengthTooLong[8] + 1);
+    QTest::newRow("whole") << Whole << true;
+    QTest::newRow("cut short") << Whole.chopped(1) << false;
+    QTest::newRow("with bytes after it") << Whole + "x" << false;
+    QTest::newRow("other version") << OtherVersion << false;
+    QTest::newRow("field longer than the message") << LengthTooLong << false;
+    QTest::newRow("kind with another field count")
+        << Encode({TKind::Connected, {QStringLiteral("only one")}}) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("driver chatter") << QByteArray("fixture driver: connecting...\n") << false;
+}
+
+void TestConnectionTest::wireMessageIsTakenOnlyWhole()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, taken);
+    const std::optional<ConnectionWire::TMessage> Message = ConnectionWire::Decode(data);
+    QCOMPARE(Message.has_value(), taken);
+    if (taken)
+        QCOMPARE(Message->Fields, QStringList{QStringLiteral("n\u00e4h")});
 }
 
 QTEST_GUILESS_MAIN(TestConnectionTest)

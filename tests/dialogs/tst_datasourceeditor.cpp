@@ -4,6 +4,7 @@
 
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
+#include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DataSourceEditor.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
@@ -13,7 +14,9 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPicture>
@@ -89,6 +92,14 @@ private slots:
     void testConnectionReportsTheOutcome_data();
     void testConnectionReportsTheOutcome();
     void testConnectionThenCancelLeavesTheTestedContent();
+    // A driver that crashes while connecting is reported by signal and
+    // library; the program and the editor with its edits live on.
+    void testConnectionSurvivesACrashingDriver_data();
+    void testConnectionSurvivesACrashingDriver();
+    // A driver that never returns: the progress box names it and counts the
+    // seconds (the loop runs, so windows paint); Cancel ends it at once, shows
+    // nothing more and leaves the editor as it was.
+    void cancelEndsAHangingDriver();
     void unwritableTextIsRefusedOnOK_data();
     void unwritableTextIsRefusedOnOK();
     void passwordValuesArePaintedMasked_data();
@@ -117,6 +128,7 @@ void TestDataSourceEditor::init()
     FEnv = std::make_unique<TTempODBCEnv>();
     FEnv->registerSQLiteDriver(QStringLiteral("SQLite3"));
     FEnv->registerDriver(QStringLiteral("PostgreSQL ANSI"), TTempODBCEnv::postgresDriverPath());
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
     FService = std::make_unique<TDataService>();
     DataService = FService.get();
     FOwner = std::make_unique<QWidget>();
@@ -274,7 +286,7 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome_data()
     const QString Missing = QStringLiteral("/nonexistent/folder/x.db");
     QTest::newRow("sqlite database") << "SQLite3" << QStringList{"Database=@db@"} << QString()
                                      << int(QMessageBox::Information)
-                                     << "Connection successful";
+                                     << "Connection successful\n\nDatabase: SQLite";
     QTest::newRow("sqlite in a missing folder")
         << "SQLite3" << QStringList{"Database=" + Missing} << QString()
         << int(QMessageBox::Critical) << QString();
@@ -360,7 +372,93 @@ void TestDataSourceEditor::testConnectionThenCancelLeavesTheTestedContent()
     QVERIFY(!Editor.Edit());
     QCOMPARE(Record.Description, QStringLiteral("tested"));
     QCOMPARE(Boxes.Shown.size(), 1);
-    QCOMPARE(Boxes.Shown.first().Text, QStringLiteral("Connection successful"));
+    QVERIFY2(Boxes.Shown.first().Text.startsWith(QStringLiteral("Connection successful\n\nDatabase: SQLite")),
+             qPrintable(Boxes.Shown.first().Text));
+}
+
+void TestDataSourceEditor::testConnectionSurvivesACrashingDriver_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("signal");
+    QTest::newRow("abort") << FIXTURE_DRIVER_ABORT_LIB << "signal 6, SIGABRT";
+    QTest::newRow("null pointer") << FIXTURE_DRIVER_SEGFAULT_LIB << "signal 11, SIGSEGV";
+}
+
+void TestDataSourceEditor::testConnectionSurvivesACrashingDriver()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, signal);
+    FEnv->registerDriver(QStringLiteral("Crashing"), library);
+    TDataSourceName Record;
+    Record.DriverName = QStringLiteral("Crashing");
+    TDataSourceEditor Editor(FOwner.get());
+    Editor.SetInstance(&Record);
+    TMessageRecorder Boxes;
+    QString NameAfter;
+    QString ValueAfter;
+    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Dialog) {
+        TypeInto(Dialog->findChild<QLineEdit *>(QStringLiteral("edDataSourceName")), "Unsaved edit");
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buAddParam")), Qt::LeftButton);
+        EditCell(Dialog->Grid(), 0, 1, QStringLiteral("typed value"));
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
+                          Qt::LeftButton);
+        NameAfter = Dialog->GetDSNName();
+        ValueAfter = Dialog->Grid()->item(0, 1)->text();
+        QTest::mouseClick(Dialog->buOK(), Qt::LeftButton);
+    });
+    TModalGuard Guard;
+    QVERIFY(Editor.Edit());
+    QCOMPARE(Boxes.Shown.size(), 1);
+    QCOMPARE(Boxes.Shown.first().Caption, QStringLiteral("Crashing"));
+    QCOMPARE(int(Boxes.Shown.first().Icon), int(QMessageBox::Critical));
+    QCOMPARE(Boxes.Shown.first().Text,
+             "The driver crashed while connecting (" + signal + ").\nDriver library: " + library);
+    QCOMPARE(NameAfter, QStringLiteral("Unsaved edit"));
+    QCOMPARE(ValueAfter, QStringLiteral("typed value"));
+    QCOMPARE(Record.Name, QStringLiteral("Unsaved edit"));
+    QCOMPARE(Record.Params, QStringList{QStringLiteral("param=typed value")});
+}
+
+void TestDataSourceEditor::cancelEndsAHangingDriver()
+{
+    FEnv->registerDriver(QStringLiteral("Hanging"), FIXTURE_DRIVER_HANG_LIB);
+    TDataSourceName Record;
+    Record.Name = QStringLiteral("Kept");
+    Record.DriverName = QStringLiteral("Hanging");
+    Record.Params = QStringList{QStringLiteral("PWD=secret")};
+    TDataSourceEditor Editor(FOwner.get());
+    Editor.SetInstance(&Record);
+    TMessageRecorder Boxes;
+    QString DriverText;
+    QString ElapsedText;
+    qint64 CancelMs = -1;
+    bool EditorOpenAfter = false;
+    QString NameAfter;
+    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Dialog) {
+        OnNextModal<TConnectionTestProgress>([&](TConnectionTestProgress *Progress) {
+            DriverText = Progress->findChild<QLabel *>(QStringLiteral("laDriver"))->text();
+            auto *Elapsed = Progress->findChild<QLabel *>(QStringLiteral("laElapsed"));
+            QTest::qWaitFor([&] { return Elapsed->text().startsWith(QStringLiteral("1 s")); }, 5000);
+            ElapsedText = Elapsed->text();
+            QElapsedTimer Clock;
+            Clock.start();
+            QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
+            CancelMs = Clock.elapsed();
+        });
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
+                          Qt::LeftButton);
+        EditorOpenAfter = Dialog->isVisible();
+        NameAfter = Dialog->GetDSNName();
+        QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
+    });
+    TModalGuard Guard;
+    QVERIFY(!Editor.Edit());
+    QVERIFY2(DriverText.contains(QStringLiteral("Hanging")), qPrintable(DriverText));
+    QVERIFY2(ElapsedText.startsWith(QStringLiteral("1 s of at most 25 s")), qPrintable(ElapsedText));
+    QVERIFY2(CancelMs >= 0 && CancelMs < 1000, qPrintable(QString::number(CancelMs)));
+    QVERIFY(Boxes.Shown.isEmpty());
+    QVERIFY(EditorOpenAfter);
+    QCOMPARE(NameAfter, QStringLiteral("Kept"));
 }
 
 // The installer writes text raw, so a control character (a line break above
@@ -531,10 +629,11 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("textContains");
+    const QString Connected = QStringLiteral("Connection successful\n\nDatabase: PostgreSQL");
     QTest::newRow("right, as PWD") << "PWD" << "s3cret pass" << int(QMessageBox::Information)
-                                   << "Connection successful";
+                                   << Connected;
     QTest::newRow("right, as Password") << "Password" << "s3cret pass"
-                                        << int(QMessageBox::Information) << "Connection successful";
+                                        << int(QMessageBox::Information) << Connected;
     QTest::newRow("wrong") << "PWD" << "guess" << int(QMessageBox::Critical)
                            << "password authentication failed";
 }

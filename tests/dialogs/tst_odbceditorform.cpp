@@ -55,6 +55,7 @@ void TestODBCEditorForm::init()
     FEnv = std::make_unique<TTempODBCEnv>();
     FEnv->registerSQLiteDriver(QStringLiteral("SQLite3"));
     FEnv->registerDriver(QStringLiteral("Another"), TTempODBCEnv::sqliteDriverPath());
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
     FService = std::make_unique<TDataService>();
     DataService = FService.get();
     FOwner = std::make_unique<QWidget>();

@@ -143,6 +143,7 @@ void TestDataSourceActions::init()
     FEnv->registerSQLiteDriver(SQLite);
     FEnv->registerDriver(FixtureDriver, TTempODBCEnv::sqliteDriverPath(),
                          QStringLiteral(FIXTURE_SETUP_LIB));
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
     FService = std::make_unique<TDataService>();
     DataService = FService.get();
     FWindow = std::make_unique<QMainWindow>();
@@ -360,7 +361,8 @@ void TestDataSourceActions::testConnectionFromTheConfigureEditor()
     QCOMPARE(int(Boxes.Shown.first().Icon), icon);
     QCOMPARE(Boxes.Shown.first().Caption, SQLite);
     if (icon == QMessageBox::Information)
-        QCOMPARE(Boxes.Shown.first().Text, QStringLiteral("Connection successful"));
+        QVERIFY2(Boxes.Shown.first().Text.startsWith(QStringLiteral("Connection successful\n\nDatabase: SQLite")),
+                 qPrintable(Boxes.Shown.first().Text));
     QCOMPARE(BothFiles(), Before);
 }
 

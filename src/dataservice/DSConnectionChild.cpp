@@ -1,0 +1,110 @@
+// The connection-test child's side. Kept apart from the rest of the data
+// service so that the child program links only the access layer it uses.
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSConnectionTest.h"
+#include "dataservice/DSConnectionWire.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using ConnectionWire::TKind;
+
+constexpr int ExitAnswered = 0;
+constexpr int ExitBadRequest = 2;
+constexpr int ExitNoReplyChannel = 3;
+
+// Owns a file descriptor.
+class TFileDescriptor
+{
+public:
+    explicit TFileDescriptor(int Fd) : FFd(Fd) {}
+    ~TFileDescriptor()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileDescriptor(const TFileDescriptor &) = delete;
+    TFileDescriptor &operator=(const TFileDescriptor &) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+// Moves the reply channel off standard output, which then points at standard
+// error: whatever a driver prints cannot mix with the answer.
+int TakeReplyChannel()
+{
+    const int Reply = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (Reply < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        return -1;
+    return Reply;
+}
+
+// Standard input up to its end, or up to one byte past the largest message.
+QByteArray ReadRequest()
+{
+    QByteArray Data;
+    char Buffer[4096];
+    while (Data.size() <= ConnectionWire::MaxMessageSize) {
+        const ssize_t Count = ::read(STDIN_FILENO, Buffer, sizeof Buffer);
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count <= 0)
+            break;
+        Data.append(Buffer, qsizetype(Count));
+    }
+    return Data;
+}
+
+bool WriteAll(int Fd, const QByteArray &Data)
+{
+    qsizetype Done = 0;
+    while (Done < Data.size()) {
+        const ssize_t Count = ::write(Fd, Data.constData() + Done, size_t(Data.size() - Done));
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count <= 0)
+            return false;
+        Done += Count;
+    }
+    return true;
+}
+
+ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &DriverManager)
+{
+    TDataService Service;
+    // Only tests put another driver manager under the service; the child
+    // follows the program's choice.
+    if (!DriverManager.isEmpty())
+        Service.SetLibraryNamesForTesting(DriverManager, QString());
+    try {
+        TConnectionInfo Info;
+        Service.TestConnectionInProcess(ConnectionString, Info);
+        Service.Release();
+        return {TKind::Connected, {Info.DBMSName, Info.DBMSVersion, Info.DriverName,
+                                   Info.DriverVersion, Info.DriverODBCVersion}};
+    } catch (const Exception &E) {
+        return {TKind::Failed, {E.Message()}};
+    }
+}
+
+} // namespace
+
+int RunConnectionTestChild()
+{
+    const TFileDescriptor Reply(TakeReplyChannel());
+    if (Reply.Get() < 0)
+        return ExitNoReplyChannel;
+    const std::optional<ConnectionWire::TMessage> Request = ConnectionWire::Decode(ReadRequest());
+    if (!Request || Request->Kind != TKind::Request) {
+        WriteAll(Reply.Get(), ConnectionWire::Encode(
+                                  {TKind::Failed, {QStringLiteral("The connection test received a damaged request.")}}));
+        return ExitBadRequest;
+    }
+    const ConnectionWire::TMessage Message = Answer(Request->Fields[0], Request->Fields[1]);
+    return WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
+}

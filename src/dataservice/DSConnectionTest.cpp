@@ -1,0 +1,190 @@
+#include "dataservice/DSConnectionTest.h"
+
+#include "dataservice/DSConnectionWire.h"
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace {
+
+using ConnectionWire::TKind;
+
+constexpr int TickMilliseconds = 1000;
+// A child killed with SIGKILL is gone within milliseconds; this only bounds
+// the wait for the kernel to report it.
+constexpr int ReapMilliseconds = 1000;
+
+} // namespace
+
+QString SignalName(int Signal)
+{
+    switch (Signal) {
+    case SIGABRT: return QStringLiteral("SIGABRT");
+    case SIGSEGV: return QStringLiteral("SIGSEGV");
+    case SIGBUS: return QStringLiteral("SIGBUS");
+    case SIGFPE: return QStringLiteral("SIGFPE");
+    case SIGILL: return QStringLiteral("SIGILL");
+    case SIGTRAP: return QStringLiteral("SIGTRAP");
+    case SIGSYS: return QStringLiteral("SIGSYS");
+    case SIGKILL: return QStringLiteral("SIGKILL");
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGPIPE: return QStringLiteral("SIGPIPE");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGQUIT: return QStringLiteral("SIGQUIT");
+    case SIGXCPU: return QStringLiteral("SIGXCPU");
+    case SIGXFSZ: return QStringLiteral("SIGXFSZ");
+    default: return QString();
+    }
+}
+
+TConnectionTest::TConnectionTest(const QString &Program, const QString &ConnectionString,
+                                 const QString &DriverManagerLibrary, int AnswerLimitSeconds,
+                                 QObject *Parent)
+    : QObject(Parent),
+      FRequest(ConnectionWire::Encode({TKind::Request, {ConnectionString, DriverManagerLibrary}})),
+      FAnswerLimitSeconds(AnswerLimitSeconds)
+{
+    FProcess.setProgram(Program);
+    // What a driver writes to standard error still reaches the program's own.
+    FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    FProcess.setChildProcessModifier([] {
+        // A group of its own, so that ending it also ends whatever a driver
+        // started; and no child left running when the program dies.
+        ::setpgid(0, 0);
+#ifdef __linux__
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    });
+    connect(&FProcess, &QProcess::started, this, &TConnectionTest::ProcessStarted);
+    connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TConnectionTest::ReadReply);
+    connect(&FProcess, &QProcess::finished, this, &TConnectionTest::ProcessFinished);
+    connect(&FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError Error) {
+        if (Error == QProcess::FailedToStart)
+            ProcessFailedToStart();
+    });
+    FTicker.setInterval(TickMilliseconds);
+    connect(&FTicker, &QTimer::timeout, this, [this] { emit Elapsed(ElapsedSeconds()); });
+    FLimit.setSingleShot(true);
+    connect(&FLimit, &QTimer::timeout, this, [this] {
+        EndChild();
+        Finish(TConnectionTestOutcome::NoAnswer);
+    });
+}
+
+TConnectionTest::~TConnectionTest()
+{
+    // No child outlives its test; QProcess would otherwise block on it.
+    FProcess.disconnect(this);
+    EndChild();
+}
+
+void TConnectionTest::Start()
+{
+    FClock.start();
+    FTicker.start();
+    FLimit.start(FAnswerLimitSeconds * 1000);
+    FProcess.start(QIODevice::ReadWrite);
+}
+
+void TConnectionTest::Cancel()
+{
+    if (IsFinished())
+        return;
+    EndChild();
+    Finish(TConnectionTestOutcome::Cancelled);
+}
+
+int TConnectionTest::ElapsedSeconds() const
+{
+    return FClock.isValid() ? int(FClock.elapsed() / 1000) : 0;
+}
+
+qint64 TConnectionTest::ChildProcessId() const
+{
+    return FProcess.processId();
+}
+
+void TConnectionTest::ProcessStarted()
+{
+    FProcess.write(FRequest);
+    FProcess.closeWriteChannel();
+}
+
+void TConnectionTest::ProcessFailedToStart()
+{
+    FMessage = QStringLiteral("The connection test program %1 could not be started: %2")
+                   .arg(FProcess.program(), FProcess.errorString());
+    Finish(TConnectionTestOutcome::Failed);
+}
+
+void TConnectionTest::ReadReply()
+{
+    FReply += FProcess.readAllStandardOutput();
+    if (FReply.size() > ConnectionWire::MaxMessageSize) {
+        EndChild();
+        FMessage = QStringLiteral("The connection test sent an answer that is too long.");
+        Finish(TConnectionTestOutcome::Failed);
+    }
+}
+
+void TConnectionTest::ProcessFinished(int ExitCode, QProcess::ExitStatus Status)
+{
+    if (IsFinished() || FEnding)
+        return;
+    ReadReply();
+    if (IsFinished())
+        return;
+    if (Status == QProcess::CrashExit) {
+        // Qt reports the terminating signal as the exit code of a crash.
+        FSignal = ExitCode;
+        Finish(TConnectionTestOutcome::Crashed);
+        return;
+    }
+    TakeReply(ExitCode);
+}
+
+void TConnectionTest::TakeReply(int ExitCode)
+{
+    const std::optional<ConnectionWire::TMessage> Reply = ConnectionWire::Decode(FReply);
+    if (Reply && Reply->Kind == TKind::Connected) {
+        FInfo = {Reply->Fields[0], Reply->Fields[1], Reply->Fields[2], Reply->Fields[3],
+                 Reply->Fields[4]};
+        Finish(TConnectionTestOutcome::Connected);
+    } else if (Reply && Reply->Kind == TKind::Failed) {
+        FMessage = Reply->Fields[0];
+        Finish(TConnectionTestOutcome::Failed);
+    } else {
+        FMessage = QStringLiteral("The connection test ended without an answer (exit code %1).")
+                       .arg(ExitCode);
+        Finish(TConnectionTestOutcome::Failed);
+    }
+}
+
+void TConnectionTest::EndChild()
+{
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    // The kill is ours: its exit must not read as a crash.
+    FEnding = true;
+    const qint64 Pid = FProcess.processId();
+    // Until it is reaped the child keeps its id, so the group is still its own.
+    if (Pid > 0)
+        ::kill(-pid_t(Pid), SIGKILL);
+    FProcess.kill();
+    FProcess.waitForFinished(ReapMilliseconds);
+}
+
+void TConnectionTest::Finish(TConnectionTestOutcome Outcome)
+{
+    if (IsFinished())
+        return;
+    FOutcome = Outcome;
+    FTicker.stop();
+    FLimit.stop();
+    emit Finished();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+
+// What a driver says about itself and its database once connected.
+struct TConnectionInfo
+{
+    QString DBMSName;
+    QString DBMSVersion;
+    QString DriverName;
+    QString DriverVersion;
+    QString DriverODBCVersion;
+};
+
+enum class TConnectionTestOutcome : uint8_t {
+    Running,
+    Connected,     // Info holds the driver's answers
+    Failed,        // Message holds the driver manager's words (or why the child could not run)
+    Crashed,       // Signal holds the signal that ended the child
+    NoAnswer,      // the answer limit passed
+    Cancelled,
+};
+
+// One connection attempt in a child process, so that a driver that crashes
+// or never returns takes only the child with it. The connection string goes
+// to the child through its standard input, never its command line or
+// environment, where other users could read a password. The child runs in a
+// process group of its own, which Cancel and the answer limit end whole.
+class TConnectionTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    TConnectionTest(const QString &Program, const QString &ConnectionString,
+                    const QString &DriverManagerLibrary, int AnswerLimitSeconds,
+                    QObject *Parent = nullptr);
+    ~TConnectionTest() override;
+
+    void Start();
+    void Cancel();
+
+    bool IsFinished() const { return FOutcome != TConnectionTestOutcome::Running; }
+    TConnectionTestOutcome Outcome() const { return FOutcome; }
+    const TConnectionInfo &Info() const { return FInfo; }
+    const QString &Message() const { return FMessage; }
+    int Signal() const { return FSignal; }
+    int AnswerLimitSeconds() const { return FAnswerLimitSeconds; }
+    int ElapsedSeconds() const;
+    // The child's process id while it runs (0 otherwise).
+    qint64 ChildProcessId() const;
+
+signals:
+    // Once a second while the child runs.
+    void Elapsed(int Seconds);
+    // Exactly once, whatever the outcome.
+    void Finished();
+
+private:
+    void ProcessStarted();
+    void ProcessFailedToStart();
+    void ProcessFinished(int ExitCode, QProcess::ExitStatus Status);
+    void ReadReply();
+    void TakeReply(int ExitCode);
+    void EndChild();
+    void Finish(TConnectionTestOutcome Outcome);
+
+    QProcess FProcess;
+    QTimer FTicker;
+    QTimer FLimit;
+    QElapsedTimer FClock;
+    QByteArray FRequest;
+    QByteArray FReply;
+    int FAnswerLimitSeconds;
+    TConnectionTestOutcome FOutcome = TConnectionTestOutcome::Running;
+    TConnectionInfo FInfo;
+    QString FMessage;
+    int FSignal = 0;
+    bool FEnding = false;
+};
+
+// The child's side: reads one request from standard input, connects in
+// process and writes one answer to what was standard output, which the
+// driver can no longer reach. Returns the child's exit code.
+int RunConnectionTestChild();
+
+// "SIGSEGV" for 11 and so on; empty for a signal without a known name.
+QString SignalName(int Signal);

@@ -1,0 +1,63 @@
+#include "dialogs/ConnectionTestProgress.h"
+
+#include "dataservice/DSConnectionTest.h"
+
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Most tests answer sooner; a box that flashes up and away helps nobody.
+constexpr int ShowAfterMilliseconds = 400;
+
+} // namespace
+
+TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName,
+                                                 QWidget *Owner)
+    : QDialog(Owner), FTest(Test)
+{
+    setObjectName(QStringLiteral("ConnectionTestProgress"));
+    setWindowTitle(DriverName);
+    setModal(true);
+    auto *Layout = new QVBoxLayout(this);
+    auto *laDriver = new QLabel(QStringLiteral("Connecting with the driver \"%1\"...").arg(DriverName), this);
+    laDriver->setObjectName(QStringLiteral("laDriver"));
+    FElapsed = new QLabel(this);
+    FElapsed->setObjectName(QStringLiteral("laElapsed"));
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    FCancel = Buttons->button(QDialogButtonBox::Cancel);
+    FCancel->setObjectName(QStringLiteral("buCancel"));
+    Layout->addWidget(laDriver);
+    Layout->addWidget(FElapsed);
+    Layout->addWidget(Buttons);
+    ShowElapsed(Test.ElapsedSeconds());
+
+    connect(&Test, &TConnectionTest::Elapsed, this, &TConnectionTestProgress::ShowElapsed);
+    connect(&Test, &TConnectionTest::Finished, this, &QDialog::accept);
+    // Cancel, Escape and the close box all end the child.
+    connect(this, &QDialog::rejected, &Test, &TConnectionTest::Cancel);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void TConnectionTestProgress::ShowElapsed(int Seconds)
+{
+    FElapsed->setText(QStringLiteral("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
+}
+
+void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner)
+{
+    if (!Test.IsFinished()) {
+        QEventLoop Loop;
+        QObject::connect(&Test, &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
+        QTimer::singleShot(ShowAfterMilliseconds, &Loop, &QEventLoop::quit);
+        Loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (Test.IsFinished())
+        return;
+    TConnectionTestProgress Progress(Test, DriverName, Owner);
+    Progress.exec();
+}

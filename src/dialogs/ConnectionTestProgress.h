@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TConnectionTest;
+
+// The modal box shown while a connection test runs: which driver, how long
+// so far, and Cancel. The window under it keeps painting, since the test runs
+// in a child process and this box waits in an event loop.
+class TConnectionTestProgress final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName, QWidget *Owner);
+
+    // Returns once Test has finished or was cancelled. A test that answers
+    // within a moment shows no box at all (user input waits meanwhile).
+    static void Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner);
+
+    QPushButton *buCancel() const { return FCancel; }
+
+private:
+    void ShowElapsed(int Seconds);
+
+    TConnectionTest &FTest;
+    QLabel *FElapsed = nullptr;
+    QPushButton *FCancel = nullptr;
+};
