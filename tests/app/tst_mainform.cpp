@@ -2,6 +2,7 @@
 #include "odbc/Exception.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
 #include "FrameTestSupport.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
@@ -229,10 +230,11 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
     TMainForm Form;
     QTabWidget *Pages = Form.PageControl1();
     QCOMPARE(Pages->objectName(), QString("PageControl1"));
-    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "DriversTab", "AboutTab"};
-    const QStringList Captions{"User DSN", "System DSN", "Drivers", "About"};
-    QCOMPARE(Pages->count(), 4);
-    for (int I = 0; I < 4; ++I) {
+    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "FileDataSourcesTab",
+                            "DriversTab", "AboutTab"};
+    const QStringList Captions{"User DSN", "System DSN", "File DSN", "Drivers", "About"};
+    QCOMPARE(Pages->count(), Names.size());
+    for (int I = 0; I < Names.size(); ++I) {
         QCOMPARE(Pages->widget(I)->objectName(), Names[I]);
         QCOMPARE(Pages->tabText(I), Captions[I]);
     }
@@ -399,6 +401,7 @@ void TestMainForm::framesFillTheirPages()
         {Form.DriverListFrame(), "DriverListFrame", "DriversTab", true},
         {Form.UserDataSourceFrame(), "UserDataSourceFrame", "UserDataSourcesTab", false},
         {Form.SystemDataSourceFrame(), "SystemDataSourceFrame", "SystemDataSourcesTab", false},
+        {Form.FileDataSourceFrame(), "FileDataSourceFrame", "FileDataSourcesTab", false},
     };
     for (const auto &E : Expected) {
         QCOMPARE(E.Frame->objectName(), QString(E.Name));
