@@ -260,7 +260,7 @@ void TestMainForm::windowHasItsSizesAndStatusLine()
     auto *Panel = Form.findChild<QWidget *>("pnAboutImage");
     auto *Image = Form.findChild<QLabel *>("imAboutImage");
     QVERIFY(Panel && Image);
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     QTRY_COMPARE(Panel->width(), 124);
     QCOMPARE(Image->geometry(), QRect(24, 24, 64, 64));
     QCOMPARE(Image->pixmap().size(), QSize(64, 64));
@@ -310,7 +310,7 @@ void TestMainForm::aboutLabelsShowTheProductAndMaker()
 void TestMainForm::aboutLabelsStackWithTheirSpacing()
 {
     TMainForm Form;
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
@@ -507,7 +507,7 @@ void TestMainForm::linksOpenTheirAddresses()
 
     TURLCatcher URLs;
     TMainForm Form;
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     auto *Link = Form.findChild<QLabel *>(label);
