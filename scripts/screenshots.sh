@@ -197,7 +197,9 @@ gone "$question" "^Quorin ODBC Administrator$"
 
 click "$main" 139 14                    # "System DSN" page
 shoot "$main" system-dsn
-click "$main" 232 14                    # "Drivers" page
+click "$main" 230 14                    # "File DSN" page
+shoot "$main" file-dsn
+click "$main" 304 14                    # "Drivers" page
 shoot "$main" drivers
-click "$main" 293 14                    # "About" page
+click "$main" 371 14                    # "About" page
 shoot "$main" about
