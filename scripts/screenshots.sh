@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots of the real program under Xvfb, in a
 # demo ODBC configuration made in a temporary folder, and saves them in
-# docs/screenshots/: the four pages, the driver chooser, the data-source
+# docs/screenshots/: the five pages, the driver chooser, the data-source
 # editor (also with a masked password), the "Connection successful" box of
 # Test Connection and the remove question. Run again after a change of the
 # window or of a dialog.
@@ -44,7 +44,14 @@ Description = PostgreSQL ODBC driver (ANSI version)
 Driver = $odbc/psqlodbca.so
 DriverODBCVer = 03.51
 INI
-  : > "$demo/home/.odbcinst.ini"
+    # File data sources in a folder of the demo, named where iODBC reads it.
+  mkdir -p "$demo/dsn"
+  printf '[ODBC]\nFileDSNPath = %s\n' "$demo/dsn" > "$demo/home/.odbcinst.ini"
+  printf '[ODBC]\nDRIVER = SQLite3\nDESCRIPTION = Shared budget figures\nDatabase = /srv/odbc/budget.db\n' \
+    > "$demo/dsn/Budget.dsn"
+  printf '[ODBC]\nDRIVER = PostgreSQL ANSI\nDESCRIPTION = Month-end reports\nServername = db.example.org\nDatabase = reports\n' \
+    > "$demo/dsn/Reports.dsn"
+  printf 'Notes, not a data source\n' > "$demo/dsn/notes.dsn"
 
   cat > "$demo/home/.odbc.ini" <<INI
 [ODBC Data Sources]
@@ -100,6 +107,7 @@ INI
 
   export HOME="$demo/home" ODBCINI="$demo/home/.odbc.ini" SYSODBCINI="$demo/etc/odbc.ini"
   export ODBCINSTINI="$demo/home/.odbcinst.ini" SYSODBCINSTINI="$demo/etc/odbcinst.ini"
+  unset FILEDSNPATH
   export QUORIN_SCREENSHOTS_INNER=1
   # A dialog that never appears would make xdotool wait for ever.
   timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
@@ -190,7 +198,9 @@ gone "$question" "^Quorin ODBC Administrator$"
 
 click "$main" 139 14                    # "System DSN" page
 shoot "$main" system-dsn
-click "$main" 232 14                    # "Drivers" page
+click "$main" 230 14                    # "File DSN" page
+shoot "$main" file-dsn
+click "$main" 304 14                    # "Drivers" page
 shoot "$main" drivers
-click "$main" 293 14                    # "About" page
+click "$main" 371 14                    # "About" page
 shoot "$main" about

@@ -3,6 +3,7 @@
 
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
@@ -89,6 +90,10 @@ void TMainForm::CreateFrames()
                                                           QStringLiteral("SystemDataSourceFrame"));
     FSystemDataSourceFrame->ConfigLocation = clSystem;
     SetupMargins(FSystemDataSourceFrame);
+
+    FFileDataSourceFrame =
+        PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
+    SetupMargins(FFileDataSourceFrame);
 }
 
 void TMainForm::SetupAboutPage()
@@ -170,6 +175,7 @@ void TMainForm::FormShow()
     FDriverListFrame->Init();
     FSystemDataSourceFrame->Init();
     FUserDataSourceFrame->Init();
+    FFileDataSourceFrame->Init();
 }
 
 void TMainForm::FormResize()
@@ -177,7 +183,7 @@ void TMainForm::FormResize()
     if (!FDriverListFrame)   // a resize while the form is still being built
         return;
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame})
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         Frame->Grid()->header()->setStretchLastSection(true);
 }
 

@@ -8,6 +8,7 @@ class QStatusBar;
 class QTabWidget;
 class TDataSourceFrame;
 class TDriverListFrame;
+class TFileDSNFrame;
 namespace Ui { class TMainForm; }
 
 // The application's one window: user and system data sources, the installed
@@ -24,6 +25,7 @@ public:
     TDriverListFrame *DriverListFrame() const { return FDriverListFrame; }
     TDataSourceFrame *UserDataSourceFrame() const { return FUserDataSourceFrame; }
     TDataSourceFrame *SystemDataSourceFrame() const { return FSystemDataSourceFrame; }
+    TFileDSNFrame *FileDataSourceFrame() const { return FFileDataSourceFrame; }
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
 
@@ -50,6 +52,7 @@ private:
     TDriverListFrame *FDriverListFrame = nullptr;
     TDataSourceFrame *FUserDataSourceFrame = nullptr;
     TDataSourceFrame *FSystemDataSourceFrame = nullptr;
+    TFileDSNFrame *FFileDataSourceFrame = nullptr;
     bool FListsLoaded = false;
 };
 

@@ -101,3 +101,28 @@ uint16_t RemoveRequest(TODBCConfigLocation Location)
 {
     return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
 }
+
+bool IsPasswordKeyword(const QString &Keyword)
+{
+    return DSText::SameTextAscii(Keyword, QStringLiteral("PWD"))
+        || DSText::SameTextAscii(Keyword, QStringLiteral("Password"));
+}
+
+QString FindUnusableFileDSNName(const QString &Name)
+{
+    if (DSText::TrimBlanksAndControls(Name).isEmpty())
+        return QStringLiteral("The file data source needs a name.");
+    if (Name.contains(QLatin1Char('/')))
+        return QStringLiteral("The name \"%1\" contains \"/\", which a file name cannot hold.").arg(Name);
+    if (ContainsControlCharacter(Name))
+        return QStringLiteral("The name contains a line break or other control character.");
+    if (Name == QStringLiteral(".") || Name == QStringLiteral(".."))
+        return QStringLiteral("\"%1\" names a folder, not a file.").arg(Name);
+    if (Name.contains(QLatin1Char(';')))
+        return QStringLiteral("The name \"%1\" contains \";\", which a connection string cannot "
+                              "pass on as FILEDSN=.").arg(Name);
+    // The longest file name the file systems in use take, with ".dsn".
+    if (Name.toUtf8().size() + 4 > 255)
+        return QStringLiteral("The name is too long for a file name.");
+    return QString();
+}

@@ -41,3 +41,12 @@ bool IsConfigRequest(uint16_t Request);
 uint16_t AddRequest(TODBCConfigLocation Location);
 uint16_t ConfigRequest(TODBCConfigLocation Location);
 uint16_t RemoveRequest(TODBCConfigLocation Location);
+
+// PWD and Password, in any ASCII letter case: keys whose values are secret.
+bool IsPasswordKeyword(const QString &Keyword);
+
+// Why Name cannot name a file data source (the file "<Name>.dsn" in the
+// folder), as the message shown to the user; empty when it can. The name is
+// a file name: no "/", no NUL or other control character, not "." or "..";
+// and no ";", which a connection string's FILEDSN= cannot carry.
+QString FindUnusableFileDSNName(const QString &Name);

@@ -1,5 +1,7 @@
 #include "dialogs/PasswordDelegate.h"
 
+#include "dataservice/DSRules.h"
+
 #include <QLineEdit>
 
 TPasswordDelegate::TPasswordDelegate(int KeywordColumn, QObject *Parent)
@@ -9,9 +11,7 @@ TPasswordDelegate::TPasswordDelegate(int KeywordColumn, QObject *Parent)
 
 bool TPasswordDelegate::IsPasswordKeyword(const QString &Keyword)
 {
-    const QString Key = Keyword.trimmed();
-    return Key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-           || Key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+    return ::IsPasswordKeyword(Keyword.trimmed());
 }
 
 bool TPasswordDelegate::IsMasked(const QModelIndex &Index) const

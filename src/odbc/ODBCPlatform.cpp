@@ -19,6 +19,7 @@ QString DriverManagerLibraryPath() { return ShippedIODBCFolder; }
 QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.dylib"); }
 QString UserODBCFolder() { return QStringLiteral("Library/ODBC"); }
 QString UserODBCFileName() { return QStringLiteral("odbc.ini"); }
+QString DefaultFileDSNFolder() { return QStringLiteral("/Library/ODBC/ODBCDataSources"); }
 #else
 // Debian ships only the versioned names without the -dev package; the system's
 // search path finds them, so the first attempt uses the bare name.
@@ -27,6 +28,7 @@ QString DriverManagerLibraryPath() { return QString(); }
 QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.so.2"); }
 QString UserODBCFolder() { return QString(); }
 QString UserODBCFileName() { return QStringLiteral(".odbc.ini"); }
+QString DefaultFileDSNFolder() { return QStringLiteral("/etc/ODBCDataSources"); }
 #endif
 
 QString IODBCLibraryFolder()

@@ -25,4 +25,8 @@ void SetIODBCLibraryFolderForTesting(const QString &Folder);
 QString UserODBCFolder();
 QString UserODBCFileName();
 
+// The folder of file data sources iODBC uses when neither FILEDSNPATH nor
+// FileDSNPath in odbcinst.ini names one.
+QString DefaultFileDSNFolder();
+
 } // namespace ODBCPlatform

@@ -311,6 +311,10 @@ void TODBCInst::DoInitLibrary()
     FSQLWritePrivateProfileString = reinterpret_cast<_SQLWritePrivateProfileString>(
         FindFunction(Library, "SQLWritePrivateProfileString"));
     FSQLGetConfigMode = reinterpret_cast<_SQLGetConfigMode>(FindFunction(Library, "SQLGetConfigMode"));
+    // The 8-bit forms, as for every other installer call: the wide ones only
+    // convert to UTF-8 and call these.
+    FSQLReadFileDSN = reinterpret_cast<_SQLReadFileDSN>(FindFunction(Library, "SQLReadFileDSN"));
+    FSQLWriteFileDSN = reinterpret_cast<_SQLWriteFileDSN>(FindFunction(Library, "SQLWriteFileDSN"));
 }
 
 std::optional<uint32_t> TODBCInst::CurrentConfigMode()
@@ -517,6 +521,63 @@ void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByt
             return;
         WriteProfileString(Section, Entry, nullptr);
     }
+}
+
+std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const QString &Section,
+                                                  const QString &Key)
+{
+    LibraryOrRaise();
+    if (!FSQLReadFileDSN)
+        return std::nullopt;
+    const QByteArray File = FileName.toUtf8();
+    const QByteArray SectionBytes = Section.toUtf8();
+    const QByteArray KeyBytes = Key.toUtf8();
+    // The length is a 16-bit count, so a file data source holds at most that
+    // much in one key list or value.
+    constexpr int32_t LargestFileDSNBuffer = std::numeric_limits<uint16_t>::max();
+    for (int32_t Size = FirstProfileBufferSize;; Size = std::min(Size * 2, LargestFileDSNBuffer)) {
+        QByteArray Buffer(Size, '\0');
+        uint16_t Length = 0;
+        const bool Read = FSQLReadFileDSN(File.constData(),
+                                          SectionBytes.constData(),
+                                          Key.isEmpty() ? nullptr : KeyBytes.constData(),
+                                          Buffer.data(),
+                                          uint16_t(Size),
+                                          &Length)
+                          != 0;
+        // A full buffer answers false as well; only a larger one tells.
+        const bool Filled = Length >= Size - 1;
+        if (Filled && Size < LargestFileDSNBuffer)
+            continue;
+        if (!Read && !Filled)
+            return std::nullopt;
+        return QString::fromUtf8(Buffer.constData(), std::min<int32_t>(Length, Size - 1));
+    }
+}
+
+bool TODBCInst::SQLWriteFileDSN(const QString &FileName, const QString &Section, const QString &Key,
+                                const QString *Value)
+{
+    LibraryOrRaise();
+    if (!FSQLWriteFileDSN)
+        return false;
+    const QByteArray ValueBytes = Value ? Value->toUtf8() : QByteArray();
+    return FSQLWriteFileDSN(FileName.toUtf8().constData(),
+                            Section.toUtf8().constData(),
+                            Key.toUtf8().constData(),
+                            Value ? ValueBytes.constData() : nullptr)   // null removes the key
+           != 0;
+}
+
+bool TODBCInst::WriteInstallerString(const QString &Section, const QString &Key, const QString &Value)
+{
+    LibraryOrRaise();
+    return FSQLWritePrivateProfileString
+           && FSQLWritePrivateProfileString(Section.toUtf8().constData(),
+                                            Key.toUtf8().constData(),
+                                            Value.toUtf8().constData(),
+                                            "odbcinst.ini")
+                  != 0;
 }
 
 // ---------------------------------------------------------------------------

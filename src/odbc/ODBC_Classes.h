@@ -162,6 +162,21 @@ public:
     // of this size.
     static constexpr int LongValueChunkSize = 900;
 
+    // File data sources (".dsn" files). A file name without a "/" is looked
+    // for in the file data source folder and ".dsn" is appended unless the
+    // name ends in it, so callers pass whole paths to stay independent of
+    // that lookup.
+    // Key (empty) lists the section's keys, each followed by ";" as iODBC
+    // hands them; nullopt when the file cannot be read.
+    std::optional<QString> SQLReadFileDSN(const QString &FileName, const QString &Section,
+                                          const QString &Key);
+    // A null Value removes Key; writing rewrites the whole file.
+    bool SQLWriteFileDSN(const QString &FileName, const QString &Section, const QString &Key,
+                         const QString *Value);
+    // Writes one key of the installer's own configuration ("odbcinst.ini")
+    // in the selected configuration mode.
+    bool WriteInstallerString(const QString &Section, const QString &Key, const QString &Value);
+
 protected:
     void DoInitLibrary() override;
     QString DefaultLibraryName() override;
@@ -187,6 +202,11 @@ private:
     _SQLWriteDSNToIni FSQLWriteDSNToIni = nullptr;
     _SQLRemoveDSNFromIni FSQLRemoveDSNFromIni = nullptr;
     _SQLWritePrivateProfileString FSQLWritePrivateProfileString = nullptr;
+    using _SQLReadFileDSN = int32_t (*)(const char *, const char *, const char *, char *, uint16_t,
+                                        uint16_t *);
+    using _SQLWriteFileDSN = int32_t (*)(const char *, const char *, const char *, const char *);
+    _SQLReadFileDSN FSQLReadFileDSN = nullptr;
+    _SQLWriteFileDSN FSQLWriteFileDSN = nullptr;
 
     // iODBC falls back to "both" after every installer call, so an operation
     // made of several calls reads the caller's selection once and selects it

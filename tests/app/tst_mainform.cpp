@@ -2,6 +2,7 @@
 #include "odbc/Exception.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "app/HelpUtils.h"
@@ -207,10 +208,11 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
     TMainForm Form;
     QTabWidget *Pages = Form.PageControl1();
     QCOMPARE(Pages->objectName(), QString("PageControl1"));
-    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "DriversTab", "AboutTab"};
-    const QStringList Captions{"User DSN", "System DSN", "Drivers", "About"};
-    QCOMPARE(Pages->count(), 4);
-    for (int I = 0; I < 4; ++I) {
+    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "FileDataSourcesTab",
+                            "DriversTab", "AboutTab"};
+    const QStringList Captions{"User DSN", "System DSN", "File DSN", "Drivers", "About"};
+    QCOMPARE(Pages->count(), Names.size());
+    for (int I = 0; I < Names.size(); ++I) {
         QCOMPARE(Pages->widget(I)->objectName(), Names[I]);
         QCOMPARE(Pages->tabText(I), Captions[I]);
     }
@@ -236,7 +238,7 @@ void TestMainForm::windowHasItsSizesAndStatusLine()
     auto *Panel = Form.findChild<QWidget *>("pnAboutImage");
     auto *Image = Form.findChild<QLabel *>("imAboutImage");
     QVERIFY(Panel && Image);
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     QTRY_COMPARE(Panel->width(), 124);
     QCOMPARE(Image->geometry(), QRect(24, 24, 64, 64));
     QCOMPARE(Image->pixmap().size(), QSize(64, 64));
@@ -286,7 +288,7 @@ void TestMainForm::aboutLabelsShowTheProductAndMaker()
 void TestMainForm::aboutLabelsStackWithTheirSpacing()
 {
     TMainForm Form;
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
@@ -349,6 +351,7 @@ void TestMainForm::framesFillTheirPages()
         {Form.DriverListFrame(), "DriverListFrame", "DriversTab", true},
         {Form.UserDataSourceFrame(), "UserDataSourceFrame", "UserDataSourcesTab", false},
         {Form.SystemDataSourceFrame(), "SystemDataSourceFrame", "SystemDataSourcesTab", false},
+        {Form.FileDataSourceFrame(), "FileDataSourceFrame", "FileDataSourcesTab", false},
     };
     for (const auto &E : Expected) {
         QCOMPARE(E.Frame->objectName(), QString(E.Name));
@@ -454,7 +457,7 @@ void TestMainForm::linksOpenTheirAddresses()
 
     TURLCatcher URLs;
     TMainForm Form;
-    Form.PageControl1()->setCurrentIndex(3);
+    Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     auto *Link = Form.findChild<QLabel *>(label);

@@ -7,7 +7,8 @@
 
 namespace {
 
-const char *const Variables[] = {"HOME", "ODBCINI", "SYSODBCINI", "ODBCINSTINI", "SYSODBCINSTINI"};
+const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
+                                 "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH"};
 
 } // namespace
 
@@ -28,6 +29,9 @@ TTempODBCEnv::TTempODBCEnv()
     qputenv("SYSODBCINI", systemIni().toUtf8());
     qputenv("ODBCINSTINI", userInstIni().toUtf8());
     qputenv("SYSODBCINSTINI", systemInstIni().toUtf8());
+    // iODBC's file data sources would otherwise be looked for in the
+    // machine's own folder.
+    qputenv("FILEDSNPATH", FDir.filePath(QStringLiteral("ODBCDataSources")).toUtf8());
     writeFile(userIni(), QByteArray());
     writeFile(systemIni(), QByteArray());
     writeFile(userInstIni(), QByteArray());

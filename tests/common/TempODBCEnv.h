@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <map>
 
-// A private ODBC world for one test: its own HOME and the four iODBC file
-// variables pointing into a temporary folder, restored on destruction. No
+// A private ODBC world for one test: its own HOME, the four iODBC file
+// variables and FILEDSNPATH (the file data source folder, not created)
+// pointing into a temporary folder, restored on destruction. No
 // test reads or writes the machine's own /etc/odbc*.ini or the real home.
 class TTempODBCEnv
 {

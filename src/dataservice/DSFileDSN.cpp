@@ -1,0 +1,407 @@
+#include "dataservice/DSFileDSN.h"
+
+#include "connstr/ConnectionStringBuilder.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DSText.h"
+#include "odbc/ODBCPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString DriverKey = QStringLiteral("DRIVER");
+const QString DescriptionKey = QStringLiteral("DESCRIPTION");
+const QString FolderKey = QStringLiteral("FileDSNPath");
+const QString DsnSuffix = QStringLiteral(".dsn");
+
+// iODBC builds the file's path in a buffer of 1,024 bytes and cuts what does
+// not fit, which would write somewhere else.
+constexpr qsizetype LongestFileDSNPath = 1000;
+// Enough of a file to tell text from binary.
+constexpr qint64 SniffBytes = 64 * 1024;
+
+struct TKeyValue
+{
+    QString Key;
+    QString Value;
+};
+using TKeyValues = std::vector<TKeyValue>;
+
+QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
+
+QString InstallerMessage(TDataService &Service, const QString &Fallback)
+{
+    uint32_t Code = 0;
+    QString Message;
+    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
+        return Message;
+    return Fallback;
+}
+
+// The name shown and edited: the file name without ".dsn". A file ending in
+// another spelling (".DSN") keeps it, so that the name leads back to the file.
+QString NameOfFile(const QString &FileName)
+{
+    const QString Base = QFileInfo(FileName).fileName();
+    return Base.endsWith(DsnSuffix) ? Base.chopped(DsnSuffix.size()) : Base;
+}
+
+QStringList SplitKeyList(const QString &List)
+{
+    // iODBC ends every key name with ";" in a file data source's key list.
+    return List.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// Why the file cannot be a file data source, from what a look at its bytes
+// tells; empty when it may be one.
+QString FindUnreadableFile(const QString &FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file cannot be read: %1.").arg(File.errorString());
+    if (File.read(SniffBytes).contains('\0'))
+        return QStringLiteral("The file is not a text file.");
+    return QString();
+}
+
+// The [ODBC] section's key names, or the reason there are none.
+QStringList ReadKeyNames(TDataService &Service, const QString &FileName, QString &Problem)
+{
+    Problem = FindUnreadableFile(FileName);
+    if (!Problem.isEmpty())
+        return {};
+    const std::optional<QString> List =
+        Service.ODBCInst().SQLReadFileDSN(FileName, FileDSNSection, QString());
+    if (!List) {
+        Problem = QStringLiteral("The file cannot be read as a file data source.");
+        return {};
+    }
+    const QStringList Keys = SplitKeyList(*List);
+    if (Keys.isEmpty())
+        Problem = QStringLiteral("The file has no [ODBC] section, so it is not a file data source.");
+    return Keys;
+}
+
+QString ReadValue(TDataService &Service, const QString &FileName, const QString &Key)
+{
+    return Service.ODBCInst().SQLReadFileDSN(FileName, FileDSNSection, Key).value_or(QString());
+}
+
+QString ConnectionStringValue(const QString &Value)
+{
+    return Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value);
+}
+
+// What a record puts into its file, in the order written.
+TKeyValues FileEntries(const TDataSourceName &Record)
+{
+    TKeyValues Entries;
+    if (!Record.DriverName.isEmpty())
+        Entries.push_back({DriverKey, Record.DriverName});
+    if (!Record.Description.isEmpty())
+        Entries.push_back({DescriptionKey, Record.Description});
+    for (const QString &Entry : Record.Params) {
+        const QString Key = ParamKeyword(Entry);
+        // The driver is the record's own; a stray Driver entry would contradict it.
+        if (!IsDriverKeyword(Key))
+            Entries.push_back({Key, ParamValue(Entry)});
+    }
+    return Entries;
+}
+
+const TKeyValue *FindKey(const TKeyValues &Entries, const QString &Key)
+{
+    for (const TKeyValue &Entry : Entries)
+        if (DSText::SameTextAscii(Entry.Key, Key))
+            return &Entry;
+    return nullptr;
+}
+
+bool HoldsPassword(const TKeyValues &Entries)
+{
+    return std::any_of(Entries.begin(), Entries.end(),
+                       [](const TKeyValue &Entry) { return IsPasswordKeyword(Entry.Key); });
+}
+
+QString FindUnwritableFileEntry(const TKeyValues &Entries)
+{
+    for (const TKeyValue &Entry : Entries) {
+        // iODBC lists a file's keys separated by ";".
+        if (DSText::TrimBlanksAndControls(Entry.Key).isEmpty() || Entry.Key.contains(QLatin1Char(';'))
+            || Entry.Key.contains(QLatin1Char('=')))
+            return QStringLiteral("The keyword \"%1\" cannot be kept in a file data source: it is "
+                                  "empty or contains \";\" or \"=\".")
+                .arg(Entry.Key);
+    }
+    return QString();
+}
+
+// Only the owner may read a file that holds a password; group and others
+// lose every right, the owner keeps what it had.
+bool RestrictToOwner(const QString &FileName, QString &Error)
+{
+    const QByteArray Path = QFile::encodeName(FileName);
+    struct stat Status {};
+    if (::stat(Path.constData(), &Status) != 0
+        || ::chmod(Path.constData(), Status.st_mode & S_IRWXU) != 0) {
+        Error = QStringLiteral("The permissions of \"%1\" cannot be set: %2.")
+                    .arg(FileName, SystemError(errno));
+        return false;
+    }
+    return true;
+}
+
+// The mode a new file gets from the user's umask, as iODBC would create it.
+mode_t NewFileMode()
+{
+    const mode_t Mask = ::umask(0);
+    ::umask(Mask);
+    return 0666 & ~Mask;
+}
+
+// A file made beside its target and moved over it only once complete;
+// removed on every other way out.
+class TPendingFile
+{
+public:
+    ~TPendingFile()
+    {
+        if (!FPath.isEmpty())
+            QFile::remove(FPath);
+    }
+
+    bool Create(const QString &Folder, bool OwnerOnly, QString &Error)
+    {
+        QTemporaryFile File(Folder + QStringLiteral("/.quorin-XXXXXX.dsn"));
+        File.setAutoRemove(false);
+        if (!File.open()) {
+            Error = QStringLiteral("No file can be written in \"%1\": %2.").arg(Folder, File.errorString());
+            return false;
+        }
+        FPath = File.fileName();
+        // Created readable by its owner only; widened only when no password
+        // will be in it.
+        if (!OwnerOnly && ::chmod(QFile::encodeName(FPath).constData(), NewFileMode()) != 0) {
+            Error = QStringLiteral("The permissions of \"%1\" cannot be set: %2.")
+                        .arg(FPath, SystemError(errno));
+            return false;
+        }
+        return true;
+    }
+
+    bool MoveTo(const QString &Target, QString &Error)
+    {
+        if (::rename(QFile::encodeName(FPath).constData(), QFile::encodeName(Target).constData()) != 0) {
+            Error = QStringLiteral("\"%1\" cannot be written: %2.").arg(Target, SystemError(errno));
+            return false;
+        }
+        FPath.clear();
+        return true;
+    }
+
+    const QString &Path() const { return FPath; }
+
+private:
+    QString FPath;
+};
+
+bool WriteEntry(TDataService &Service, const QString &FileName, const QString &Key,
+                const QString *Value, QString &Error)
+{
+    if (Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value))
+        return true;
+    Error = InstallerMessage(Service, QStringLiteral("\"%1\" cannot be written.").arg(FileName));
+    return false;
+}
+
+bool WriteNewFile(TDataService &Service, const QString &Folder, const QString &Target,
+                  const TKeyValues &Entries, QString &Error)
+{
+    TPendingFile File;
+    if (!File.Create(Folder, HoldsPassword(Entries), Error))
+        return false;
+    for (const TKeyValue &Entry : Entries)
+        if (!WriteEntry(Service, File.Path(), Entry.Key, &Entry.Value, Error))
+            return false;
+    return File.MoveTo(Target, Error);
+}
+
+bool WriteChanges(TDataService &Service, const QString &FileName, const TKeyValues &Before,
+                  const TKeyValues &After, QString &Error)
+{
+    if (HoldsPassword(After) && !RestrictToOwner(FileName, Error))
+        return false;
+    for (const TKeyValue &Entry : After) {
+        const TKeyValue *Old = FindKey(Before, Entry.Key);
+        if (Old && Old->Value == Entry.Value)
+            continue;
+        if (!WriteEntry(Service, FileName, Entry.Key, &Entry.Value, Error))
+            return false;
+    }
+    for (const TKeyValue &Entry : Before)
+        if (!FindKey(After, Entry.Key) && !WriteEntry(Service, FileName, Entry.Key, nullptr, Error))
+            return false;
+    return true;
+}
+
+bool RenameFile(const QString &From, const QString &To, QString &Error)
+{
+    if (From == To)
+        return true;
+    if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
+        return true;
+    Error = QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, SystemError(errno));
+    return false;
+}
+
+QString FindUnsavable(const TDataSourceName &Record, const QString &Target)
+{
+    if (QString Problem = FindUnusableFileDSNName(Record.Name); !Problem.isEmpty())
+        return Problem;
+    if (QString Problem = FindUnwritableText(Record); !Problem.isEmpty())
+        return Problem;
+    if (QString Problem = FindUnwritableFileEntry(FileEntries(Record)); !Problem.isEmpty())
+        return Problem;
+    if (QFile::encodeName(Target).size() > LongestFileDSNPath)
+        return QStringLiteral("The path \"%1\" is too long for iODBC.").arg(Target);
+    return QString();
+}
+
+} // namespace
+
+TFileDSNFolder GetFileDSNFolder(TDataService &Service)
+{
+    // iODBC takes the variable whenever it is set, even empty.
+    if (qEnvironmentVariableIsSet("FILEDSNPATH"))
+        return {qEnvironmentVariable("FILEDSNPATH"), true};
+    TODBCInst &Inst = Service.ODBCInst();
+    // "Both" reads the user's odbcinst.ini first and the system's after it.
+    Inst.SQLSetConfigMode(ODBC_BOTH_DSN);
+    const QString Configured = Inst.GetParamValue(FileDSNSection, FolderKey, QStringLiteral("odbcinst.ini"));
+    return {Configured.isEmpty() ? ODBCPlatform::DefaultFileDSNFolder() : Configured, false};
+}
+
+bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error)
+{
+    if (ContainsControlCharacter(Folder) || Folder.trimmed().isEmpty()) {
+        Error = QStringLiteral("The folder name is empty or contains a line break or other "
+                               "control character.");
+        return false;
+    }
+    TODBCInst &Inst = Service.ODBCInst();
+    if (Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder))
+        return true;
+    Error = InstallerMessage(Service, QStringLiteral("The folder cannot be saved in odbcinst.ini."));
+    return false;
+}
+
+QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing)
+{
+    const QFileInfo Info(Folder);
+    Missing = !Info.exists();
+    if (Missing)
+        return QStringLiteral("The folder \"%1\" does not exist.").arg(Folder);
+    if (!Info.isDir())
+        return QStringLiteral("\"%1\" is not a folder.").arg(Folder);
+    if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("The folder \"%1\" is not writable.").arg(Folder);
+    return QString();
+}
+
+bool CreateFileDSNFolder(const QString &Folder, QString &Error)
+{
+    std::error_code Code;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(Folder).toStdString()), Code);
+    if (!Code && QFileInfo(Folder).isDir())
+        return true;
+    Error = QStringLiteral("The folder \"%1\" cannot be created: %2.")
+                .arg(Folder, QString::fromStdString(Code ? Code.message() : std::string("not a folder")));
+    return false;
+}
+
+QString FileDSNPath(const QString &Folder, const QString &Name)
+{
+    const QString FileName = Name.endsWith(DsnSuffix, Qt::CaseInsensitive) ? Name : Name + DsnSuffix;
+    return Folder.endsWith(QLatin1Char('/')) ? Folder + FileName : Folder + QLatin1Char('/') + FileName;
+}
+
+bool FileDataSourceExists(const QString &Folder, const QString &Name)
+{
+    return QFileInfo(FileDSNPath(Folder, Name)).exists();
+}
+
+void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileDataSourceList &List)
+{
+    List.clear();
+    const QDir Dir(Folder);
+    // System lists dangling links too: a file the user sees must show here.
+    const QFileInfoList Files = Dir.entryInfoList({QStringLiteral("*.dsn")}, QDir::Files | QDir::System);
+    for (const QFileInfo &File : Files) {
+        auto Source = std::make_unique<TFileDataSource>();
+        Source->FileName = File.absoluteFilePath();
+        Source->Name = NameOfFile(Source->FileName);
+        const QStringList Keys = ReadKeyNames(Service, Source->FileName, Source->Problem);
+        for (const QString &Key : Keys) {
+            if (DSText::SameTextAscii(Key, DriverKey))
+                Source->DriverName = ReadValue(Service, Source->FileName, Key);
+            else if (DSText::SameTextAscii(Key, DescriptionKey))
+                Source->Description = ReadValue(Service, Source->FileName, Key);
+        }
+        List.push_back(std::move(Source));
+    }
+}
+
+bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record,
+                              QString &Error)
+{
+    const QStringList Keys = ReadKeyNames(Service, FileName, Error);
+    if (!Error.isEmpty())
+        return false;
+    Record.Name = NameOfFile(FileName);
+    Record.DriverName.clear();
+    Record.Description.clear();
+    Record.Params.clear();
+    for (const QString &Key : Keys) {
+        const QString Value = ReadValue(Service, FileName, Key);
+        if (DSText::SameTextAscii(Key, DriverKey))
+            Record.DriverName = Value;
+        else if (DSText::SameTextAscii(Key, DescriptionKey))
+            Record.Description = Value;
+        else
+            Record.AddParam(Key, ConnectionStringValue(Value));
+    }
+    return true;
+}
+
+bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
+                        const TDataSourceName &After, QString &Error)
+{
+    const QString Target = FileDSNPath(Folder, After.Name);
+    Error = FindUnsavable(After, Target);
+    if (!Error.isEmpty())
+        return false;
+    const TKeyValues Entries = FileEntries(After);
+    if (!Before)
+        return WriteNewFile(Service, Folder, Target, Entries, Error);
+    return RenameFile(FileDSNPath(Folder, Before->Name), Target, Error)
+           && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error);
+}
+
+bool DeleteFileDataSource(const QString &FileName, QString &Error)
+{
+    QFile File(FileName);
+    if (File.remove())
+        return true;
+    Error = QStringLiteral("\"%1\" cannot be removed: %2.").arg(FileName, File.errorString());
+    return false;
+}
