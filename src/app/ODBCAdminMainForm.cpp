@@ -89,6 +89,11 @@ void TMainForm::CreateFrames()
                                                           QStringLiteral("SystemDataSourceFrame"));
     FSystemDataSourceFrame->ConfigLocation = clSystem;
     SetupMargins(FSystemDataSourceFrame);
+
+    // A restored or repaired file may be read by every page.
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame})
+        connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
 }
 
 void TMainForm::SetupAboutPage()

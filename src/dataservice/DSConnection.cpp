@@ -102,6 +102,7 @@ QString TDataService::BuildConnectionString(const TDataSourceName &DataSource)
 bool TDataService::TestConnection(const TDataSourceName &DataSource)
 {
     const QString ConnectionString = BuildConnectionString(DataSource);
+    RequireSound(TCataloguePart::Drivers);
     TODBCClient &Client = ODBCClient();
     TConnectionHandle Connection(Client);
     // A failed allocation leaves the handle empty; the next call then fails

@@ -101,3 +101,16 @@ uint16_t RemoveRequest(TODBCConfigLocation Location)
 {
     return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
 }
+
+TCataloguePart CataloguePartOf(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? TCataloguePart::SystemDataSources
+                                : TCataloguePart::UserDataSources;
+}
+
+TCataloguePart CataloguePartOfRequest(uint16_t Request)
+{
+    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN
+                     || Request == ODBC_REMOVE_SYS_DSN;
+    return System ? TCataloguePart::SystemDataSources : TCataloguePart::UserDataSources;
+}

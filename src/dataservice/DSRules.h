@@ -41,3 +41,8 @@ bool IsConfigRequest(uint16_t Request);
 uint16_t AddRequest(TODBCConfigLocation Location);
 uint16_t ConfigRequest(TODBCConfigLocation Location);
 uint16_t RemoveRequest(TODBCConfigLocation Location);
+
+// The catalogue part a list or request of Location reads and writes; a
+// request code names its location by being a system one or not.
+TCataloguePart CataloguePartOf(TODBCConfigLocation Location);
+TCataloguePart CataloguePartOfRequest(uint16_t Request);
