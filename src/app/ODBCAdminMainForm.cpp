@@ -94,6 +94,11 @@ void TMainForm::CreateFrames()
     FFileDataSourceFrame =
         PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
     SetupMargins(FFileDataSourceFrame);
+
+    // A restored or repaired file may be read by every page.
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+        connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
 }
 
 void TMainForm::SetupAboutPage()

@@ -1,8 +1,16 @@
 #include "app/ApplicationRun.h"
+#include "app/ConfigurationCheckCommand.h"
 #include "app/QuorinApplication.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    // Answered before any GUI exists, so it runs without a display.
+    if (WantsConfigurationCheck(argc, argv)) {
+        QCoreApplication Application(argc, argv);
+        return RunConfigurationCheck(stdout);
+    }
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application);
 }

@@ -1,4 +1,5 @@
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 
 #include "connstr/ConnectionStringBuilder.h"
@@ -35,6 +36,7 @@ QString ConnectionStringValue(const QString &Value)
 void TDataService::LoadDrivers()
 {
     Drivers.clear();
+    RequireSound(TCataloguePart::Drivers);
     TODBCClient &Client = ODBCClient();
     QString Name;
     bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name);
@@ -59,6 +61,7 @@ void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList
                                    TDataSourceLoad Load)
 {
     List.clear();
+    RequireSound(CataloguePartOf(Location));
     TODBCClient &Client = ODBCClient();
     const uint16_t First = Location == clSystem ? SQL_FETCH_FIRST_SYSTEM : SQL_FETCH_FIRST_USER;
     QString Name;
@@ -89,6 +92,7 @@ void TDataService::LoadSystemDataSources(TDataSourceList &List)
 
 void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
 {
+    RequireSound(CataloguePartOf(DataSource.Location));
     if (!SQLSetConfigMode(DataSource.Location))
         return;
     TODBCInst &Inst = ODBCInst();

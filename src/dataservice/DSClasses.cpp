@@ -1,5 +1,9 @@
 #include "dataservice/DSClasses.h"
 
+#include "odbc/Exception.h"
+
+#include <QFile>
+
 TDataService *DataService = nullptr;
 
 void TDataSourceName::Assign(const TDataSourceName &Source)
@@ -32,6 +36,7 @@ TDataService::~TDataService()
 
 TODBCClient &TDataService::ODBCClient()
 {
+    GuardConfiguration();
     if (!FODBCClient) {
         FODBCClient = std::make_unique<TODBCClient>();
         if (!FTestDriverManagerName.isEmpty())
@@ -46,6 +51,7 @@ TODBCClient &TDataService::ODBCClient()
 
 TODBCInst &TDataService::ODBCInst()
 {
+    GuardConfiguration();
     if (!FODBCInst) {
         FODBCInst = std::make_unique<TODBCInst>();
         if (!FTestInstallerName.isEmpty())
@@ -60,8 +66,53 @@ void TDataService::Release()
     // go away even if freeing the environment raises.
     const std::unique_ptr<TODBCClient> Client = std::move(FODBCClient);
     const std::unique_ptr<TODBCInst> Inst = std::move(FODBCInst);
+    // Put back after the clients are gone, even when freeing raises.
+    struct TRestore
+    {
+        TDataService &Service;
+        ~TRestore() { Service.RestoreMaskedVariables(); }
+    } Restore{*this};
     if (Client)
         Client->FreeEnvironment();
+}
+
+std::vector<TFileCondition> TDataService::DamagedFiles(TCataloguePart Part)
+{
+    // The check must see the user's own variables, not this service's masks.
+    RestoreMaskedVariables();
+    return FConfigurationCheck.DamagedFor(Part);
+}
+
+void TDataService::GuardConfiguration()
+{
+    RestoreMaskedVariables();
+    for (const TFileCondition &Condition : FConfigurationCheck.Check()) {
+        if (!Condition.IsDamaged())
+            continue;
+        const char *Variable = ODBCPlatform::ConfigFileVariable(Condition.File.Role);
+        FMaskedVariables.emplace_back(Variable, qgetenv(Variable));
+        qputenv(Variable, QFile::encodeName(ODBCPlatform::EmptyConfigFile()));
+    }
+}
+
+void TDataService::RequireSound(TCataloguePart Part)
+{
+    const std::vector<TFileCondition> Damaged = DamagedFiles(Part);
+    GuardConfiguration();
+    if (!Damaged.empty())
+        throw Exception(DescribeDamage(Damaged.front()));
+}
+
+void TDataService::RestoreMaskedVariables()
+{
+    // Last masked first, so a variable masked twice ends with its own value.
+    for (auto It = FMaskedVariables.rbegin(); It != FMaskedVariables.rend(); ++It) {
+        if (It->second.isNull())
+            qunsetenv(It->first.constData());
+        else
+            qputenv(It->first.constData(), It->second);
+    }
+    FMaskedVariables.clear();
 }
 
 void TDataService::SetLibraryNamesForTesting(const QString &DriverManager, const QString &Installer)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DSConnectionTest.h"
 #include "odbc/ODBC_Classes.h"
 
@@ -87,6 +88,11 @@ public:
     bool DeleteDataSource(const QString &Name, uint16_t Request);
     QString GetSetupFileName(const QString &DriverName) const;
 
+    // The damaged files among those Part is read from, checked now (a file
+    // is read again only when it changed). Frames ask before each action and
+    // show these instead of calling on.
+    std::vector<TFileCondition> DamagedFiles(TCataloguePart Part);
+
     bool CheckLastError(bool Quiet);
 
     // Test Connection. The attempt runs in a child process (TConnectionTest),
@@ -120,6 +126,19 @@ public:
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
     QString CrashText(int Signal, const QString &DriverName);
+
+    // iODBC never gets a damaged file. Before any library call every damaged
+    // file's variable points at an empty file for the rest of the action
+    // (allocating the environment alone reads both odbc.ini files, and a NUL
+    // byte in one makes that loop for ever); an operation that needs a
+    // damaged file raises instead of reading or writing that empty file.
+    void GuardConfiguration();
+    void RequireSound(TCataloguePart Part);
+    void RestoreMaskedVariables();
+
+    TConfigurationCheck FConfigurationCheck;
+    // Variable name and its value before the mask (null: it was unset).
+    std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;
 
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;

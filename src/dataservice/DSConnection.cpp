@@ -96,6 +96,9 @@ void TDataService::SetConnectionTestLimitForTesting(int Seconds)
 
 std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource)
 {
+    // The child inherits this process's environment, damaged files masked;
+    // the drivers' own file must be sound for a connection to mean anything.
+    RequireSound(TCataloguePart::Drivers);
     auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(),
                                                   BuildConnectionString(DataSource),
                                                   FTestDriverManagerName,

@@ -126,3 +126,16 @@ QString FindUnusableFileDSNName(const QString &Name)
         return QStringLiteral("The name is too long for a file name.");
     return QString();
 }
+
+TCataloguePart CataloguePartOf(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? TCataloguePart::SystemDataSources
+                                : TCataloguePart::UserDataSources;
+}
+
+TCataloguePart CataloguePartOfRequest(uint16_t Request)
+{
+    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN
+                     || Request == ODBC_REMOVE_SYS_DSN;
+    return System ? TCataloguePart::SystemDataSources : TCataloguePart::UserDataSources;
+}

@@ -50,3 +50,8 @@ bool IsPasswordKeyword(const QString &Keyword);
 // a file name: no "/", no NUL or other control character, not "." or "..";
 // and no ";", which a connection string's FILEDSN= cannot carry.
 QString FindUnusableFileDSNName(const QString &Name);
+
+// The catalogue part a list or request of Location reads and writes; a
+// request code names its location by being a system one or not.
+TCataloguePart CataloguePartOf(TODBCConfigLocation Location);
+TCataloguePart CataloguePartOfRequest(uint16_t Request);

@@ -72,6 +72,9 @@ QString TDataService::GetSetupFileName(const QString &DriverName) const
 bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
                                         uintptr_t ParentWindow)
 {
+    // The setup library reads and writes the files through the installer
+    // itself, outside this service's guard.
+    RequireSound(CataloguePartOf(DataSource.Location));
     const QString SetupFile = GetSetupFileName(DataSource.DriverName);
     // QFileInfo::exists follows symbolic links and answers false for "".
     if (!QFileInfo::exists(SetupFile))
@@ -95,6 +98,7 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
     // Refused before anything is written, so no half-written section stays.
     if (!SafeToWriteKeyByKey(DataSource))
         return false;
+    RequireSound(CataloguePartOf(DataSource.Location));
     if (!SQLSetConfigMode(DataSource.Location))
         return false;
     TODBCInst &Inst = ODBCInst();
@@ -124,6 +128,7 @@ bool TDataService::SaveDataSource(const TDataSourceName &DataSource, uint16_t Re
 {
     if (!IsAddRequest(Request) && !IsConfigRequest(Request))
         return false;
+    RequireSound(CataloguePartOfRequest(Request));
     return ODBCInst().SQLConfigDataSource(ParentWindow, Request, DataSource.DriverName,
                                           InstallerAttributeList(DataSource, Request));
 }
@@ -132,6 +137,7 @@ bool TDataService::DeleteDataSource(const QString &Name, uint16_t Request)
 {
     if (Name.isEmpty())
         return false;
+    RequireSound(CataloguePartOfRequest(Request));
     if (!SQLSetConfigMode(Request))
         return false;
     return ODBCInst().RemoveDSN(Name);

@@ -144,6 +144,8 @@ bool TDataSourceFrame::SelectDriver(QString &DriverName, QString &DriverFile)
 
 void TDataSourceFrame::AddRecord()
 {
+    if (BlockedByDamagedFiles())
+        return;
     QString DriverName;
     QString DriverFile;
     if (!SelectDriver(DriverName, DriverFile) || DriverName.isEmpty())
@@ -157,7 +159,7 @@ void TDataSourceFrame::AddRecord()
 
 void TDataSourceFrame::EditRecord()
 {
-    if (GetItemIndex() < 0)
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
     TDataSourceName Record;
     Record.Name = GetDSN();
@@ -196,7 +198,7 @@ bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t 
 
 void TDataSourceFrame::RemoveRecord()
 {
-    if (GetItemIndex() < 0)
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
     const QString Name = GetDSN();
     const TMessageRequest Question{

@@ -1,5 +1,6 @@
 #include "frames/DataSourceFrame.h"
 
+#include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 
 #include <QHeaderView>
@@ -33,8 +34,15 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     KeepSelectionVisible(Grid());
 }
 
+bool TDataSourceFrame::BlockedByDamagedFiles()
+{
+    return ShowDamagedFiles(DataService->DamagedFiles(CataloguePartOf(ConfigLocation)));
+}
+
 void TDataSourceFrame::Init()
 {
+    if (BlockedByDamagedFiles())
+        return;
     TDataSourceList List;
     WithRelease([&] {
         // The rows show name, description and driver only, and the records go

@@ -24,6 +24,9 @@ public:
     bool SaveDataSource(TDataSourceName &Record);
     bool InternalSaveDataSource(TDataSourceName &Record, uint16_t Request);
     bool SelectDriver(QString &DriverName, QString &DriverFile);
+    // Shows the damaged files this page is read from instead of its list;
+    // true when there are any, and the action must stop before iODBC.
+    bool BlockedByDamagedFiles();
 
     // The native handle of the application's main window, handed to setup
     // libraries as their parent window.

@@ -22,6 +22,8 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 
 void TDriverListFrame::Init()
 {
+    if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
+        return;
     WithRelease([&] {
         DataService->LoadDrivers();
         // Sorts the service's own list in place: it stays in display order.

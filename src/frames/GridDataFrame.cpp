@@ -3,6 +3,7 @@
 #include "widgets/UpdatesOff.h"
 #include "ui_GridDataFrame.h"
 
+#include "frames/DamagedFilePanel.h"
 #include "widgets/ActionButton.h"
 #include "widgets/IdleActions.h"
 
@@ -11,10 +12,6 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-namespace {
-
-} // namespace
-
 TGridDataFrame::TGridDataFrame(QWidget *Owner)
     : QWidget(Owner), ui(std::make_unique<Ui::TGridDataFrame>())
 {
@@ -22,8 +19,29 @@ TGridDataFrame::TGridDataFrame(QWidget *Owner)
     // The actions are plain commands; grouping them must not make them
     // mutually exclusive.
     ui->ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    FDamagedFilePanel = new TDamagedFilePanel(this);   // owned by the frame
+    FDamagedFilePanel->setObjectName(QStringLiteral("DamagedFilePanel"));
+    FDamagedFilePanel->hide();
+    ui->FrameLayout->insertWidget(0, FDamagedFilePanel, 1);
+    connect(FDamagedFilePanel, &TDamagedFilePanel::FileReplaced, this,
+            &TGridDataFrame::ConfigurationFileReplaced);
     ConnectActions();
 }
+
+bool TGridDataFrame::ShowDamagedFiles(const std::vector<TFileCondition> &Damaged)
+{
+    const bool IsDamaged = !Damaged.empty();
+    FDamagedFilePanel->SetDamagedFiles(Damaged);
+    if (IsDamaged) {
+        // Rows read from a file that is now damaged must not be acted on.
+        ui->Grid->clear();
+    }
+    FDamagedFilePanel->setVisible(IsDamaged);
+    ui->Grid->setVisible(!IsDamaged);
+    return IsDamaged;
+}
+
+bool TGridDataFrame::ShowsDamagedFiles() const { return !FDamagedFilePanel->DamagedFiles().empty(); }
 
 TGridDataFrame::~TGridDataFrame() = default;
 
@@ -105,7 +123,7 @@ void TGridDataFrame::SetGridDoubleClickHandler(std::function<void()> Handler)
     FDoubleClickHandler = std::move(Handler);
 }
 
-bool TGridDataFrame::actAddRecordUpdate() const { return true; }
+bool TGridDataFrame::actAddRecordUpdate() const { return !ShowsDamagedFiles(); }
 bool TGridDataFrame::actRemoveRecordUpdate() const { return GetItemIndex() >= 0; }
 bool TGridDataFrame::actConfigureRecordUpdate() const { return GetItemIndex() >= 0; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataservice/ConfigFileCheck.h"
+
 #include <QAction>
 #include <QWidget>
 #include <functional>
@@ -10,6 +12,7 @@ class QActionGroup;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TDamagedFilePanel;
 namespace Ui { class TGridDataFrame; }
 
 // The base of every list: records shown as rows of a report-style list view,
@@ -39,6 +42,13 @@ public:
     virtual void Init() = 0;
     virtual void Refresh();
 
+    // Shows Damaged in place of the list (the actions go off) and answers
+    // true; with nothing damaged the list is back and the answer is false.
+    // Every action that reads the configuration asks this first.
+    bool ShowDamagedFiles(const std::vector<TFileCondition> &Damaged);
+    bool ShowsDamagedFiles() const;
+    TDamagedFilePanel *DamagedFilePanel() const { return FDamagedFilePanel; }
+
     QTreeWidget *Grid() const;
     QWidget *ActionPanel() const;
     QActionGroup *ActionList1() const;
@@ -59,6 +69,10 @@ public:
     bool actAddRecordUpdate() const;
     bool actRemoveRecordUpdate() const;
     bool actConfigureRecordUpdate() const;
+
+signals:
+    // The user restored or repaired a damaged file from this frame.
+    void ConfigurationFileReplaced();
 
 protected:
     // Builds the columns from the concrete hooks. C++ does not dispatch to a
@@ -110,6 +124,7 @@ private:
 
     std::unique_ptr<Ui::TGridDataFrame> ui;
     std::function<void()> FDoubleClickHandler;
+    TDamagedFilePanel *FDamagedFilePanel = nullptr;
 };
 
 // Names compared byte by byte over their UTF-8 form, only "a" to "z" folded to

@@ -1,5 +1,10 @@
 #include "odbc/ODBCPlatform.h"
 
+#include <QFile>
+
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 const QString ShippedIODBCFolder = QStringLiteral("/usr/local/iODBC/lib/");
@@ -41,5 +46,68 @@ void SetIODBCLibraryFolderForTesting(const QString &Folder)
 {
     IODBCFolderOverride() = Folder;
 }
+
+} // namespace ODBCPlatform
+
+namespace {
+
+// iODBC takes HOME, and the password database only when HOME is not set.
+QString IODBCHomeFolder()
+{
+    const QByteArray Home = qgetenv("HOME");
+    if (!Home.isNull())
+        return QFile::decodeName(Home);
+    const passwd *Account = ::getpwuid(::getuid());
+    return Account && Account->pw_dir ? QFile::decodeName(Account->pw_dir) : QString();
+}
+
+struct TRolePlaces
+{
+    const char *Variable;
+    bool UnderHome;      // the usual place is below the home folder
+    const char *Usual;   // relative to the home folder, or absolute
+};
+
+#if defined(Q_OS_MACOS)
+// iODBC 3.52.10 and later on macOS keep the user files only below Library.
+const TRolePlaces RolePlaces[] = {
+    {"ODBCINI", true, "/Library/ODBC/odbc.ini"},
+    {"SYSODBCINI", false, "/Library/ODBC/odbc.ini"},
+    {"ODBCINSTINI", true, "/Library/ODBC/odbcinst.ini"},
+    {"SYSODBCINSTINI", false, "/Library/ODBC/odbcinst.ini"},
+};
+#else
+const TRolePlaces RolePlaces[] = {
+    {"ODBCINI", true, "/.odbc.ini"},
+    {"SYSODBCINI", false, "/etc/odbc.ini"},
+    {"ODBCINSTINI", true, "/.odbcinst.ini"},
+    {"SYSODBCINSTINI", false, "/etc/odbcinst.ini"},
+};
+#endif
+
+const TRolePlaces &PlacesOf(TConfigFileRole Role) { return RolePlaces[static_cast<int>(Role)]; }
+
+} // namespace
+
+namespace ODBCPlatform {
+
+QStringList ConfigFileCandidates(TConfigFileRole Role)
+{
+    const TRolePlaces &Places = PlacesOf(Role);
+    QStringList Candidates;
+    const QByteArray Named = qgetenv(Places.Variable);
+    if (!Named.isNull())
+        Candidates << QFile::decodeName(Named);
+    const QString Usual = QString::fromLatin1(Places.Usual);
+    if (!Places.UnderHome)
+        Candidates << Usual;
+    else if (const QString Home = IODBCHomeFolder(); !Home.isNull())
+        Candidates << Home + Usual;
+    return Candidates;
+}
+
+const char *ConfigFileVariable(TConfigFileRole Role) { return PlacesOf(Role).Variable; }
+
+QString EmptyConfigFile() { return QStringLiteral("/dev/null"); }
 
 } // namespace ODBCPlatform

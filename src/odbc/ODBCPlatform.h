@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The four files iODBC reads its configuration from.
+enum class TConfigFileRole : uint8_t { UserDataSources, SystemDataSources, UserDrivers, SystemDrivers };
 
 // Every name that differs between macOS and Linux lives here and nowhere else.
 namespace ODBCPlatform {
@@ -28,5 +34,15 @@ QString UserODBCFileName();
 // The folder of file data sources iODBC uses when neither FILEDSNPATH nor
 // FileDSNPath in odbcinst.ini names one.
 QString DefaultFileDSNFolder();
+
+// The files iODBC tries for Role, in the order it tries them: the one its
+// environment variable names first, then the platform's usual place. iODBC
+// reads the first of them it may read.
+QStringList ConfigFileCandidates(TConfigFileRole Role);
+// The environment variable that names Role's file ("ODBCINI", ...).
+const char *ConfigFileVariable(TConfigFileRole Role);
+// A file that always reads as empty; pointing a role's variable at it keeps
+// iODBC away from that role's own file.
+QString EmptyConfigFile();
 
 } // namespace ODBCPlatform

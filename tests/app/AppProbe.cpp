@@ -3,10 +3,21 @@
 //   quorin_app_probe bootstrap <folder> <file>   the per-user ODBC file bootstrap
 //   quorin_app_probe pidname                     prints GetPidName()
 //   quorin_app_probe caption                     prints the main window's caption
+//   quorin_app_probe pages                       starts the program, prints what each
+//                                                list page shows once loaded, and quits
+#include "app/ApplicationRun.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ODBCBootstrap.h"
 #include "app/PidName.h"
 #include "app/QuorinApplication.h"
+#include "dataservice/MessageDialog.h"
+#include "frames/DamagedFilePanel.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QCoreApplication>
 #include <QString>
@@ -19,6 +30,38 @@ int Print(const QString &Text)
     std::fputs(Text.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     return 0;
+}
+
+// One line per page: its rows, or what its damaged-file panel says.
+void PrintPage(const char *Name, TGridDataFrame *Frame)
+{
+    QString Line = QString::fromLatin1(Name) + QStringLiteral(": ");
+    if (Frame->ShowsDamagedFiles()) {
+        QStringList Texts;
+        for (const QLabel *Label : Frame->DamagedFilePanel()->findChildren<QLabel *>(QStringLiteral("laDamage")))
+            Texts << Label->text();
+        Print(Line + QStringLiteral("damaged: ") + Texts.join(QStringLiteral(" | ")));
+        return;
+    }
+    QStringList Rows;
+    for (int Row = 0; Row < Frame->GetCount(); ++Row)
+        Rows << Frame->Grid()->topLevelItem(Row)->text(0);
+    Print(Line + QStringLiteral("rows: ") + Rows.join(QLatin1Char(',')));
+}
+
+int RunPages(int argc, char *argv[])
+{
+    TQuorinApplication Application(argc, argv);
+    SetMessageHook([](const TMessageRequest &Request) {
+        Print(QStringLiteral("message: ") + Request.Text);
+        return QMessageBox::Ok;
+    });
+    return RunAdministrator(Application, [](TMainForm &MainForm) {
+        PrintPage("User DSN", MainForm.UserDataSourceFrame());
+        PrintPage("System DSN", MainForm.SystemDataSourceFrame());
+        PrintPage("Drivers", MainForm.DriverListFrame());
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
 }
 
 } // namespace
@@ -39,6 +82,9 @@ int main(int argc, char *argv[])
         const TMainForm MainForm;
         return Print(MainForm.windowTitle());
     }
-    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption\n", stderr);
+    if (Mode == QLatin1String("pages"))
+        return RunPages(argc, argv);
+    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages\n",
+               stderr);
     return 2;
 }

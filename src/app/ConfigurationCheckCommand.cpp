@@ -1,0 +1,27 @@
+#include "app/ConfigurationCheckCommand.h"
+
+#include "dataservice/ConfigFileCheck.h"
+
+#include <cstring>
+
+bool WantsConfigurationCheck(int argc, char *argv[])
+{
+    for (int Index = 1; Index < argc; ++Index)
+        if (std::strcmp(argv[Index], "--check-configuration") == 0)
+            return true;
+    return false;
+}
+
+int RunConfigurationCheck(std::FILE *Out)
+{
+    bool AnyDamaged = false;
+    for (const TConfigurationFile &File : ConfigurationFiles()) {
+        const TFileCondition Condition = CheckConfigFile(File);
+        AnyDamaged = AnyDamaged || Condition.IsDamaged();
+        const QString Line = ConfigFileRoleName(File.Role) + QStringLiteral(": ") + File.Path
+                           + QStringLiteral(": ") + DescribeCondition(Condition) + QLatin1Char('\n');
+        std::fputs(Line.toUtf8().constData(), Out);
+    }
+    std::fflush(Out);
+    return AnyDamaged ? 1 : 0;
+}

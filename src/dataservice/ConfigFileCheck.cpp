@@ -1,0 +1,289 @@
+#include "dataservice/ConfigFileCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr TConfigFileRole AllRoles[] = {TConfigFileRole::UserDataSources,
+                                        TConfigFileRole::SystemDataSources,
+                                        TConfigFileRole::UserDrivers,
+                                        TConfigFileRole::SystemDrivers};
+
+class TReadOnlyFile
+{
+public:
+    explicit TReadOnlyFile(const QString &Path)
+        // Non-blocking: a file swapped for a pipe after the type check must
+        // not stop the program.
+        : FDescriptor(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+    {
+    }
+    ~TReadOnlyFile()
+    {
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+    }
+    TReadOnlyFile(const TReadOnlyFile &) = delete;
+    TReadOnlyFile &operator=(const TReadOnlyFile &) = delete;
+    bool IsOpen() const { return FDescriptor >= 0; }
+    int Get() const { return FDescriptor; }
+
+private:
+    int FDescriptor;
+};
+
+// Whether something is at Path as far as iODBC can tell: a name that cannot
+// even be looked at (a folder on the way that is closed) still stops iODBC.
+bool SomethingAt(const QString &Path)
+{
+    struct stat Info {};
+    if (::stat(QFile::encodeName(Path).constData(), &Info) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+bool MayAccess(const QString &Path, int Mode)
+{
+    return ::access(QFile::encodeName(Path).constData(), Mode) == 0;
+}
+
+QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+
+QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
+
+void ScanForNulBytes(const TReadOnlyFile &File, TFileCondition &Condition)
+{
+    std::array<char, 65536> Buffer {};
+    qint64 Offset = 0;
+    for (;;) {
+        const ssize_t Count = ::read(File.Get(), Buffer.data(), Buffer.size());
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            Condition.Damage = TFileDamage::Unreadable;
+            Condition.Reason = SystemReason(errno);
+            return;
+        }
+        if (Count == 0)
+            break;
+        for (ssize_t I = 0; I < Count; ++I) {
+            if (Buffer[static_cast<size_t>(I)] != '\0')
+                continue;
+            if (Condition.FirstNulOffset < 0)
+                Condition.FirstNulOffset = Offset + I;
+            ++Condition.NulCount;
+        }
+        Offset += Count;
+    }
+    Condition.Size = Offset;
+    if (Condition.NulCount > 0)
+        Condition.Damage = TFileDamage::NulBytes;
+}
+
+QString WhatTheFileHolds(TConfigFileRole Role)
+{
+    switch (Role) {
+    case TConfigFileRole::UserDataSources: return QStringLiteral("your data sources");
+    case TConfigFileRole::SystemDataSources: return QStringLiteral("the system data sources");
+    default: return QStringLiteral("the drivers");
+    }
+}
+
+// The change time moves with every write and with a change of mode or owner,
+// so a file made unreadable is read again too.
+#if defined(__APPLE__)
+#define QUORIN_STAT_TIME(Info, Which) (Info).st_##Which##timespec
+#else
+#define QUORIN_STAT_TIME(Info, Which) (Info).st_##Which##tim
+#endif
+
+} // namespace
+
+TConfigurationCheck::TStamp TConfigurationCheck::StampOf(const struct stat &Info)
+{
+    return TStamp{static_cast<qint64>(Info.st_dev),
+                  static_cast<qint64>(Info.st_ino),
+                  static_cast<qint64>(Info.st_size),
+                  static_cast<qint64>(QUORIN_STAT_TIME(Info, m).tv_sec),
+                  static_cast<qint64>(QUORIN_STAT_TIME(Info, m).tv_nsec),
+                  static_cast<qint64>(QUORIN_STAT_TIME(Info, c).tv_sec),
+                  static_cast<qint64>(QUORIN_STAT_TIME(Info, c).tv_nsec)};
+}
+
+TConfigurationFile ConfigurationFile(TConfigFileRole Role)
+{
+    const QStringList Candidates = ODBCPlatform::ConfigFileCandidates(Role);
+    TConfigurationFile File;
+    File.Role = Role;
+    for (const QString &Candidate : Candidates) {
+        if (SomethingAt(Candidate)) {
+            File.Path = Candidate;
+            File.Exists = true;
+            break;
+        }
+    }
+    if (!File.Exists && !Candidates.isEmpty())
+        File.Path = Candidates.first();
+    File.Readable = File.Exists && MayAccess(File.Path, R_OK);
+    File.Writable = File.Exists ? MayAccess(File.Path, W_OK)
+                                : MayAccess(QFileInfo(File.Path).absolutePath(), W_OK);
+    return File;
+}
+
+std::vector<TConfigurationFile> ConfigurationFiles()
+{
+    std::vector<TConfigurationFile> Files;
+    for (const TConfigFileRole Role : AllRoles)
+        Files.push_back(ConfigurationFile(Role));
+    return Files;
+}
+
+QString ConfigFileRoleName(TConfigFileRole Role)
+{
+    switch (Role) {
+    case TConfigFileRole::UserDataSources: return QStringLiteral("user odbc.ini");
+    case TConfigFileRole::SystemDataSources: return QStringLiteral("system odbc.ini");
+    case TConfigFileRole::UserDrivers: return QStringLiteral("user odbcinst.ini");
+    case TConfigFileRole::SystemDrivers: return QStringLiteral("system odbcinst.ini");
+    }
+    return QString();
+}
+
+TFileCondition CheckConfigFile(const TConfigurationFile &File)
+{
+    TFileCondition Condition;
+    Condition.File = File;
+    if (!File.Exists)
+        return Condition;
+    struct stat Info {};
+    if (::stat(QFile::encodeName(File.Path).constData(), &Info) != 0) {
+        Condition.Damage = TFileDamage::Unreadable;
+        Condition.Reason = SystemReason(errno);
+        return Condition;
+    }
+    // Never opened: reading a pipe or a device could wait for ever.
+    if (!S_ISREG(Info.st_mode)) {
+        Condition.Damage = TFileDamage::NotAFile;
+        Condition.Reason = S_ISDIR(Info.st_mode) ? QStringLiteral("a folder")
+                                                 : QStringLiteral("not a regular file");
+        return Condition;
+    }
+    const TReadOnlyFile Opened(File.Path);
+    if (!Opened.IsOpen()) {
+        Condition.Damage = TFileDamage::Unreadable;
+        Condition.Reason = SystemReason(errno);
+        return Condition;
+    }
+    ScanForNulBytes(Opened, Condition);
+    return Condition;
+}
+
+QString DisplayPath(const QString &Path)
+{
+    const QString Home = qEnvironmentVariable("HOME");
+    if (!Home.isEmpty() && Path.startsWith(Home + QLatin1Char('/')))
+        return QStringLiteral("~") + Path.mid(Home.size());
+    return Path;
+}
+
+QString DescribeDamage(const TFileCondition &Condition)
+{
+    const QString Name = DisplayPath(Condition.File.Path);
+    switch (Condition.Damage) {
+    case TFileDamage::None:
+        return QString();
+    case TFileDamage::NulBytes: {
+        const QString Where =
+            Condition.NulCount == Condition.Size
+                ? QStringLiteral("holds nothing but NUL bytes (%1 bytes), as a crash or power "
+                                 "cut during a rewrite leaves a file")
+                      .arg(Thousands(Condition.Size))
+                : QStringLiteral("holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
+        return QStringLiteral("%1 %2; iODBC cannot read it, and every ODBC program that starts "
+                              "now will hang.")
+            .arg(Name, Where);
+    }
+    case TFileDamage::NotAFile:
+        return QStringLiteral("%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.")
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+    case TFileDamage::Unreadable:
+        return QStringLiteral("%1 cannot be read (%2); iODBC passes over it without a word, so %3 "
+                              "do not show.")
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+    }
+    return QString();
+}
+
+QString DescribeCondition(const TFileCondition &Condition)
+{
+    switch (Condition.Damage) {
+    case TFileDamage::None:
+        return Condition.File.Exists ? QStringLiteral("OK")
+                                     : QStringLiteral("OK (missing; read as empty)");
+    case TFileDamage::NulBytes:
+        return QStringLiteral("DAMAGED: %1 NUL byte(s), the first at offset %2")
+            .arg(Thousands(Condition.NulCount), Thousands(Condition.FirstNulOffset));
+    case TFileDamage::NotAFile:
+        return QStringLiteral("DAMAGED: %1, not a file").arg(Condition.Reason);
+    case TFileDamage::Unreadable:
+        return QStringLiteral("DAMAGED: cannot be read (%1)").arg(Condition.Reason);
+    }
+    return QString();
+}
+
+bool DamageAffects(TConfigFileRole Role, TCataloguePart Part)
+{
+    switch (Role) {
+    case TConfigFileRole::UserDataSources: return Part == TCataloguePart::UserDataSources;
+    case TConfigFileRole::SystemDataSources: return Part == TCataloguePart::SystemDataSources;
+    case TConfigFileRole::UserDrivers:
+    case TConfigFileRole::SystemDrivers: return true;
+    }
+    return true;
+}
+
+TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
+{
+    struct stat Info {};
+    if (!File.Exists || ::stat(QFile::encodeName(File.Path).constData(), &Info) != 0) {
+        FCache.erase(File.Path);
+        return CheckConfigFile(File);
+    }
+    const TStamp Stamp = StampOf(Info);
+    const auto Found = FCache.find(File.Path);
+    if (Found != FCache.end() && Found->second.Stamp == Stamp) {
+        TFileCondition Condition = Found->second.Condition;
+        Condition.File = File;
+        return Condition;
+    }
+    TFileCondition Condition = CheckConfigFile(File);
+    FCache[File.Path] = TCached{Stamp, Condition};
+    return Condition;
+}
+
+std::vector<TFileCondition> TConfigurationCheck::Check()
+{
+    std::vector<TFileCondition> Conditions;
+    for (const TConfigurationFile &File : ConfigurationFiles())
+        Conditions.push_back(CheckCached(File));
+    return Conditions;
+}
+
+std::vector<TFileCondition> TConfigurationCheck::DamagedFor(TCataloguePart Part)
+{
+    std::vector<TFileCondition> Damaged;
+    for (const TFileCondition &Condition : Check())
+        if (Condition.IsDamaged() && DamageAffects(Condition.File.Role, Part))
+            Damaged.push_back(Condition);
+    return Damaged;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "odbc/ODBCPlatform.h"
+
+#include <QString>
+#include <map>
+#include <vector>
+
+struct stat;
+
+// One of the files iODBC reads its configuration from, as iODBC resolves it
+// at this moment.
+struct TConfigurationFile
+{
+    TConfigFileRole Role = TConfigFileRole::UserDataSources;
+    QString Path;
+    bool Exists = false;
+    bool Readable = false;
+    bool Writable = false;   // the file, or for a missing one its folder
+};
+
+// The four files in role order: user and system data sources, user and
+// system drivers. For each role the first candidate that exists, as iODBC
+// takes the first it may read; when none exists, the first candidate, which is
+// where iODBC creates the file on its first write.
+std::vector<TConfigurationFile> ConfigurationFiles();
+TConfigurationFile ConfigurationFile(TConfigFileRole Role);
+
+// "user odbc.ini", "system odbcinst.ini", ...
+QString ConfigFileRoleName(TConfigFileRole Role);
+
+// What keeps iODBC from reading a file safely. iODBC's parser never gets past
+// a NUL byte, so one is enough to make every iODBC call that reads the file
+// loop for ever.
+enum class TFileDamage : uint8_t { None, NulBytes, NotAFile, Unreadable };
+
+struct TFileCondition
+{
+    TConfigurationFile File;
+    TFileDamage Damage = TFileDamage::None;
+    qint64 Size = 0;
+    qint64 FirstNulOffset = -1;
+    qint64 NulCount = 0;
+    QString Reason;   // the system's word for an unreadable file
+
+    bool IsDamaged() const { return Damage != TFileDamage::None; }
+};
+
+// Reads Path once and says whether iODBC may be given it. A missing file is
+// sound: iODBC reads it as empty.
+TFileCondition CheckConfigFile(const TConfigurationFile &File);
+
+// "~/.odbc.ini holds NUL bytes at offset 1,234; iODBC cannot read it, and
+// every ODBC program that starts now will hang."
+QString DescribeDamage(const TFileCondition &Condition);
+// One line of the command-line check: what is wrong, or "OK".
+QString DescribeCondition(const TFileCondition &Condition);
+// Path with the home folder shown as "~".
+QString DisplayPath(const QString &Path);
+
+// Which part of the catalogue an action reads or writes.
+enum class TCataloguePart : uint8_t { Drivers, UserDataSources, SystemDataSources };
+
+// Whether a damaged file of Role keeps Part from being read. The drivers are
+// read for every page (the chooser, the setup library), so both driver files
+// count everywhere.
+bool DamageAffects(TConfigFileRole Role, TCataloguePart Part);
+
+// Checks the four files, reading a file again only when it changed since the
+// last check (device, inode, size, and modification and change time to the
+// nanosecond).
+class TConfigurationCheck
+{
+public:
+    std::vector<TFileCondition> Check();
+    // The damaged files among the ones Part depends on.
+    std::vector<TFileCondition> DamagedFor(TCataloguePart Part);
+
+private:
+    struct TStamp
+    {
+        qint64 Device = 0, Inode = 0, Size = 0;
+        qint64 ModifiedSeconds = 0, ModifiedNanoseconds = 0, ChangedSeconds = 0, ChangedNanoseconds = 0;
+        bool operator==(const TStamp &) const = default;
+    };
+    struct TCached
+    {
+        TStamp Stamp;
+        TFileCondition Condition;
+    };
+    static TStamp StampOf(const struct stat &Info);
+    TFileCondition CheckCached(const TConfigurationFile &File);
+
+    std::map<QString, TCached> FCache;
+};
