@@ -43,6 +43,9 @@ private:
 
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+// The file will hold passwords (PWD) typed into data sources: its owner
+// alone may read it.
+constexpr mode_t NewFileMode = 0600;
 
 QString HomeFolder()
 {
@@ -58,7 +61,7 @@ void CreateAsProcessUser(const QString &Folder, const QString &FileName)
         ::mkdir(QFile::encodeName(UserODBCFolderPath).constData(), 0777);   // one level only
     const QString FilePath = UserODBCFolderPath + QLatin1Char('/') + FileName;
     // O_EXCL: an existing file is never opened, let alone changed.
-    TFileDescriptor File(::open(QFile::encodeName(FilePath).constData(), NewFileFlags, 0666));
+    TFileDescriptor File(::open(QFile::encodeName(FilePath).constData(), NewFileFlags, NewFileMode));
 }
 
 // Opens a folder below Parent that must be a real folder (not a symbolic
@@ -112,7 +115,7 @@ void CreateAsHomeOwner(const QString &Folder, const QString &FileName)
     if (!UserFolder.IsValid())
         return;
     const TFileDescriptor File(::openat(UserFolder.Get(), QFile::encodeName(FileName).constData(),
-                                        NewFileFlags | O_NOFOLLOW, 0666));
+                                        NewFileFlags | O_NOFOLLOW, NewFileMode));
     if (File.IsValid())
         (void)::fchown(File.Get(), HomeInfo.st_uid, HomeInfo.st_gid);
 }

@@ -1,5 +1,8 @@
 #include "dataservice/ConfigFileRepair.h"
 
+#include "dataservice/DSFiles.h"
+#include "odbc/ODBCPlatform.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,25 +12,10 @@
 
 namespace {
 
-const QString ProgramFolderName = QStringLiteral("quorin-odbc-admin");
-
 bool IsStampSeparator(QChar Character)
 {
     return Character == QLatin1Char('.') || Character == QLatin1Char('-')
         || Character == QLatin1Char('_');
-}
-
-// "odbc.ini.20250102-030405" for "odbc.ini": the name, a separator, then a
-// stamp that starts with a digit. A backup of ".odbc.ini" may drop the dot.
-bool IsBackupName(const QString &Candidate, const QString &FileName)
-{
-    for (const QString &Name : {FileName, FileName.startsWith(QLatin1Char('.')) ? FileName.mid(1)
-                                                                              : FileName}) {
-        if (Candidate.size() > Name.size() + 1 && Candidate.startsWith(Name)
-            && IsStampSeparator(Candidate[Name.size()]) && Candidate[Name.size() + 1].isDigit())
-            return true;
-    }
-    return false;
 }
 
 bool ReadWhole(const QString &Path, QByteArray &Content, QString &Error)
@@ -48,7 +36,9 @@ bool ReadWhole(const QString &Path, QByteArray &Content, QString &Error)
 bool KeepDamagedCopy(const QString &Path, QString &CopyPath, QString &Error)
 {
     const QString Folder = DamagedCopyFolder();
-    if (!QDir().mkpath(Folder)) {
+    if (!QDir().mkpath(Folder) || !QFile::setPermissions(Folder, QFileDevice::ReadOwner
+                                                                  | QFileDevice::WriteOwner
+                                                                  | QFileDevice::ExeOwner)) {
         Error = QStringLiteral("The folder %1 cannot be made.").arg(Folder);
         return false;
     }
@@ -64,35 +54,20 @@ bool KeepDamagedCopy(const QString &Path, QString &CopyPath, QString &Error)
 
 } // namespace
 
-QString QuorinStateFolder()
+QString DamagedCopyFolder()
 {
-    QString Base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The XDG rule: a relative path is to be ignored.
-    if (Base.isEmpty() || QDir::isRelativePath(Base))
-        Base = qEnvironmentVariable("HOME") + QStringLiteral("/.local/state");
-    return Base + QLatin1Char('/') + ProgramFolderName;
+    return QFileInfo(ODBCPlatform::BackupFolder()).path() + QStringLiteral("/damaged");
 }
-
-QString BackupFolder() { return QuorinStateFolder() + QStringLiteral("/backups"); }
-QString DamagedCopyFolder() { return QuorinStateFolder() + QStringLiteral("/damaged"); }
 
 std::vector<TConfigBackup> FindBackups(const QString &ConfigPath)
 {
-    const QString FileName = QFileInfo(ConfigPath).fileName();
     std::vector<TConfigBackup> Backups;
-    const QFileInfoList Entries =
-        QDir(BackupFolder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &Entry : Entries) {
-        if (!IsBackupName(Entry.fileName(), FileName))
-            continue;
+    for (const QString &Path : DSBackup::BackupsOf(ConfigPath)) {
         QByteArray Content;
         QString Ignored;
-        const bool Read = ReadWhole(Entry.filePath(), Content, Ignored);
-        Backups.push_back({Entry.filePath(), Entry.lastModified(), !Read || Content.contains('\0')});
+        const bool Read = ReadWhole(Path, Content, Ignored);
+        Backups.push_back({Path, QFileInfo(Path).lastModified(), !Read || Content.contains('\0')});
     }
-    std::sort(Backups.begin(), Backups.end(), [](const TConfigBackup &A, const TConfigBackup &B) {
-        return A.Modified != B.Modified ? A.Modified > B.Modified : A.Path > B.Path;
-    });
     return Backups;
 }
 

@@ -5,13 +5,8 @@
 #include <QString>
 #include <vector>
 
-// The program's own state folder: $XDG_STATE_HOME/quorin-odbc-admin, by
-// default ~/.local/state/quorin-odbc-admin.
-QString QuorinStateFolder();
-// Backups of the ODBC files, each named after its file with a time stamp
-// behind it ("odbc.ini.20250102-030405").
-QString BackupFolder();
-// Where a damaged file is copied before it is repaired or replaced.
+// Where a damaged file is copied before it is repaired or replaced: beside
+// the backup folder (DSFiles.h), so that it is never offered as a backup.
 QString DamagedCopyFolder();
 
 struct TConfigBackup
@@ -21,7 +16,7 @@ struct TConfigBackup
     bool Damaged = false;   // holds NUL bytes itself, so it is no cure
 };
 
-// The backups of the file at ConfigPath, newest first.
+// The backups of the file at ConfigPath (DSBackup::BackupsOf), newest first.
 std::vector<TConfigBackup> FindBackups(const QString &ConfigPath);
 
 // Content with every NUL byte taken out; nothing else changes.

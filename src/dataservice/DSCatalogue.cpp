@@ -2,7 +2,7 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 
-#include "connstr/ConnectionStringBuilder.h"
+#include <algorithm>
 
 namespace {
 
@@ -25,10 +25,15 @@ bool IsContinuationKey(const QString &Key)
     return Key.endsWith(QLatin1Char('#'));
 }
 
-// Values are kept in the form a connection string takes them.
-QString ConnectionStringValue(const QString &Value)
+// The section's key names from the installer's NUL-separated key list:
+// continuation keys apart, since they are read with their base key.
+void SplitKeyList(const QString &KeyList, QStringList &Keys, QStringList &ContinuationKeys)
 {
-    return Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value);
+    for (const QString &Segment : KeyList.split(QChar(u'\0'))) {
+        const QString Key = DSText::TrimBlanksAndControls(Segment);
+        if (!Key.isEmpty())
+            (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
+    }
 }
 
 } // namespace
@@ -96,25 +101,19 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
     if (!SQLSetConfigMode(DataSource.Location))
         return;
     TODBCInst &Inst = ODBCInst();
-    const QStringList Segments =
-        Inst.GetParamList(DataSource.Name, DataSourceIniFile).split(QChar(u'\0'));
     QStringList Keys;
     QStringList ContinuationKeys;
-    for (const QString &Segment : Segments) {
-        const QString Key = DSText::TrimBlanksAndControls(Segment);
-        if (!Key.isEmpty())
-            (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
-    }
+    SplitKeyList(Inst.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
     for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call, so each read
         // selects the configuration again.
         if (!SQLSetConfigMode(DataSource.Location))
             return;
         // The key list shows which values go on in continuation keys; the
-        // others cost one read.
+        // others cost one read. Values stay as the file holds them: a save
+        // writes them back as they are.
         const QString Value =
-            ConnectionStringValue(Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile,
-                                                     ContinuationKeys));
+            Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile, ContinuationKeys);
         if (DSText::SameTextAscii(Key, DescriptionKey))
             DataSource.Description = Value;
         else
@@ -127,19 +126,22 @@ void TDataService::LoadDataSourceDescription(TDataSourceName &DataSource)
     if (!SQLSetConfigMode(DataSource.Location))
         return;
     TODBCInst &Inst = ODBCInst();
-    // The installer finds "DESCRIPTION" or any other letter case under this
-    // name. The long-value layout goes on in a continuation key only after a
-    // full first chunk, which a description rarely fills, so the key alone is
-    // read first; the key list that would tell for sure costs a read of its
-    // own. (A chunk cut inside a UTF-8 character only counts longer here.)
-    QString Value = Inst.GetParamValue(DataSource.Name, DescriptionKey, DataSourceIniFile,
-                                       QStringList());
-    if (Value.toUtf8().size() >= TODBCInst::LongValueChunkSize) {
-        if (!SQLSetConfigMode(DataSource.Location))
-            return;
-        Value = Inst.GetParamValue(DataSource.Name, DescriptionKey, DataSourceIniFile);
-    }
-    DataSource.Description = ConnectionStringValue(Value);
+    // The key list tells whether the description goes on in continuation
+    // keys, which another program may have written after a first chunk of
+    // any length; the description then costs one read more, and no other
+    // key is read.
+    QStringList Keys;
+    QStringList ContinuationKeys;
+    SplitKeyList(Inst.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
+    const auto Description = std::find_if(Keys.cbegin(), Keys.cend(), [](const QString &Key) {
+        return DSText::SameTextAscii(Key, DescriptionKey);
+    });
+    if (Description == Keys.cend())
+        return;
+    if (!SQLSetConfigMode(DataSource.Location))
+        return;
+    DataSource.Description =
+        Inst.GetParamValue(DataSource.Name, *Description, DataSourceIniFile, ContinuationKeys);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)

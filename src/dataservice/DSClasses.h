@@ -82,6 +82,22 @@ public:
     bool SQLSetConfigMode(uint16_t Request);
 
     bool SaveDataSourceToSysInfo(const TDataSourceName &DataSource);
+    // Writes only what Edited changes in Original, a data source of the same
+    // name and location as read: changed and added keys, removed keys, the
+    // description. Nothing at all when nothing changed, so the file stays as
+    // it was, comments and all.
+    bool UpdateDataSource(const TDataSourceName &Original, const TDataSourceName &Edited);
+    // A section of that name with any key in it, or the name listed in
+    // [ODBC Data Sources].
+    bool DataSourceExists(const QString &Name, TODBCConfigLocation Location);
+    // Before the first change of an action: a backup copy of Location's file
+    // (see DSFiles.h). False, with the reason shown, when none could be made;
+    // the action then changes nothing.
+    bool PrepareWrite(TODBCConfigLocation Location);
+    // After a successful write of a data source holding a password into the
+    // per-user file: the file is made readable by its owner only if others
+    // could read it, and the user is told so.
+    void ProtectPasswordFile(const TDataSourceName &DataSource);
     bool SaveDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow);
     bool SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
                               uintptr_t ParentWindow);
@@ -94,6 +110,9 @@ public:
     std::vector<TFileCondition> DamagedFiles(TCataloguePart Part);
 
     bool CheckLastError(bool Quiet);
+    // CheckLastError for a failed write of Location's file, with what the
+    // program knows of why (the file and the rights it needs) added.
+    bool CheckLastWriteError(TODBCConfigLocation Location);
 
     // Test Connection. The attempt runs in a child process (TConnectionTest),
     // so that a driver that crashes or never returns cannot take the program
@@ -125,6 +144,9 @@ public:
 
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
+    bool CheckLastError(bool Quiet, const QString &Hint);
+    bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
+    bool RemoveValue(const TDataSourceName &DataSource, const QString &Key);
     QString CrashText(int Signal, const QString &DriverName);
 
     // iODBC never gets a damaged file. Before any library call every damaged

@@ -1,6 +1,10 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+
+#include "connstr/ConnectionStringBuilder.h"
 #include "dataservice/MessageDialog.h"
 
 #include <QCoreApplication>
@@ -22,6 +26,16 @@ void ShowInstallerError(const QString &Text)
 
 bool TDataService::CheckLastError(bool Quiet)
 {
+    return CheckLastError(Quiet, QString());
+}
+
+bool TDataService::CheckLastWriteError(TODBCConfigLocation Location)
+{
+    return CheckLastError(false, DescribeWriteProblem(Location));
+}
+
+bool TDataService::CheckLastError(bool Quiet, const QString &Hint)
+{
     TODBCInst &Inst = ODBCInst();
     uint32_t Code = 0;
     QString Message;
@@ -39,6 +53,8 @@ bool TDataService::CheckLastError(bool Quiet)
     }
     if (Message.isEmpty())
         Message = GeneralErrorText;
+    if (!Hint.isEmpty())
+        Message += QStringLiteral("\n\n") + Hint;
     // Called only after a failure: without an installer record a quiet caller
     // moves on to its own editor, any other must not let the failure pass
     // in silence.
@@ -57,13 +73,19 @@ bool TDataService::CheckLastError(bool Quiet)
 
 QString TDataService::BuildConnectionString(const TDataSourceName &DataSource)
 {
+    // Records hold values as the file holds them; only here, where ";" and
+    // "=" separate the entries, are values quoted.
+    const auto Item = [](const QString &Key, const QString &Value) {
+        return QLatin1Char(';') + Key + QLatin1Char('=')
+               + (Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value));
+    };
     QString Result = QStringLiteral("DRIVER=") + DataSource.DriverName;
     for (const QString &Entry : DataSource.Params) {
         if (DSText::EntryQualifies(Entry))
-            Result += QLatin1Char(';') + Entry;
+            Result += Item(ParamKeyword(Entry), ParamValue(Entry));
     }
     if (!DataSource.Description.isEmpty())
-        Result += QStringLiteral(";Description=") + DataSource.Description;
+        Result += Item(QStringLiteral("Description"), DataSource.Description);
     return Result + QLatin1Char(';');
 }
 

@@ -9,6 +9,20 @@ namespace {
 const QString ControlCharacterTail =
     QStringLiteral(" contains a line break or other control character.");
 
+QString TooLongNameText()
+{
+    return QStringLiteral("The data source name is longer than 4,095 bytes (UTF-8), the most "
+                          "iODBC can list back.");
+}
+
+QString MisreadKeywordText(const QString &Subject)
+{
+    return Subject
+           + QStringLiteral(" is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or "
+                            "begins or ends with a blank: the configuration file would not read "
+                            "it back as written.");
+}
+
 } // namespace
 
 bool SameDataSourceName(const QString &Name1, const QString &Name2)
@@ -44,10 +58,35 @@ bool StartsSection(const QString &Keyword)
     return Keyword.trimmed().startsWith(QLatin1Char('['));
 }
 
+bool IsMisreadKeyword(const QString &Keyword)
+{
+    if (Keyword.isEmpty() || Keyword.contains(QLatin1Char('=')))
+        return true;
+    const QChar First = Keyword.front();
+    return First == QLatin1Char(';') || First == QLatin1Char('#') || First.unicode() <= 32
+           || Keyword.back().unicode() <= 32;
+}
+
+bool IsPasswordKeyword(const QString &Keyword)
+{
+    const QString Key = Keyword.trimmed();
+    return DSText::SameTextAscii(Key, QStringLiteral("PWD"))
+           || DSText::SameTextAscii(Key, QStringLiteral("Password"));
+}
+
+bool HoldsPassword(const TDataSourceName &Record)
+{
+    return std::any_of(Record.Params.cbegin(), Record.Params.cend(), [](const QString &Entry) {
+        return IsPasswordKeyword(ParamKeyword(Entry)) && !ParamValue(Entry).isEmpty();
+    });
+}
+
 QString FindUnwritableText(const TDataSourceName &Record)
 {
     if (ContainsControlCharacter(Record.Name))
         return QStringLiteral("The data source name") + ControlCharacterTail;
+    if (Record.Name.toUtf8().size() > MaxDataSourceNameBytes)
+        return TooLongNameText();
     if (ContainsControlCharacter(Record.Description))
         return QStringLiteral("The description") + ControlCharacterTail;
     for (const QString &Entry : Record.Params) {
@@ -55,6 +94,8 @@ QString FindUnwritableText(const TDataSourceName &Record)
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
             return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
                 .arg(Keyword.simplified());
+        if (IsMisreadKeyword(Keyword) && !IsDriverKeyword(Keyword))
+            return MisreadKeywordText(QStringLiteral("The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
             return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
     }
@@ -74,6 +115,8 @@ QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row,
         return QStringLiteral("The keyword in row %1 begins with \"[\", which the "
                               "configuration file would read as a new section.")
             .arg(Row);
+    if (IsMisreadKeyword(Keyword))
+        return MisreadKeywordText(QStringLiteral("The keyword in row %1").arg(Row));
     return QString();
 }
 
@@ -100,12 +143,6 @@ uint16_t ConfigRequest(TODBCConfigLocation Location)
 uint16_t RemoveRequest(TODBCConfigLocation Location)
 {
     return Location == clSystem ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN;
-}
-
-bool IsPasswordKeyword(const QString &Keyword)
-{
-    return DSText::SameTextAscii(Keyword, QStringLiteral("PWD"))
-        || DSText::SameTextAscii(Keyword, QStringLiteral("Password"));
 }
 
 QString FindUnusableFileDSNName(const QString &Name)

@@ -28,6 +28,20 @@ bool ContainsControlCharacter(const QString &Text);
 // back as a section header: its first non-blank character is "[".
 bool StartsSection(const QString &Keyword);
 
+// A keyword iODBC would read back as something else: one holding "=" (the
+// rest would become the value), one starting with ";" or "#" (a comment), one
+// with blanks at either end (iODBC trims them), or an empty one.
+bool IsMisreadKeyword(const QString &Keyword);
+
+// The longest data source name, in UTF-8 bytes, that iODBC lists back whole:
+// it enumerates names through a list of 4,096 bytes.
+constexpr int MaxDataSourceNameBytes = 4095;
+
+// "PWD" or "Password" in any letter case: values the editor masks and that
+// make the file holding them worth protecting.
+bool IsPasswordKeyword(const QString &Keyword);
+bool HoldsPassword(const TDataSourceName &Record);
+
 // What the configuration file cannot take from a data source, as the message
 // that names the field; empty when all of it can be written.
 QString FindUnwritableText(const TDataSourceName &Record);
@@ -41,9 +55,6 @@ bool IsConfigRequest(uint16_t Request);
 uint16_t AddRequest(TODBCConfigLocation Location);
 uint16_t ConfigRequest(TODBCConfigLocation Location);
 uint16_t RemoveRequest(TODBCConfigLocation Location);
-
-// PWD and Password, in any ASCII letter case: keys whose values are secret.
-bool IsPasswordKeyword(const QString &Keyword);
 
 // Why Name cannot name a file data source (the file "<Name>.dsn" in the
 // folder), as the message shown to the user; empty when it can. The name is

@@ -2,7 +2,14 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 
+#include "dataservice/DSFiles.h"
+#include "dataservice/MessageDialog.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -141,4 +148,120 @@ bool TDataService::DeleteDataSource(const QString &Name, uint16_t Request)
     if (!SQLSetConfigMode(Request))
         return false;
     return ODBCInst().RemoveDSN(Name);
+}
+
+namespace {
+
+// The keys of a record with their values, found by name as the installer
+// finds them (ASCII letter case ignored); the DRIVER entry is the section's
+// own and never written from here.
+struct TKeyValue
+{
+    QString Key;
+    QString Value;
+};
+
+QList<TKeyValue> KeyValues(const TDataSourceName &DataSource)
+{
+    QList<TKeyValue> Result;
+    for (const QString &Entry : DataSource.Params)
+        Result.append({ParamKeyword(Entry), ParamValue(Entry)});
+    return Result;
+}
+
+const TKeyValue *FindKey(const QList<TKeyValue> &Entries, const QString &Key)
+{
+    // The last one counts: it is the one a save of the whole record writes last.
+    for (qsizetype I = Entries.size() - 1; I >= 0; --I)
+        if (SameDataSourceName(Entries.at(I).Key, Key))
+            return &Entries.at(I);
+    return nullptr;
+}
+
+} // namespace
+
+bool TDataService::WriteValue(const TDataSourceName &DataSource, const QString &Key,
+                              const QString &Value)
+{
+    return SQLSetConfigMode(DataSource.Location)
+           && ODBCInst().SetDNSString(DataSource.Name, Key, Value);
+}
+
+bool TDataService::RemoveValue(const TDataSourceName &DataSource, const QString &Key)
+{
+    return SQLSetConfigMode(DataSource.Location)
+           && ODBCInst().RemoveDNSString(DataSource.Name, Key);
+}
+
+bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TDataSourceName &Edited)
+{
+    if (!SafeToWriteKeyByKey(Edited))
+        return false;
+    const QList<TKeyValue> Before = KeyValues(Original);
+    const QList<TKeyValue> After = KeyValues(Edited);
+    for (const TKeyValue &Entry : After) {
+        const TKeyValue *Old = FindKey(Before, Entry.Key);
+        if (Old && Old->Value == Entry.Value)
+            continue;
+        if (FindKey(After, Entry.Key) != &Entry)
+            continue;   // written once, with its last value
+        if (!WriteValue(Edited, Entry.Key, Entry.Value))
+            return false;
+    }
+    for (const TKeyValue &Entry : Before) {
+        if (!FindKey(After, Entry.Key) && FindKey(Before, Entry.Key) == &Entry
+            && !RemoveValue(Edited, Entry.Key))
+            return false;
+    }
+    if (Edited.Description == Original.Description)
+        return true;
+    const QString DescriptionKey = QStringLiteral("Description");
+    return Edited.Description.isEmpty() ? RemoveValue(Edited, DescriptionKey)
+                                        : WriteValue(Edited, DescriptionKey, Edited.Description);
+}
+
+bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Location)
+{
+    const QString File = QStringLiteral("odbc.ini");
+    TODBCInst &Inst = ODBCInst();
+    if (!SQLSetConfigMode(Location))
+        return false;
+    if (!Inst.GetParamList(Name, File).isEmpty())
+        return true;
+    if (!SQLSetConfigMode(Location))
+        return false;
+    const QStringList Listed =
+        Inst.GetParamList(QStringLiteral("ODBC Data Sources"), File).split(QChar(u'\0'));
+    return std::any_of(Listed.cbegin(), Listed.cend(), [&Name](const QString &Key) {
+        return SameDataSourceName(DSText::TrimBlanksAndControls(Key), Name);
+    });
+}
+
+bool TDataService::PrepareWrite(TODBCConfigLocation Location)
+{
+    QString Error;
+    if (DSBackup::BackUp(DataSourceFilePath(Location), Error))
+        return true;
+    ShowMessage({QStringLiteral("Error"), Error + QStringLiteral(" Nothing was changed."),
+                 QMessageBox::Critical, QMessageBox::Ok});
+    return false;
+}
+
+void TDataService::ProtectPasswordFile(const TDataSourceName &DataSource)
+{
+    if (DataSource.Location != clUser || !HoldsPassword(DataSource))
+        return;
+    const QString File = DataSourceFilePath(clUser);
+    const QByteArray Path = QFile::encodeName(File);
+    struct stat Status = {};
+    if (::stat(Path.constData(), &Status) != 0 || (Status.st_mode & 077) == 0)
+        return;
+    // chmod keeps the owner; only the bits for others go.
+    if (::chmod(Path.constData(), Status.st_mode & 0700) != 0)
+        return;
+    ShowMessage({QStringLiteral("Information"),
+                 QStringLiteral("%1 now holds a password and could be read by other users of "
+                                "this computer. It is now readable by you only.")
+                     .arg(File),
+                 QMessageBox::Information, QMessageBox::Ok});
 }

@@ -106,8 +106,10 @@ void TDataSourceEditor::PostValues()
     for (qsizetype I = Params.size() - 1; I >= 0; --I)
         if (!IsDriverKeyword(ParamKeyword(Params.at(I))))
             Params.removeAt(I);
-    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row)
-        FDataSource->AddParam(CellText(Row, 0), CellText(Row, 1));
+    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
+        if (!IsBlankRow(Row))
+            FDataSource->AddParam(CellText(Row, 0), CellText(Row, 1));
+    }
 }
 
 QString TDataSourceEditor::GetDSNName() const { return ui->edDataSourceName->text(); }
@@ -155,6 +157,8 @@ QString TDataSourceEditor::FindControlCharacter()
     if (const QString Problem = FindUnwritableText(Header); !Problem.isEmpty())
         return Problem;
     for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
+        if (IsBlankRow(Row))
+            continue;
         int Column = 0;
         const QString Problem = FindUnwritableRow(CellText(Row, 0), CellText(Row, 1), Row + 1, Column);
         if (!Problem.isEmpty()) {
@@ -163,6 +167,12 @@ QString TDataSourceEditor::FindControlCharacter()
         }
     }
     return QString();
+}
+
+// A row added and left empty is not a key: it is dropped, not refused.
+bool TDataSourceEditor::IsBlankRow(int Row) const
+{
+    return CellText(Row, 0).isEmpty() && CellText(Row, 1).isEmpty();
 }
 
 QString TDataSourceEditor::CellText(int Row, int Column) const

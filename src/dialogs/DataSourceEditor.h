@@ -54,6 +54,7 @@ private:
     void FormResize();
     void SetTabOrder();
     QString CellText(int Row, int Column) const;
+    bool IsBlankRow(int Row) const;
     void AppendRow(const QString &Keyword, const QString &Value);
     // Empty when everything can be written, else the message naming the field.
     QString FindControlCharacter();

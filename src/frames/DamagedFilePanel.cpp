@@ -2,6 +2,7 @@
 
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/MessageDialog.h"
+#include "odbc/ODBCPlatform.h"
 #include "widgets/ProductTexts.h"
 
 #include <QDesktopServices>
@@ -46,8 +47,10 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
     auto *List = new QListWidget(&Dialog);
     List->setObjectName(QStringLiteral("lbBackups"));
     for (const TConfigBackup &Backup : Backups) {
+        // The copy's own name spells out the whole path of its file; the
+        // date and size are what tell copies of one file apart.
         QString Text = Backup.Modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  ")
-                     + QFileInfo(Backup.Path).fileName();
+                     + QStringLiteral("%1 bytes").arg(QFileInfo(Backup.Path).size());
         if (Backup.Damaged)
             Text += QStringLiteral("  (damaged too)");
         auto *Item = new QListWidgetItem(Text, List);
@@ -164,7 +167,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     const QString Path = Condition.File.Path;
     const std::vector<TConfigBackup> Backups = FindBackups(Path);
     if (Backups.empty()) {
-        Tell(QStringLiteral("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(BackupFolder())));
+        Tell(QStringLiteral("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder())));
         return;
     }
     const QString Chosen = ChooseBackup(this, Path, Backups);

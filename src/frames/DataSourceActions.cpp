@@ -2,6 +2,7 @@
 
 #include "frames/DataSourceFrame.h"
 
+#include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 #include "widgets/ProductTexts.h"
@@ -11,6 +12,7 @@
 #include "dialogs/SelectDriverForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 
 namespace {
@@ -19,94 +21,183 @@ const QString ActionCaption = QStringLiteral(QUORIN_PRODUCT_NAME);
 
 enum class TSaveOutcome {
     Written,          // written, or the editor was cancelled
-    Failed,           // the installer refused; its error is still pending
-    FailedReported    // the user has already been told why
+    FailedReported    // the user has been told why; the edits are kept
 };
-
-// A section of that name with any key in it: what writing under the name
-// would replace.
-bool DataSourceExists(const QString &Name, TODBCConfigLocation Location)
-{
-    TDataSourceName Probe;
-    Probe.Name = Name;
-    Probe.Location = Location;
-    DataService->LoadDataSourceParams(Probe);
-    return !Probe.Params.isEmpty() || !Probe.Description.isEmpty();
-}
 
 bool WouldReplaceAnother(const TDataSourceName &Record, const QString &OldName)
 {
     if (!OldName.isEmpty() && SameDataSourceName(Record.Name, OldName))
         return false;
-    return DataSourceExists(Record.Name, Record.Location);
+    return DataService->DataSourceExists(Record.Name, Record.Location);
+}
+
+bool AskYesNo(const QString &Text)
+{
+    const TMessageRequest Question{ActionCaption, Text, QMessageBox::Question,
+                                   QMessageBox::Yes | QMessageBox::No};
+    return ShowMessage(Question) == QMessageBox::Yes;
 }
 
 bool UserAllowsReplacing(const QString &Name)
 {
-    const TMessageRequest Question{
-        ActionCaption,
-        QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(Name),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
-    return ShowMessage(Question) == QMessageBox::Yes;
+    return AskYesNo(QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(Name));
 }
 
-void ShowRefusal(const QString &Text)
+QStringList PasswordEntries(const TDataSourceName &Record)
 {
-    ShowMessage({ActionCaption, Text, QMessageBox::Warning, QMessageBox::Ok});
+    QStringList Entries;
+    for (const QString &Entry : Record.Params)
+        if (IsPasswordKeyword(ParamKeyword(Entry)))
+            Entries.append(Entry);
+    return Entries;
+}
+
+// The system file must stay readable by every user, passwords included; a
+// password goes there only when the user says so.
+bool UserAllowsSharedPassword(const TDataSourceName &Record, const TDataSourceName &Original)
+{
+    if (Record.Location != clSystem || !HoldsPassword(Record))
+        return true;
+    const bool WritesPassword = !SameDataSourceName(Record.Name, Original.Name)
+                                || PasswordEntries(Record) != PasswordEntries(Original);
+    if (!WritesPassword)
+        return true;
+    return AskYesNo(QStringLiteral("%1 is readable by every user of this computer, so every one "
+                                   "of them will be able to read the password of \"%2\". "
+                                   "Save it there anyway?")
+                        .arg(DataSourceFilePath(clSystem), Record.Name));
 }
 
 // Shows the editor until the user cancels or confirms content that can be
 // written under a name that replaces nothing the user did not agree to.
 // ReplacesAnother tells whether the user agreed to replace another one.
-bool EditUntilConfirmed(TDataSourceFrame &Frame, TDataSourceName &Record, const QString &OldName,
-                        bool &ReplacesAnother)
+bool EditUntilConfirmed(TDataSourceEditor &Editor, TDataSourceName &Record,
+                        const TDataSourceName &Original, bool &ReplacesAnother)
 {
-    TDataSourceEditor Editor(&Frame);
-    Editor.SetInstance(&Record);
     while (Editor.Edit()) {
-        ReplacesAnother = WouldReplaceAnother(Record, OldName);
-        if (!ReplacesAnother || UserAllowsReplacing(Record.Name))
+        if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
+            ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
+            continue;
+        }
+        ReplacesAnother = WouldReplaceAnother(Record, Original.Name);
+        if (ReplacesAnother && !UserAllowsReplacing(Record.Name))
+            continue;
+        if (UserAllowsSharedPassword(Record, Original))
             return true;
     }
     return false;
 }
 
-// Configuring removes the data source before writing it again; when the write
-// fails, the old one is written back so that a failed save loses nothing. The
-// installer's error is shown first, since the next installer call clears it.
-// What the failed write left under a new name goes too, unless that name was
-// another data source's: its remains are all that is left of it.
-void RestoreAfterFailedWrite(const TDataSourceName &Original, const TDataSourceName &Record,
-                             uint16_t Remove, bool ReplacedAnother)
+// What a failed write left under a new name goes, unless that name was
+// another data source's: its remains are all that is left of it. Called
+// after the error is shown, since the next installer call clears it.
+void RemoveRemains(const TDataSourceName &Record, bool ReplacedAnother)
 {
-    DataService->CheckLastError(false);
-    if (!ReplacedAnother && !SameDataSourceName(Record.Name, Original.Name))
-        DataService->DeleteDataSource(Record.Name, Remove);
-    if (!DataService->SaveDataSourceToSysInfo(Original))
-        DataService->CheckLastError(false);
+    if (!ReplacedAnother)
+        DataService->DeleteDataSource(Record.Name, RemoveRequest(Record.Location));
 }
 
-TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, uint16_t Request)
+// A name that differs only in letter case is the same section to iODBC:
+// the data source is removed and written again under the new spelling, and
+// the old one written back if that fails.
+TSaveOutcome RewriteUnderNewSpelling(const TDataSourceName &Original, const TDataSourceName &Record)
+{
+    if (!DataService->DeleteDataSource(Original.Name, RemoveRequest(Record.Location))) {
+        DataService->CheckLastWriteError(Record.Location);
+        return TSaveOutcome::FailedReported;
+    }
+    if (DataService->SaveDataSourceToSysInfo(Record))
+        return TSaveOutcome::Written;
+    DataService->CheckLastWriteError(Record.Location);
+    if (!DataService->SaveDataSourceToSysInfo(Original))
+        DataService->CheckLastWriteError(Record.Location);
+    return TSaveOutcome::FailedReported;
+}
+
+// A new name: the new section is written whole before the old one goes, so
+// a failure leaves the old one as it was.
+TSaveOutcome WriteUnderNewName(const TDataSourceName &Original, const TDataSourceName &Record,
+                               bool ReplacesAnother)
+{
+    if (!DataService->SaveDataSourceToSysInfo(Record)) {
+        DataService->CheckLastWriteError(Record.Location);
+        RemoveRemains(Record, ReplacesAnother);
+        return TSaveOutcome::FailedReported;
+    }
+    if (Original.Name.isEmpty())
+        return TSaveOutcome::Written;
+    if (!DataService->DeleteDataSource(Original.Name, RemoveRequest(Record.Location)))
+        DataService->CheckLastWriteError(Record.Location);
+    return TSaveOutcome::Written;
+}
+
+// The same name: only what changed is written; after a failure whatever was
+// written is turned back, as far as the file lets it.
+TSaveOutcome WriteChanges(const TDataSourceName &Original, const TDataSourceName &Record)
+{
+    if (DataService->UpdateDataSource(Original, Record))
+        return TSaveOutcome::Written;
+    DataService->CheckLastWriteError(Record.Location);
+    DataService->UpdateDataSource(Record, Original);
+    return TSaveOutcome::FailedReported;
+}
+
+TSaveOutcome WriteConfirmed(const TDataSourceName &Original, const TDataSourceName &Record,
+                            bool ReplacesAnother)
+{
+    if (!DataService->PrepareWrite(Record.Location))
+        return TSaveOutcome::FailedReported;
+    if (Original.Name.isEmpty() || !SameDataSourceName(Record.Name, Original.Name))
+        return WriteUnderNewName(Original, Record, ReplacesAnother);
+    if (Record.Name != Original.Name)
+        return RewriteUnderNewSpelling(Original, Record);
+    return WriteChanges(Original, Record);
+}
+
+// The editor opens again after a refused write, with what the user typed,
+// until it is written or the user cancels.
+TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
 {
     TDataSourceName Original;
     Original.Assign(Record);
+    TDataSourceEditor Editor(&Frame);
+    Editor.SetInstance(&Record);
     bool ReplacesAnother = false;
-    if (!EditUntilConfirmed(Frame, Record, Original.Name, ReplacesAnother))
-        return TSaveOutcome::Written;
-    if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
-        ShowRefusal(Problem);
-        return TSaveOutcome::FailedReported;
+    while (EditUntilConfirmed(Editor, Record, Original, ReplacesAnother)) {
+        if (WriteConfirmed(Original, Record, ReplacesAnother) == TSaveOutcome::Written) {
+            DataService->ProtectPasswordFile(Record);
+            return TSaveOutcome::Written;
+        }
     }
-    if (IsAddRequest(Request))
-        return DataService->SaveDataSourceToSysInfo(Record) ? TSaveOutcome::Written
-                                                             : TSaveOutcome::Failed;
-    const uint16_t Remove = RemoveRequest(Frame.ConfigLocation);
-    if (!DataService->DeleteDataSource(Original.Name, Remove))
-        return TSaveOutcome::Failed;
-    if (DataService->SaveDataSourceToSysInfo(Record))
-        return TSaveOutcome::Written;
-    RestoreAfterFailedWrite(Original, Record, Remove, ReplacesAnother);
-    return TSaveOutcome::FailedReported;
+    return TSaveOutcome::Written;
+}
+
+void ShowError(const QString &Text)
+{
+    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+}
+
+// iODBC answers success for a name it does not have, so the program looks
+// before and after: a removal that removed nothing is not reported as done.
+bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
+{
+    const QString File = DataSourceFilePath(Location);
+    if (!DataService->DataSourceExists(Name, Location)) {
+        ShowError(QStringLiteral("The data source \"%1\" was not found in %2; nothing was removed.")
+                      .arg(Name, File));
+        return false;
+    }
+    if (!DataService->PrepareWrite(Location))
+        return false;
+    if (!DataService->DeleteDataSource(Name, RemoveRequest(Location))) {
+        DataService->CheckLastWriteError(Location);
+        return false;
+    }
+    if (DataService->DataSourceExists(Name, Location)) {
+        ShowError(QStringLiteral("The data source \"%1\" could not be removed from %2.").arg(Name, File));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -177,6 +268,10 @@ bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
 {
     return WithRelease([&] {
         const uint16_t Request = GetRequest(Record.Name);
+        // A driver's own dialog writes the file itself.
+        if (QFileInfo::exists(DataService->GetSetupFileName(Record.DriverName))
+            && !DataService->PrepareWrite(ConfigLocation))
+            return false;
         if (DataService->SaveQuorinDataSource(Record, Request, MainWindowHandle()))
             return true;
         if (DataService->CheckLastError(true))
@@ -185,15 +280,10 @@ bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
     });
 }
 
-// Reports its own failures, while the installer still holds their error
-// records: a restore after a failed write must show the write's error before
-// its own installer calls clear it.
 bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t Request)
 {
-    const TSaveOutcome Outcome = RunGenericRoute(*this, Record, Request);
-    if (Outcome == TSaveOutcome::Failed)
-        DataService->CheckLastError(false);
-    return Outcome == TSaveOutcome::Written;
+    Q_UNUSED(Request);
+    return RunGenericRoute(*this, Record) == TSaveOutcome::Written;
 }
 
 void TDataSourceFrame::RemoveRecord()
@@ -206,12 +296,7 @@ void TDataSourceFrame::RemoveRecord()
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;
-    const bool Removed = WithRelease([&] {
-        if (DataService->DeleteDataSource(Name, RemoveRequest(ConfigLocation)))
-            return true;
-        DataService->CheckLastError(false);
-        return false;
-    });
+    const bool Removed = WithRelease([&] { return RemoveDataSource(Name, ConfigLocation); });
     if (Removed)
         Refresh();
 }

@@ -4,6 +4,7 @@
 
 #include <pwd.h>
 #include <unistd.h>
+#include <QDir>
 
 namespace {
 
@@ -25,6 +26,11 @@ QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.dylib"); }
 QString UserODBCFolder() { return QStringLiteral("Library/ODBC"); }
 QString UserODBCFileName() { return QStringLiteral("odbc.ini"); }
 QString DefaultFileDSNFolder() { return QStringLiteral("/Library/ODBC/ODBCDataSources"); }
+QString BackupFolder()
+{
+    return QDir::homePath()
+           + QStringLiteral("/Library/Application Support/Quorin ODBC Administrator/backups");
+}
 #else
 // Debian ships only the versioned names without the -dev package; the system's
 // search path finds them, so the first attempt uses the bare name.
@@ -34,6 +40,14 @@ QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.so.2"); }
 QString UserODBCFolder() { return QString(); }
 QString UserODBCFileName() { return QStringLiteral(".odbc.ini"); }
 QString DefaultFileDSNFolder() { return QStringLiteral("/etc/ODBCDataSources"); }
+QString BackupFolder()
+{
+    // The XDG rule: a relative XDG_STATE_HOME is to be ignored.
+    QString State = qEnvironmentVariable("XDG_STATE_HOME");
+    if (State.isEmpty() || !QDir::isAbsolutePath(State))
+        State = QDir::homePath() + QStringLiteral("/.local/state");
+    return State + QStringLiteral("/quorin-odbc-admin/backups");
+}
 #endif
 
 QString IODBCLibraryFolder()

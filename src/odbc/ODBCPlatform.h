@@ -31,6 +31,13 @@ void SetIODBCLibraryFolderForTesting(const QString &Folder);
 QString UserODBCFolder();
 QString UserODBCFileName();
 
+// Where the program keeps its backups of the configuration files, relative
+// to the home folder unless XDG_STATE_HOME names the state folder (Linux):
+// "$XDG_STATE_HOME/quorin-odbc-admin/backups" or
+// "~/.local/state/quorin-odbc-admin/backups"; on macOS
+// "~/Library/Application Support/Quorin ODBC Administrator/backups".
+QString BackupFolder();
+
 // The folder of file data sources iODBC uses when neither FILEDSNPATH nor
 // FileDSNPath in odbcinst.ini names one.
 QString DefaultFileDSNFolder();

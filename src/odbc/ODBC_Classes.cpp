@@ -11,9 +11,12 @@ namespace {
 
 // Capacities of the receive buffers, in characters for the wide calls and in
 // bytes for the installer.
-constexpr int16_t DriverNameCapacity = 256;
+// iODBC enumerates names through a list of 4,096 bytes, so no name it can
+// deliver is longer than 4,095 bytes; one size that holds that many
+// characters is never too small, and a cut name cannot reach the caller.
+constexpr int16_t DriverNameCapacity = 4096;
 constexpr int16_t DriverAttributesCapacity = 256;
-constexpr int16_t DataSourceTextCapacity = 256;
+constexpr int16_t DataSourceTextCapacity = 4096;
 constexpr int16_t DiagMessageCapacity = 8192;
 constexpr int16_t DiagStateCapacity = 6;
 constexpr int16_t InfoTextCapacity = 512;
@@ -496,6 +499,20 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
             return false;
     }
     RemoveContinuationKeysFrom(SectionBytes, KeyBytes, Number, Mode);
+    return true;
+}
+
+bool TODBCInst::RemoveDNSString(const QString &Section, const QString &Key)
+{
+    LibraryOrRaise();
+    if (!FSQLWritePrivateProfileString)
+        return false;
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    const QByteArray SectionBytes = Section.toUtf8();
+    const QByteArray KeyBytes = Key.toUtf8();
+    if (!SelectConfigMode(Mode) || !WriteProfileString(SectionBytes, KeyBytes, nullptr))
+        return false;
+    RemoveContinuationKeysFrom(SectionBytes, KeyBytes, 1, Mode);
     return true;
 }
 

@@ -158,6 +158,8 @@ public:
     // Writes Value under Key of Section in "odbc.ini", longer values spread
     // over continuation keys of 900 bytes each.
     bool SetDNSString(const QString &Section, const QString &Key, const QString &Value);
+    // Removes Key and its continuation keys from Section of "odbc.ini".
+    bool RemoveDNSString(const QString &Section, const QString &Key);
     // Bytes per key of a long value: a continuation key follows only a chunk
     // of this size.
     static constexpr int LongValueChunkSize = 900;

@@ -1,3 +1,4 @@
+#include "odbc/ODBCPlatform.h"
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/MessageDialog.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <QTimer>
 
 using TestSupport::TScopedEnv;
@@ -311,10 +313,12 @@ void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
     TTempODBCEnv Env;
     TScopedEnv State("XDG_STATE_HOME", (Env.path() + "/state").toUtf8());
     FillWorld(Env);
-    QVERIFY(QDir().mkpath(BackupFolder()));
+    const QString Folder = ODBCPlatform::BackupFolder();
+    QVERIFY(QDir().mkpath(Folder));
     const QByteArray Old = "[ODBC Data Sources]\nOld = SQLite3\n\n[Old]\nDriver = SQLite3\n";
-    TTempODBCEnv::writeFile(BackupFolder() + "/system-odbc.ini.20240101-000000", Old);
-    TTempODBCEnv::writeFile(BackupFolder() + "/system-odbc.ini.20250101-000000", QByteArray(8, '\0'));
+    const QString Prefix = Folder + '/' + QString::fromLatin1(QUrl::toPercentEncoding(Env.systemIni())) + '.';
+    TTempODBCEnv::writeFile(Prefix + "20240101-000000-000", Old);
+    TTempODBCEnv::writeFile(Prefix + "20250101-000000-000", QByteArray(8, '\0'));
     Damage(Env.systemIni(), "zeros");
 
     TDataService Service;
@@ -333,8 +337,8 @@ void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
     SetMessageHook(Previous);
 
     // Newest first; the damaged newer one is listed but the sound one is chosen.
-    QCOMPARE(Offered, QStringList({"system-odbc.ini.20250101-000000  (damaged too)",
-                                   "system-odbc.ini.20240101-000000"}));
+    QCOMPARE(Offered, QStringList({"8 bytes  (damaged too)",
+                                   QString("%1 bytes").arg(Old.size())}));
     QCOMPARE(TTempODBCEnv::readFile(Env.systemIni()), Old);
     const QStringList Kept = QDir(DamagedCopyFolder()).entryList(QDir::Files);
     QCOMPARE(Kept.size(), 1);

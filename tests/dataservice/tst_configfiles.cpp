@@ -1,3 +1,4 @@
+#include "odbc/ODBCPlatform.h"
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
@@ -8,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -214,15 +217,20 @@ void TestConfigFiles::backupsAreListedNewestFirst()
 {
     TTempODBCEnv Env;
     TScopedEnv State("XDG_STATE_HOME", (Env.path() + "/state").toUtf8());
-    const QString Folder = BackupFolder();
+    const QString Folder = ODBCPlatform::BackupFolder();
     QCOMPARE(Folder, Env.path() + "/state/quorin-odbc-admin/backups");
     QVERIFY(QDir().mkpath(Folder));
-    const struct { const char *Name; qint64 Time; QByteArray Content; } Files[] = {
-        {"user-odbc.ini.20240101-000000", 1704067200, Sample()},
-        {"user-odbc.ini.20240301-000000", 1709251200, QByteArray("x\0y", 3)},
-        {"user-odbc.ini-20240201T000000", 1706745600, Sample()},
-        {"system-odbc.ini.20240401-000000", 1711929600, Sample()},
-        {"user-odbc.ini.notes", 1711929600, Sample()},
+    // Named after the whole path of their file, so the two odbc.ini files
+    // (and a file of the same name elsewhere) never mix.
+    const auto Name = [](const QString &File, const char *Stamp) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(File)) + '.' + Stamp;
+    };
+    const struct { QString Name; qint64 Time; QByteArray Content; } Files[] = {
+        {Name(Env.userIni(), "20240101-000000-000"), 1704067200, Sample()},
+        {Name(Env.userIni(), "20240301-000000-000"), 1709251200, QByteArray("x\0y", 3)},
+        {Name(Env.userIni(), "20240301-000000-000-1"), 1706745600, Sample()},
+        {Name(Env.systemIni(), "20240401-000000-000"), 1711929600, Sample()},
+        {QFileInfo(Env.userIni()).fileName() + ".20240501-000000-000", 1711929600, Sample()},
     };
     for (const auto &File : Files) {
         TTempODBCEnv::writeFile(Folder + '/' + File.Name, File.Content);
@@ -231,11 +239,11 @@ void TestConfigFiles::backupsAreListedNewestFirst()
 
     const std::vector<TConfigBackup> Backups = FindBackups(Env.userIni());
     QCOMPARE(Backups.size(), std::size_t(3));
-    QCOMPARE(Backups[0].Path, Folder + "/user-odbc.ini.20240301-000000");
-    QVERIFY(Backups[0].Damaged);
-    QCOMPARE(Backups[1].Path, Folder + "/user-odbc.ini-20240201T000000");
-    QVERIFY(!Backups[1].Damaged);
-    QCOMPARE(Backups[2].Path, Folder + "/user-odbc.ini.20240101-000000");
+    QCOMPARE(Backups[0].Path, Folder + '/' + Files[2].Name);
+    QVERIFY(!Backups[0].Damaged);
+    QCOMPARE(Backups[1].Path, Folder + '/' + Files[1].Name);
+    QVERIFY(Backups[1].Damaged);
+    QCOMPARE(Backups[2].Path, Folder + '/' + Files[0].Name);
     QCOMPARE(Backups[2].Modified.toSecsSinceEpoch(), qint64(1704067200));
 }
 

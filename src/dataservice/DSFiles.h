@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dataservice/DSClasses.h"
+
+#include <QString>
+#include <QStringList>
+
+// The odbc.ini files the data-source pages change, where iODBC finds them
+// (ConfigFileCheck.h resolves them as iODBC does).
+QString DataSourceFilePath(TODBCConfigLocation Location);
+
+// What a user can be told when a write of Location's file failed and the
+// installer's own message says nothing of why: the file (or the folder it
+// would be made in) is not writable by this user, and the system file needs
+// administrator rights. Empty when the file looks writable.
+QString DescribeWriteProblem(TODBCConfigLocation Location);
+
+// Copies of the configuration files, taken before the program changes them,
+// in ODBCPlatform::BackupFolder(), readable by their owner only. A copy is
+// named after the whole path of its file (percent-encoded) and the time it
+// was taken, e.g. "%2Fhome%2Fann%2F.odbc.ini.20261217-101530-123"; the newest
+// MaxBackupsPerFile of each file are kept.
+namespace DSBackup {
+
+constexpr int MaxBackupsPerFile = 20;
+
+// Copies File unless it is missing or the newest copy already holds the same
+// bytes. False, with Error set, when the copy could not be made.
+bool BackUp(const QString &File, QString &Error);
+// The copies of File, newest first (full paths).
+QStringList BackupsOf(const QString &File);
+
+} // namespace DSBackup
