@@ -75,10 +75,6 @@ bool EditUntilConfirmed(TDataSourceEditor &Editor, TDataSourceName &Record,
                         const TDataSourceName &Original, bool &ReplacesAnother)
 {
     while (Editor.Edit()) {
-        if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
-            ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
-            continue;
-        }
         ReplacesAnother = WouldReplaceAnother(Record, Original.Name);
         if (ReplacesAnother && !UserAllowsReplacing(Record.Name))
             continue;
@@ -164,6 +160,12 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
     Editor.SetInstance(&Record);
     bool ReplacesAnother = false;
     while (EditUntilConfirmed(Editor, Record, Original, ReplacesAnother)) {
+        // The editor refuses what it shows; this catches what it does not
+        // (the hidden DRIVER entries), which no further editing can mend.
+        if (const QString Problem = FindUnwritableText(Record); !Problem.isEmpty()) {
+            ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
+            return TSaveOutcome::FailedReported;
+        }
         if (WriteConfirmed(Original, Record, ReplacesAnother) == TSaveOutcome::Written) {
             DataService->ProtectPasswordFile(Record);
             return TSaveOutcome::Written;

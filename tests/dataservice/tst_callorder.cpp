@@ -235,29 +235,40 @@ void TestCallOrder::loadDataSourceParamsReadsOnlyListedContinuationKeys()
     QCOMPARE(DataSource.Params, params);
 }
 
+// The key list first: it tells whether there is a description and whether it
+// goes on in continuation keys, whatever the length of its first chunk.
 void TestCallOrder::descriptionLoadReadsOnlyTheDescription_data()
 {
     QTest::addColumn<int>("location");
+    QTest::addColumn<QByteArray>("keys");
     QTest::addColumn<QByteArray>("longKeys");
     QTest::addColumn<QStringList>("readsPerDataSource");
     QTest::addColumn<QString>("description");
-    const QStringList Short{"Description"};
-    const QStringList Long{"Description", "Description", "Description_1#", "Description_2#"};
-    QTest::newRow("user, short description") << int(clUser) << QByteArray() << Short << "v-Description";
-    QTest::newRow("system, short description") << int(clSystem) << QByteArray() << Short << "v-Description";
-    QTest::newRow("user, description filling a chunk")
-        << int(clUser) << QByteArray("Description") << Long << LongFakeValue("Description");
-    QTest::newRow("system, description filling a chunk")
-        << int(clSystem) << QByteArray("Description") << Long << LongFakeValue("Description");
+    const QByteArray Plain = "Description,A,B";
+    const QByteArray Continued = "Description,Description_1#,A";
+    const QStringList Short{"(null)", "Description"};
+    const QStringList Long{"(null)", "Description", "Description_1#"};
+    QTest::newRow("user, short description")
+        << int(clUser) << Plain << QByteArray() << Short << "v-Description";
+    QTest::newRow("system, short description")
+        << int(clSystem) << Plain << QByteArray() << Short << "v-Description";
+    QTest::newRow("user, description in continuation keys")
+        << int(clUser) << Continued << QByteArray("Description") << Long << LongFakeValue("Description");
+    QTest::newRow("system, description in continuation keys")
+        << int(clSystem) << Continued << QByteArray("Description") << Long << LongFakeValue("Description");
+    QTest::newRow("no description key")
+        << int(clUser) << QByteArray("A,B") << QByteArray() << QStringList{"(null)"} << "";
 }
 
 void TestCallOrder::descriptionLoadReadsOnlyTheDescription()
 {
     QFETCH(int, location);
+    QFETCH(QByteArray, keys);
     QFETCH(QByteArray, longKeys);
     QFETCH(QStringList, readsPerDataSource);
     QFETCH(QString, description);
     TFakeWorld World;
+    DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", keys);
     DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", longKeys);
     TDataSourceList List;
     World.Service.LoadDataSources(TODBCConfigLocation(location), List, TDataSourceLoad::Description);
@@ -282,29 +293,32 @@ void TestCallOrder::descriptionLoadReadsOnlyTheDescription()
 void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection_data()
 {
     QTest::addColumn<QByteArray>("failure");
-    QTest::addColumn<QByteArray>("longKeys");
     QTest::addColumn<QStringList>("descriptions");
     const QString Long = LongFakeValue("Description");
+    const QString FirstChunk = Long.chopped(int(qstrlen("-tail")));
     // Each read selects twice: the service for the data source, the installer
-    // client again right before its call.
+    // client again right before its call (and before each further chunk).
+    // Per data source: the key list (1, 2), then the description (3, 4, 5).
     QTest::newRow("service's selection for the first")
-        << QByteArray("SQLSetConfigMode:1") << QByteArray() << QStringList{"", "v-Description"};
-    QTest::newRow("client's selection for the first")
-        << QByteArray("SQLSetConfigMode:2") << QByteArray() << QStringList{"", "v-Description"};
+        << QByteArray("SQLSetConfigMode:1") << QStringList{"", Long};
+    QTest::newRow("client's selection for the first key list")
+        << QByteArray("SQLSetConfigMode:2") << QStringList{"", Long};
+    QTest::newRow("service's selection for the first description")
+        << QByteArray("SQLSetConfigMode:3") << QStringList{"", Long};
     QTest::newRow("service's selection for the second")
-        << QByteArray("SQLSetConfigMode:3") << QByteArray() << QStringList{"v-Description", ""};
-    QTest::newRow("before the whole read of a long one")
-        << QByteArray("SQLSetConfigMode:3") << QByteArray("Description") << QStringList{"", Long};
+        << QByteArray("SQLSetConfigMode:6") << QStringList{Long, ""};
+    QTest::newRow("before the continuation of the first")
+        << QByteArray("SQLSetConfigMode:5") << QStringList{FirstChunk, Long};
 }
 
 void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection()
 {
     QFETCH(QByteArray, failure);
-    QFETCH(QByteArray, longKeys);
     QFETCH(QStringList, descriptions);
     TFakeWorld World;
     DSTest::TScopedEnv Failure("QUORIN_FAKE_INST_FAIL", failure);
-    DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", longKeys);
+    DSTest::TScopedEnv Keys("QUORIN_FAKE_INST_KEYS", "Description,Description_1#,A");
+    DSTest::TScopedEnv Long("QUORIN_FAKE_INST_LONG", "Description");
     TDataSourceList List;
     World.Service.LoadDataSources(clUser, List, TDataSourceLoad::Description);
     QCOMPARE(List.size(), size_t(2));

@@ -62,6 +62,8 @@ QByteArray DescribedDataSourcesIni(const QByteArray &Prefix)
         {"Full", "Description = " + Chunk + "\nTimeout = 1000\n"},
         {"CutCharacter", "Description = " + QByteArray(899, 'a') + "\xc3\nDescription_1# = \xa9z\n"},
         {"Utf8", "Description = Gr\xc3\xbc\xc3\x9f\xc3\xa9\n"},
+        // Written by another tool: a short first chunk, then continuation keys.
+        {"ShortChunks", "Description = short \nDescription_1# = and \nDescription_2# = whole\n"},
     };
     QByteArray List = "[ODBC Data Sources]\n";
     QByteArray Body;
@@ -103,7 +105,8 @@ private slots:
     // In the "both" mode a driver's keys come from whichever odbcinst.ini has
     // them, while its key list comes from one file only: every key is read.
     void loadDriversReadsKeysSplitOverBothDriverFiles();
-    // The record holds connection-string values and keeps the description apart.
+    // The record holds values as the file holds them (a save writes them back
+    // unchanged) and keeps the description apart.
     void loadDataSourceParamsFillsDescriptionAndEntries_data();
     void loadDataSourceParamsFillsDescriptionAndEntries();
     // Loading appends: the caller decides whether the record starts empty.
@@ -230,7 +233,7 @@ void TestCatalogue::descriptionLoadMatchesTheFullLoad()
     TDataSourceList Shown;
     Service.LoadDataSources(TODBCConfigLocation(location), Shown, TDataSourceLoad::Description);
 
-    QCOMPARE(Shown.size(), size_t(11));
+    QCOMPARE(Shown.size(), size_t(12));
     QCOMPARE(Names(Shown), Names(Full));
     QMap<QString, QString> Descriptions;
     for (size_t I = 0; I < Shown.size(); ++I) {
@@ -244,7 +247,8 @@ void TestCatalogue::descriptionLoadMatchesTheFullLoad()
     // The full load's own results, so that matching it means something.
     QCOMPARE(Descriptions["Upper"], QStringLiteral("upper key"));
     QCOMPARE(Descriptions["Lower"], QStringLiteral("lower key"));
-    QCOMPARE(Descriptions["Quoted"], QStringLiteral("\"a;b=\"\"c\"\"\""));
+    // As the file holds them: a save writes them back unchanged.
+    QCOMPARE(Descriptions["Quoted"], QStringLiteral("a;b=\"c\""));
     QCOMPARE(Descriptions["AlreadyQuoted"], QStringLiteral("\"x;y\""));
     QCOMPARE(Descriptions["Missing"], QString());
     QCOMPARE(Descriptions["Empty"], QString());
@@ -252,6 +256,7 @@ void TestCatalogue::descriptionLoadMatchesTheFullLoad()
     QCOMPARE(Descriptions["Full"], QString(900, u'c'));
     QCOMPARE(Descriptions["CutCharacter"], QString(899, u'a') + QString::fromUtf8("\xc3\xa9z"));
     QCOMPARE(Descriptions["Utf8"], QString::fromUtf8("Gr\xc3\xbc\xc3\x9f\xc3\xa9"));
+    QCOMPARE(Descriptions["ShortChunks"], QStringLiteral("shortandwhole"));
 }
 
 void TestCatalogue::loadDriversReadsKeysSplitOverBothDriverFiles()
@@ -277,10 +282,10 @@ void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries_data()
     QTest::newRow("description apart, order kept")
         << QByteArray("Description = d\nA = 1\nB = 2\n") << "d" << QStringList{"A=1", "B=2"};
     QTest::newRow("no keys") << QByteArray() << "" << QStringList{};
-    QTest::newRow("semicolon quoted") << QByteArray("V = a;b\n") << "" << QStringList{"V=\"a;b\""};
-    QTest::newRow("equals quoted") << QByteArray("V = x=y\n") << "" << QStringList{"V=\"x=y\""};
-    QTest::newRow("inner quote doubled")
-        << QByteArray("V = say \"hi\" now\n") << "" << QStringList{"V=\"say \"\"hi\"\" now\""};
+    QTest::newRow("semicolon as it stands") << QByteArray("V = a;b\n") << "" << QStringList{"V=a;b"};
+    QTest::newRow("equals as it stands") << QByteArray("V = x=y\n") << "" << QStringList{"V=x=y"};
+    QTest::newRow("inner quotes as they stand")
+        << QByteArray("V = say \"hi\" now\n") << "" << QStringList{"V=say \"hi\" now"};
     QTest::newRow("already quoted kept") << QByteArray("V = \"a;b\"\n") << "" << QStringList{"V=\"a;b\""};
     QTest::newRow("braces and blanks not quoted")
         << QByteArray("V = {a b}\n") << "" << QStringList{"V={a b}"};
@@ -289,8 +294,8 @@ void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries_data()
         << QByteArray("Trail   = v\nInner Key=w\n") << "" << QStringList{"Trail=v", "Inner Key=w"};
     QTest::newRow("continuation joined, never a key of its own")
         << QByteArray("Long = aaa\nLong_1# = bbb\nNext = n\n") << "" << QStringList{"Long=aaabbb", "Next=n"};
-    QTest::newRow("description in any case, quoted too")
-        << QByteArray("dEsCrIpTiOn = a;b\n") << "\"a;b\"" << QStringList{};
+    QTest::newRow("description in any case, as it stands")
+        << QByteArray("dEsCrIpTiOn = a;b\n") << "a;b" << QStringList{};
     QTest::newRow("Driver key is an ordinary entry")
         << QByteArray("Driver = /x.so\n") << "" << QStringList{"Driver=/x.so"};
     QTest::newRow("UTF-8 text unchanged")

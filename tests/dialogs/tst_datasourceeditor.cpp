@@ -158,10 +158,10 @@ void TestDataSourceEditor::showsEveryParameterButDriverAndWritesBackInOrder_data
         << QStringList{"Server=db1", "driver=a", "Port=5432", "Driver=b"}
         << TRows{{"Server", "db1"}, {"Port", "5432"}}
         << QStringList{"driver=a", "Driver=b", "Server=db1", "Port=5432"};
-    QTest::newRow("empty keyword, empty value, inner equals, quoted")
-        << QStringList{"=v", "k=", "a=b=c", "Q=\"x;y\""}
-        << TRows{{"", "v"}, {"k", ""}, {"a", "b=c"}, {"Q", "\"x;y\""}}
-        << QStringList{"=v", "k=", "a=b=c", "Q=\"x;y\""};
+    QTest::newRow("empty value, inner equals, quoted")
+        << QStringList{"k=", "a=b=c", "Q=\"x;y\""}
+        << TRows{{"k", ""}, {"a", "b=c"}, {"Q", "\"x;y\""}}
+        << QStringList{"k=", "a=b=c", "Q=\"x;y\""};
     QTest::newRow("a keyword only resembling driver is shown")
         << QStringList{"DRIVERS=1", "Driver2=2"} << TRows{{"DRIVERS", "1"}, {"Driver2", "2"}}
         << QStringList{"DRIVERS=1", "Driver2=2"};
@@ -482,6 +482,19 @@ void TestDataSourceEditor::unwritableTextIsRefusedOnOK_data()
     QTest::newRow("section header as keyword 1")
         << "key1" << " [Evil]"
         << "The keyword in row 1 begins with \"[\", which the configuration file would read as a new section.";
+    // iODBC would read these back as another keyword, a comment, or trimmed.
+    const QString Misread = QStringLiteral(
+        " is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or begins or ends with a "
+        "blank: the configuration file would not read it back as written.");
+    QTest::newRow("equals in keyword 1") << "key1" << "a=b" << "The keyword in row 1" + Misread;
+    QTest::newRow("comment keyword 2") << "key2" << ";Server" << "The keyword in row 2" + Misread;
+    QTest::newRow("hash comment keyword 1") << "key1" << "#x" << "The keyword in row 1" + Misread;
+    QTest::newRow("leading blank keyword 1") << "key1" << " Database" << "The keyword in row 1" + Misread;
+    QTest::newRow("trailing blank keyword 2") << "key2" << "Timeout " << "The keyword in row 2" + Misread;
+    QTest::newRow("empty keyword with a value") << "key1" << "" << "The keyword in row 1" + Misread;
+    QTest::newRow("name iODBC cannot list back")
+        << "name" << QString(4096, u'n')
+        << "The data source name is longer than 4,095 bytes (UTF-8), the most iODBC can list back.";
 }
 
 void TestDataSourceEditor::unwritableTextIsRefusedOnOK()

@@ -629,16 +629,29 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     if (newNameTaken)
         WriteDataSource(location, newName, SQLite, Keys);
     MakeFrame(location);
+    // After the refused write the editor comes back with what was typed, so
+    // the user can mend it or give up; here the user gives up.
+    QString ReopenedName;
+    QString ReopenedTimeout;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
         TypeInto(NameEdit(Editor), newName);
         EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1,
                  QStringLiteral("999"));
+        OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Again) {
+            ReopenedName = Again->GetDSNName();
+            ReopenedTimeout =
+                Again->Grid()->item(RowOfKeyword(Again, QStringLiteral("Timeout")), 1)->text();
+            QTest::mouseClick(Again->buCancel(), Qt::LeftButton);
+        });
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
     });
     TModalGuard Guard;
     TMessageRecorder Boxes;
     Boxes.Answers = {QMessageBox::Yes};
     Configure(QStringLiteral("A"));
+    QCOMPARE(Guard.ClosedDialogs(), 0);
+    QCOMPARE(ReopenedName, newName);
+    QCOMPARE(ReopenedTimeout, QStringLiteral("999"));
 
     if (newNameTaken)
         QCOMPARE(Boxes.Shown.takeFirst().Icon, QMessageBox::Question);
@@ -827,6 +840,7 @@ void TestDataSourceActions::passwordIsSavedAsTyped()
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
     });
     TModalGuard Guard;
+    TMessageRecorder Boxes;
     Configure(QStringLiteral("Sales"));
     QCOMPARE(ValueOf(ReadSection(FEnv->userIni(), QStringLiteral("Sales")), QStringLiteral("PWD")),
              saved);

@@ -61,7 +61,9 @@ private slots:
     void descriptionColumnShowsTheStoredDescription();
 
     // Every installer read parses the whole odbc.ini again, and the page
-    // shows only the description: one read per data source, no key list.
+    // shows only the description: per data source its key list (which tells
+    // whether the description goes on in continuation keys) and the
+    // description, no other key.
     void pageLoadReadsOnlyEachDescription();
 
     // Columns are there from construction, before any load.
@@ -137,13 +139,16 @@ void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription_data()
 
     QTest::newRow("plain") << QByteArray("Description = sales figures\n") << "sales figures";
     QTest::newRow("key in capitals") << QByteArray("DESCRIPTION = upper\n") << "upper";
-    QTest::newRow("semicolon quoted") << QByteArray("Description = a;b\n") << "\"a;b\"";
+    QTest::newRow("semicolon as it stands") << QByteArray("Description = a;b\n") << "a;b";
     QTest::newRow("missing") << QByteArray("Database = /tmp/x.db\n") << "";
     QTest::newRow("empty") << QByteArray("Description =\n") << "";
     QTest::newRow("spread over continuation keys")
         << QByteArray("Description = " + QByteArray(900, 'a') + "\nDescription_1# = " + QByteArray(300, 'b')
                       + "\nDatabase = /tmp/x.db\n")
         << QString(900, u'a') + QString(300, u'b');
+    // Written by another tool: Configure shows it whole, and so does the page.
+    QTest::newRow("short chunks in continuation keys")
+        << QByteArray("Description = first \nDescription_1# = second\n") << "firstsecond";
 }
 
 void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
@@ -177,7 +182,9 @@ void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
     Frame.Init();
     QCOMPARE(ColumnTexts(Frame, 1), (QStringList{"v-Description", "v-Description"}));
     const QStringList Reads = DSTest::ReadLines(Record).filter("SQLGetPrivateProfileString");
-    QCOMPARE(Reads, (QStringList{"SQLGetPrivateProfileString DS1 Description odbc.ini mode 1",
+    QCOMPARE(Reads, (QStringList{"SQLGetPrivateProfileString DS1 (null) odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString DS1 Description odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString DS2 (null) odbc.ini mode 1",
                                  "SQLGetPrivateProfileString DS2 Description odbc.ini mode 1"}));
 }
 

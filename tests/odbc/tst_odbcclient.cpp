@@ -17,7 +17,8 @@ const QString FakeDM = QStringLiteral(FIXTURE_FAKE_DM_LIB);
 const QString FakeDMWithoutConnectAttr = QStringLiteral(FIXTURE_FAKE_DM_NO_CONNECT_ATTR_LIB);
 const QString MissingDM = QStringLiteral("libquorin-missing-dm.so.2");
 
-using TNameList = QList<QPair<QString, QString>>;
+using TNamePair = QPair<QString, QString>;
+using TNameList = QList<TNamePair>;
 
 QStringList AllDrivers(TODBCClient &Client)
 {
@@ -94,10 +95,11 @@ private slots:
     void missingEntryPointRaisesOnlyWhenCalled();
     void enumeratesTheRegisteredDrivers_data();
     void enumeratesTheRegisteredDrivers();
-    void driverNameLongerThanTheBufferComesBackAs255Characters_data();
-    void driverNameLongerThanTheBufferComesBackAs255Characters();
+    void driverNameLongerThan255CharactersComesBackWhole_data();
+    void driverNameLongerThan255CharactersComesBackWhole();
     void enumeratesUserAndSystemDataSources_data();
     void enumeratesUserAndSystemDataSources();
+    void dataSourceAnsweredWithInfoEndsTheList_data();
     void dataSourceAnsweredWithInfoEndsTheList();
     void getErrorMessageReadsTheFirstRecordUpTo8191Characters_data();
     void getErrorMessageReadsTheFirstRecordUpTo8191Characters();
@@ -332,7 +334,7 @@ void TestODBCClient::enumeratesTheRegisteredDrivers()
 
 // iODBC reports the full length of a name it had to cut; only what the
 // buffer holds may be read.
-void TestODBCClient::driverNameLongerThanTheBufferComesBackAs255Characters_data()
+void TestODBCClient::driverNameLongerThan255CharactersComesBackWhole_data()
 {
     QTest::addColumn<bool>("realDriverManager");
 
@@ -340,7 +342,7 @@ void TestODBCClient::driverNameLongerThanTheBufferComesBackAs255Characters_data(
     QTest::newRow("answered with SQL_SUCCESS_WITH_INFO") << false;
 }
 
-void TestODBCClient::driverNameLongerThanTheBufferComesBackAs255Characters()
+void TestODBCClient::driverNameLongerThan255CharactersComesBackWhole()
 {
     QFETCH(bool, realDriverManager);
 
@@ -354,7 +356,8 @@ void TestODBCClient::driverNameLongerThanTheBufferComesBackAs255Characters()
     Client.InitEnvironment();
     QString Name;
     QVERIFY(Client.SQLDrivers(SQL_FETCH_FIRST, Name));
-    QCOMPARE(Name, LongName.left(255));
+    // The buffer holds the longest name iODBC can list (4,095 bytes).
+    QCOMPARE(Name, LongName);
     Client.FreeEnvironment();
 }
 
@@ -393,15 +396,35 @@ void TestODBCClient::enumeratesUserAndSystemDataSources()
 
 // A name cut to the buffer would show a data source that does not exist;
 // the list stops there instead, unlike the driver list.
+// A name of 300 characters fits whole; one longer than iODBC can list (it
+// enumerates through 4,096 bytes) comes back cut, and a cut name ends the list
+// rather than showing a data source under a name that does not exist.
+void TestODBCClient::dataSourceAnsweredWithInfoEndsTheList_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("listedWhole");
+
+    QTest::newRow("300 characters") << 300 << true;
+    QTest::newRow("4,095 characters") << 4095 << true;
+    QTest::newRow("5,000 characters") << 5000 << false;
+}
+
 void TestODBCClient::dataSourceAnsweredWithInfoEndsTheList()
 {
-    const TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "FakeDS1=Fake Driver,"
-                                                        + QByteArray(300, 'S')
+    QFETCH(int, length);
+    QFETCH(bool, listedWhole);
+
+    const QByteArray LongName(length, 'S');
+    const TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "FakeDS1=Fake Driver," + LongName
                                                         + "=Fake Driver,FakeDS3=Fake Driver");
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
-    const TNameList Expected{{QStringLiteral("FakeDS1"), QStringLiteral("Fake Driver")}};
+    const QString Driver = QStringLiteral("Fake Driver");
+    TNameList Expected{{QStringLiteral("FakeDS1"), Driver}};
+    if (listedWhole)
+        Expected << TNamePair{QString::fromLatin1(LongName), Driver}
+                 << TNamePair{QStringLiteral("FakeDS3"), Driver};
     QCOMPARE(AllDataSources(Client, SQL_FETCH_FIRST_USER), Expected);
     Client.FreeEnvironment();
 }
