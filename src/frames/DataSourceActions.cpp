@@ -174,6 +174,8 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
     return TSaveOutcome::Written;
 }
 
+constexpr int MaxSectionsOfOneName = 16;
+
 void ShowError(const QString &Text)
 {
     ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
@@ -191,9 +193,14 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
     }
     if (!DataService->PrepareWrite(Location))
         return false;
-    if (!DataService->DeleteDataSource(Name, RemoveRequest(Location))) {
-        DataService->CheckLastWriteError(Location);
-        return false;
+    // iODBC removes one section per call; a file written by hand may hold
+    // two of the same name, and what the user removes is all of it.
+    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location);
+         ++Section) {
+        if (!DataService->DeleteDataSource(Name, RemoveRequest(Location))) {
+            DataService->CheckLastWriteError(Location);
+            return false;
+        }
     }
     if (DataService->DataSourceExists(Name, Location)) {
         ShowError(QStringLiteral("The data source \"%1\" could not be removed from %2.").arg(Name, File));
