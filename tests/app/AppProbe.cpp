@@ -5,6 +5,11 @@
 //   quorin_app_probe caption                     prints the main window's caption
 //   quorin_app_probe pages                       starts the program, prints what each
 //                                                list page shows once loaded, and quits
+//   quorin_app_probe rename <user|system> <name> <new name>
+//                                                configures <name> on that page, types
+//                                                the new name and presses OK; prints
+//                                                every message, and the name the editor
+//                                                shows if it opens again (then cancels)
 #include "app/ApplicationRun.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ODBCBootstrap.h"
@@ -14,6 +19,12 @@
 #include "frames/DamagedFilePanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dataservice/DSClasses.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <memory>
 
 #include <QLabel>
 #include <QTimer>
@@ -64,6 +75,51 @@ int RunPages(int argc, char *argv[])
     });
 }
 
+// Answers the data-source editor as a user would: the first showing gets
+// the new name and OK, a second one is reported and cancelled.
+void AnswerEditor(const QString &NewName)
+{
+    auto *Poll = new QTimer(qApp);
+    auto Showings = std::make_shared<int>(0);
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Showings, NewName] {
+        auto *Editor = qobject_cast<TDataSourceEditor *>(QApplication::activeModalWidget());
+        if (!Editor || Editor->property("quorinProbeSeen").toInt() == *Showings + 1)
+            return;
+        Editor->setProperty("quorinProbeSeen", ++*Showings);
+        if (*Showings == 1) {
+            Editor->SetDSNName(NewName);
+            Editor->buOK()->click();
+            return;
+        }
+        Print(QStringLiteral("reopened: ") + Editor->GetDSNName());
+        Editor->buCancel()->click();
+        Poll->stop();
+    });
+    Poll->start(20);
+}
+
+int RunRename(int argc, char *argv[])
+{
+    TQuorinApplication Application(argc, argv);
+    SetMessageHook([](const TMessageRequest &Request) {
+        Print(QStringLiteral("message: ") + Request.Text);
+        return QMessageBox::Ok;
+    });
+    TDataService Service;
+    DataService = &Service;
+    TDataSourceFrame Frame(nullptr);
+    Frame.ConfigLocation = QString::fromLocal8Bit(argv[2]) == QLatin1String("system") ? clSystem : clUser;
+    Frame.Init();
+    const QString Name = QString::fromLocal8Bit(argv[3]);
+    for (int Row = 0; Row < Frame.GetCount(); ++Row)
+        if (Frame.Grid()->topLevelItem(Row)->text(0) == Name)
+            Frame.SetItemIndex(Row);
+    AnswerEditor(QString::fromLocal8Bit(argv[4]));
+    Frame.GridDblClick();
+    DataService = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,7 +140,10 @@ int main(int argc, char *argv[])
     }
     if (Mode == QLatin1String("pages"))
         return RunPages(argc, argv);
-    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages\n",
+    if (Mode == QLatin1String("rename") && argc == 5)
+        return RunRename(argc, argv);
+    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages"
+               " | rename <user|system> <name> <new name>\n",
                stderr);
     return 2;
 }

@@ -222,6 +222,14 @@ void TestBootstrap::bootstrapCreatesOnlyWhatIsMissing()
     expected.sort();
     QCOMPARE(Describe(Root), expected);
     QVERIFY(UnchangedTimes(Root, prepare));
+    // A file the bootstrap made will hold passwords: its owner alone reads it.
+    for (const QString &Entry : expected) {
+        if (!Entry.startsWith(QLatin1String("f ")) || prepare.contains(Entry))
+            continue;
+        const QString Path = Root + '/' + Entry.section(' ', 1, 1);
+        QCOMPARE(QFile::permissions(Path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBootstrap)
