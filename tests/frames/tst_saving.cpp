@@ -123,6 +123,9 @@ private slots:
     // A value with ";" was quoted on the way back and the driver no longer
     // found its database: after OK it still connects, to the same file.
     void valueWithSemicolonStillConnectsAfterOK();
+    // A driver's own dialog writes what it receives: the values reach it as
+    // the file holds them, so Configure there keeps them too.
+    void setupLibraryReceivesTheValuesAsStored();
     // Every action copies the file first; 20 copies are kept, readable by
     // their owner only.
     void backupsAreTakenCappedAndPrivate();
@@ -276,6 +279,23 @@ void TestSaving::valueWithSemicolonStillConnectsAfterOK()
     Client.FreeEnvironment();
     // The driver opened the file by the very name the user wrote.
     QVERIFY(QFile::exists(Database));
+}
+
+void TestSaving::setupLibraryReceivesTheValuesAsStored()
+{
+    const QString Driver = QStringLiteral("Fixture Driver");
+    FEnv->registerDriver(Driver, TTempODBCEnv::sqliteDriverPath(), QStringLiteral(FIXTURE_SETUP_LIB));
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\nqq = Fixture Driver\n\n[qq]\n"
+                                             "Driver = Fixture Driver\nDatabase = semi;colon.db\n"
+                                             "Options = a=b \"q\"\nDescription = first; second\n");
+    TScopedEnv Write("QUORIN_FIXTURE_SETUP_WRITE", "1");
+    MakeFrame(clUser);
+    SelectRow(QStringLiteral("qq"));
+    QTest::mouseClick(FFrame->ConfigureButton(), Qt::LeftButton);
+    const TIniSection Section = ReadSection(FEnv->userIni(), QStringLiteral("qq"));
+    QCOMPARE(ValueOf(Section, QStringLiteral("Database")), QStringLiteral("semi;colon.db"));
+    QCOMPARE(ValueOf(Section, QStringLiteral("Options")), QStringLiteral("a=b \"q\""));
+    QCOMPARE(ValueOf(Section, QStringLiteral("Description")), QStringLiteral("first; second"));
 }
 
 void TestSaving::backupsAreTakenCappedAndPrivate()
