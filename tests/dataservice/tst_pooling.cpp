@@ -10,6 +10,8 @@
 // Connection pooling settings and the configuration overview over the real
 // iODBC installer, each test in its own ODBC world.
 
+using namespace TestSupport;
+
 namespace {
 
 // Reads Key as iODBC's driver manager does: both files, the user's first.
@@ -168,6 +170,7 @@ void TestPooling::locationsFollowTheEnvironment()
     QFETCH(int, row);
     TTempODBCEnv Env;
     const QString Elsewhere = Env.path() + "/elsewhere/" + QString::fromLatin1(variable).toLower();
+    QDir().mkpath(QFileInfo(Elsewhere).absolutePath());
     TTempODBCEnv::writeFile(Elsewhere, row == 4 ? QByteArray() : QByteArray("[ODBC]\n"));
     const QString Target = row == 4 ? QFileInfo(Elsewhere).absolutePath() : Elsewhere;
     TestSupport::TScopedEnv Pointed(variable.constData(), QFile::encodeName(Target));
