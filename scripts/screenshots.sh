@@ -165,9 +165,10 @@ gone() {
 main=$(window "^Quorin ODBC Administrator ")
 settle 1.5
 
-# User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff.
-sales_row=91
-staff_row=107
+# User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff (below
+# the line naming the file).
+sales_row=111
+staff_row=127
 
 click "$main" 40 $sales_row             # select "Sales"
 shoot "$main" user-dsn
@@ -211,5 +212,16 @@ click "$main" 230 14                    # "File DSN" page
 shoot "$main" file-dsn
 click "$main" 304 14                    # "Drivers" page
 shoot "$main" drivers
-click "$main" 371 14                    # "About" page
+click "$main" 375 14                    # "Tracing" page
+shoot "$main" tracing
+click "$main" 485 14                    # "Connection Pooling" page
+shoot "$main" connection-pooling
+click "$main" 578 14                    # "About" page, half hidden behind the scroll arrows
 shoot "$main" about
+
+click "$main" 519 346                   # "Configuration files" in the status bar
+files=$(window "^Configuration files$")
+settle
+shoot "$files" configuration-files
+key "$files" Escape
+gone "$files" "^Configuration files$"
