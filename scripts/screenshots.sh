@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the user guide's screenshots of the real program under Xvfb, in a
 # demo ODBC configuration made in a temporary folder, and saves them in
-# docs/screenshots/: the five pages, the driver chooser, the data-source
+# docs/screenshots/: the seven pages, the configuration files panel, the driver chooser, the data-source
 # editor (also with a masked password), the "Connection successful" box of
 # Test Connection and the remove question. Run again after a change of the
 # window or of a dialog.
@@ -43,6 +43,11 @@ DriverODBCVer = 03.00
 Description = PostgreSQL ODBC driver (ANSI version)
 Driver = $odbc/psqlodbca.so
 DriverODBCVer = 03.51
+CPTimeout = 60
+CPProbe = SELECT 1
+
+[ODBC Connection Pooling]
+Retry Wait = 30
 INI
     # File data sources in a folder of the demo, named where iODBC reads it.
   mkdir -p "$demo/dsn"
@@ -54,6 +59,10 @@ INI
   printf 'Notes, not a data source\n' > "$demo/dsn/notes.dsn"
 
   cat > "$demo/home/.odbc.ini" <<INI
+[ODBC]
+Trace = 1
+TraceFile = $demo/home/odbc-trace.log
+
 [ODBC Data Sources]
 Sales = SQLite3
 Inventory = SQLite3
@@ -156,9 +165,10 @@ gone() {
 main=$(window "^Quorin ODBC Administrator ")
 settle 1.5
 
-# User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff.
-sales_row=91
-staff_row=107
+# User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff (below
+# the line naming the file).
+sales_row=111
+staff_row=127
 
 click "$main" 40 $sales_row             # select "Sales"
 shoot "$main" user-dsn
@@ -202,5 +212,16 @@ click "$main" 230 14                    # "File DSN" page
 shoot "$main" file-dsn
 click "$main" 304 14                    # "Drivers" page
 shoot "$main" drivers
-click "$main" 371 14                    # "About" page
+click "$main" 375 14                    # "Tracing" page
+shoot "$main" tracing
+click "$main" 485 14                    # "Connection Pooling" page
+shoot "$main" connection-pooling
+click "$main" 578 14                    # "About" page, half hidden behind the scroll arrows
 shoot "$main" about
+
+click "$main" 519 346                   # "Configuration files" in the status bar
+files=$(window "^Configuration files$")
+settle
+shoot "$files" configuration-files
+key "$files" Escape
+gone "$files" "^Configuration files$"

@@ -3,12 +3,20 @@
 
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "frames/ConfigFilesPanel.h"
 #include "frames/FileDSNFrame.h"
+#include "frames/PoolingFrame.h"
+#include "frames/TracingFrame.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTreeWidget>
@@ -57,6 +65,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
     CreateFrames();
+    CreateSettingsPages();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
@@ -99,6 +108,51 @@ void TMainForm::CreateFrames()
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+}
+
+// Tracing and pooling come before the About page; the configuration files
+// are one click away from every page, in the status bar.
+void TMainForm::CreateSettingsPages()
+{
+    const auto AddPage = [this](QWidget *Frame, const QString &PageName, const QString &Caption) {
+        auto *Page = new QWidget;
+        Page->setObjectName(PageName);
+        auto *Layout = new QVBoxLayout(Page);
+        Layout->setContentsMargins(0, 0, 0, 0);
+        Frame->setParent(Page);
+        Layout->addWidget(Frame);
+        SetupMargins(Frame);
+        ui->PageControl1->insertTab(ui->PageControl1->indexOf(ui->AboutTab), Page, Caption);
+    };
+    FTracingFrame = new TTracingFrame(nullptr);
+    FTracingFrame->setObjectName(QStringLiteral("TracingFrame"));
+    AddPage(FTracingFrame, QStringLiteral("TracingTab"), QStringLiteral("Tracing"));
+    FPoolingFrame = new TPoolingFrame(nullptr);
+    FPoolingFrame->setObjectName(QStringLiteral("PoolingFrame"));
+    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), QStringLiteral("Connection Pooling"));
+
+    FbuConfigFiles = new QPushButton(QStringLiteral("Configuration files"), ui->StatusBar1);
+    FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
+    FbuConfigFiles->setFlat(true);
+    ui->StatusBar1->addPermanentWidget(FbuConfigFiles);
+    connect(FbuConfigFiles, &QPushButton::clicked, this, &TMainForm::ShowConfigurationFiles);
+}
+
+void TMainForm::ShowConfigurationFiles()
+{
+    QDialog Dialog(this);
+    Dialog.setObjectName(QStringLiteral("ConfigFilesDialog"));
+    Dialog.setWindowTitle(QStringLiteral("Configuration files"));
+    auto *Layout = new QVBoxLayout(&Dialog);
+    auto *Panel = new TConfigFilesPanel(&Dialog);
+    Panel->setObjectName(QStringLiteral("ConfigFilesPanel"));
+    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
+    Layout->addWidget(Panel, 1);
+    Layout->addWidget(Buttons);
+    connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    Panel->Init();
+    Dialog.resize(760, 260);
+    Dialog.exec();
 }
 
 void TMainForm::SetupAboutPage()
@@ -181,6 +235,8 @@ void TMainForm::FormShow()
     FSystemDataSourceFrame->Init();
     FUserDataSourceFrame->Init();
     FFileDataSourceFrame->Init();
+    FTracingFrame->Init();
+    FPoolingFrame->Init();
 }
 
 void TMainForm::FormResize()

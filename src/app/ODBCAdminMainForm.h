@@ -9,6 +9,9 @@ class QTabWidget;
 class TDataSourceFrame;
 class TDriverListFrame;
 class TFileDSNFrame;
+class TPoolingFrame;
+class TTracingFrame;
+class QPushButton;
 namespace Ui { class TMainForm; }
 
 // The application's one window: user and system data sources, the installed
@@ -26,6 +29,11 @@ public:
     TDataSourceFrame *UserDataSourceFrame() const { return FUserDataSourceFrame; }
     TDataSourceFrame *SystemDataSourceFrame() const { return FSystemDataSourceFrame; }
     TFileDSNFrame *FileDataSourceFrame() const { return FFileDataSourceFrame; }
+    TTracingFrame *TracingFrame() const { return FTracingFrame; }
+    TPoolingFrame *PoolingFrame() const { return FPoolingFrame; }
+    // "Configuration files" in the status bar: where iODBC's files are.
+    QPushButton *buConfigFiles() const { return FbuConfigFiles; }
+    void ShowConfigurationFiles();
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
 
@@ -38,6 +46,7 @@ protected:
 
 private:
     void CreateFrames();
+    void CreateSettingsPages();
     void SetupAboutPage();
     void CentreOnScreen();
 
@@ -53,6 +62,9 @@ private:
     TDataSourceFrame *FUserDataSourceFrame = nullptr;
     TDataSourceFrame *FSystemDataSourceFrame = nullptr;
     TFileDSNFrame *FFileDataSourceFrame = nullptr;
+    TTracingFrame *FTracingFrame = nullptr;
+    TPoolingFrame *FPoolingFrame = nullptr;
+    QPushButton *FbuConfigFiles = nullptr;
     bool FListsLoaded = false;
 };
 

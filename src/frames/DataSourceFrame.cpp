@@ -1,9 +1,12 @@
 #include "frames/DataSourceFrame.h"
 
+#include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 
 namespace {
@@ -32,6 +35,34 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
     KeepSelectionVisible(Grid());
+    CreateFileLine();
+}
+
+// The file this page edits sits in a line above the list; the action panel
+// stays on the right as on the other pages.
+void TDataSourceFrame::CreateFileLine()
+{
+    auto *Column = new QWidget(this);
+    auto *ColumnLayout = new QVBoxLayout(Column);
+    ColumnLayout->setContentsMargins(0, 0, 0, 0);
+    ColumnLayout->setSpacing(4);
+    FlaFile = new QLabel(Column);
+    FlaFile->setObjectName(QStringLiteral("laFile"));
+    FlaFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlaFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *FrameLayout = static_cast<QBoxLayout *>(layout());
+    const int GridIndex = FrameLayout->indexOf(Grid());
+    FrameLayout->removeWidget(Grid());
+    ColumnLayout->addWidget(FlaFile);
+    ColumnLayout->addWidget(Grid(), 1);
+    FrameLayout->insertWidget(GridIndex, Column, 1);
+}
+
+void TDataSourceFrame::ShowFile()
+{
+    const QString File = DataSourceFilePath(ConfigLocation);
+    FlaFile->setText(QStringLiteral("File: ") + DisplayPath(File));
+    FlaFile->setToolTip(File);
 }
 
 bool TDataSourceFrame::BlockedByDamagedFiles()
@@ -41,6 +72,7 @@ bool TDataSourceFrame::BlockedByDamagedFiles()
 
 void TDataSourceFrame::Init()
 {
+    ShowFile();
     if (BlockedByDamagedFiles())
         return;
     TDataSourceList List;

@@ -3,6 +3,8 @@
 #include "dataservice/DSClasses.h"
 #include "frames/GridDataFrame.h"
 
+class QLabel;
+
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
 class TDataSourceFrame final : public TGridDataFrame
@@ -32,6 +34,9 @@ public:
     // libraries as their parent window.
     static uintptr_t MainWindowHandle();
 
+    // The line above the list naming the odbc.ini this page edits.
+    QLabel *laFile() const { return FlaFile; }
+
 protected:
     void ConfigureColumn(int Index) override;
     QStringList GetColumns() const override;
@@ -40,4 +45,10 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+
+private:
+    void CreateFileLine();
+    void ShowFile();
+
+    QLabel *FlaFile = nullptr;
 };

@@ -476,6 +476,16 @@ bool TODBCInst::RemoveDSN(const QString &DSN)
     return FSQLRemoveDSNFromIni && FSQLRemoveDSNFromIni(DSN.toUtf8().constData()) != 0;
 }
 
+QString TODBCClient::DriverManagerVersion()
+{
+    // iodbc_version is a "char *" variable, not a function: the symbol's
+    // address is where the pointer to the text is kept.
+    const auto Address = reinterpret_cast<const char *const *>(FindFunction(LibraryOrRaise(), "iodbc_version"));
+    if (!Address || !*Address)
+        return QString();
+    return QString::fromUtf8(*Address);
+}
+
 bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const QString &Value)
 {
     LibraryOrRaise();
@@ -593,6 +603,15 @@ bool TODBCInst::WriteInstallerString(const QString &Section, const QString &Key,
            && FSQLWritePrivateProfileString(Section.toUtf8().constData(),
                                             Key.toUtf8().constData(),
                                             Value.toUtf8().constData(),
+                                            "odbcinst.ini")
+                  != 0;
+}
+
+bool TODBCInst::RemoveInstallerString(const QString &Section, const QString &Key)
+{
+    LibraryOrRaise();
+    return FSQLWritePrivateProfileString
+           && FSQLWritePrivateProfileString(Section.toUtf8().constData(), Key.toUtf8().constData(), nullptr,
                                             "odbcinst.ini")
                   != 0;
 }

@@ -93,6 +93,9 @@ public:
     bool SQLDrivers(uint16_t Direction, QString &DriverDescription);
     // True when a data source was delivered (SQL_SUCCESS only).
     bool SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description);
+    // The release of the loaded driver manager ("3.52.9"), from the text its
+    // library exports as iodbc_version; empty when it exports none.
+    QString DriverManagerVersion();
 
 protected:
     void DoInitLibrary() override;
@@ -178,6 +181,8 @@ public:
     // Writes one key of the installer's own configuration ("odbcinst.ini")
     // in the selected configuration mode.
     bool WriteInstallerString(const QString &Section, const QString &Key, const QString &Value);
+    // Removes Key from Section of "odbcinst.ini" in the selected mode.
+    bool RemoveInstallerString(const QString &Section, const QString &Key);
 
 protected:
     void DoInitLibrary() override;

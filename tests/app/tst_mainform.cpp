@@ -209,8 +209,9 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
     QTabWidget *Pages = Form.PageControl1();
     QCOMPARE(Pages->objectName(), QString("PageControl1"));
     const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "FileDataSourcesTab",
-                            "DriversTab", "AboutTab"};
-    const QStringList Captions{"User DSN", "System DSN", "File DSN", "Drivers", "About"};
+                            "DriversTab", "TracingTab", "PoolingTab", "AboutTab"};
+    const QStringList Captions{"User DSN", "System DSN", "File DSN", "Drivers", "Tracing",
+                               "Connection Pooling", "About"};
     QCOMPARE(Pages->count(), Names.size());
     for (int I = 0; I < Names.size(); ++I) {
         QCOMPARE(Pages->widget(I)->objectName(), Names[I]);

@@ -1,0 +1,55 @@
+#include "dataservice/DSConfigFiles.h"
+
+#include "dataservice/DSFileDSN.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+QString RoleTitle(TConfigFileRole Role)
+{
+    switch (Role) {
+    case TConfigFileRole::UserDataSources: return QStringLiteral("User data sources");
+    case TConfigFileRole::SystemDataSources: return QStringLiteral("System data sources");
+    case TConfigFileRole::UserDrivers: return QStringLiteral("Drivers (user)");
+    case TConfigFileRole::SystemDrivers: return QStringLiteral("Drivers (system)");
+    }
+    return QString();
+}
+
+bool MayAccess(const QString &Path, int Mode) { return ::access(QFile::encodeName(Path).constData(), Mode) == 0; }
+
+TConfigLocationEntry FolderEntry(const QString &Folder)
+{
+    TConfigLocationEntry Entry;
+    Entry.What = QStringLiteral("File data sources");
+    Entry.Path = Folder;
+    Entry.Variable = QStringLiteral("FILEDSNPATH");
+    Entry.IsFolder = true;
+    const QFileInfo Info(Folder);
+    Entry.Exists = Info.isDir();
+    Entry.Readable = Entry.Exists && MayAccess(Folder, R_OK | X_OK);
+    // A missing folder can be made where its nearest existing parent is writable.
+    QFileInfo Parent = Info;
+    while (!Parent.exists() && Parent.absolutePath() != Parent.absoluteFilePath())
+        Parent = QFileInfo(Parent.absolutePath());
+    Entry.Writable = Entry.Exists ? MayAccess(Folder, W_OK | X_OK) : MayAccess(Parent.absoluteFilePath(), W_OK | X_OK);
+    return Entry;
+}
+
+} // namespace
+
+std::vector<TConfigLocationEntry> ConfigurationLocations(TDataService &Service)
+{
+    std::vector<TConfigLocationEntry> Entries;
+    for (const TConfigurationFile &File : ConfigurationFiles())
+        Entries.push_back({RoleTitle(File.Role), File.Path, QString::fromLatin1(ODBCPlatform::ConfigFileVariable(File.Role)),
+                           false, File.Exists, File.Readable, File.Writable});
+    Entries.push_back(FolderEntry(GetFileDSNFolder(Service).Path));
+    return Entries;
+}
+
+QString DriverManagerVersion(TDataService &Service) { return Service.ODBCClient().DriverManagerVersion(); }

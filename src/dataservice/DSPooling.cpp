@@ -1,0 +1,143 @@
+#include "dataservice/DSPooling.h"
+
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
+
+#include <set>
+
+namespace {
+
+const QString OdbcinstIni = QStringLiteral("odbcinst.ini");
+
+uint32_t ModeOf(TODBCConfigLocation Location) { return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN; }
+
+QString ReadKey(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
+{
+    Inst.SQLSetConfigMode(ModeOf(Location));
+    return Inst.GetParamValue(Section, Key, OdbcinstIni);
+}
+
+bool HasSection(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section)
+{
+    Inst.SQLSetConfigMode(ModeOf(Location));
+    return !Inst.GetParamList(Section, OdbcinstIni).isEmpty();
+}
+
+bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDrivers).Writable; }
+
+// Where iODBC reads Key: the user's file when it holds the key, else the
+// system's. A key in neither goes to Home (the file that holds the section)
+// when this user may write it, else to the user's file, which iODBC reads first.
+TPoolingValue ReadValue(TODBCInst &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
+{
+    if (QString Value = ReadKey(Inst, clUser, Section, Key); !Value.isEmpty())
+        return {Value, clUser};
+    if (QString Value = ReadKey(Inst, clSystem, Section, Key); !Value.isEmpty())
+        return {Value, clSystem};
+    return {QString(), Home == clSystem && SystemFileWritable() ? clSystem : clUser};
+}
+
+QString InstallerMessage(TDataService &Service, const QString &Fallback)
+{
+    uint32_t Code = 0;
+    QString Message;
+    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
+        return Message;
+    return Fallback;
+}
+
+struct TPendingWrite
+{
+    QString Section;
+    QString Key;
+    TPoolingValue Value;
+};
+
+void AddIfChanged(std::vector<TPendingWrite> &Writes, const QString &Section, const QString &Key,
+                  const TPoolingValue &Before, const TPoolingValue &After)
+{
+    if (Before.Value != After.Value)
+        Writes.push_back({Section, Key, After});
+}
+
+bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
+{
+    if (!ContainsControlCharacter(Probe))
+        return true;
+    Error = QStringLiteral("The probe statement of \"%1\" contains a line break or other control character; "
+                           "odbcinst.ini keeps one line per key.").arg(DriverName);
+    return false;
+}
+
+} // namespace
+
+QString DriverFilePath(TODBCConfigLocation Location)
+{
+    return ConfigurationFile(Location == clSystem ? TConfigFileRole::SystemDrivers : TConfigFileRole::UserDrivers).Path;
+}
+
+TPoolingSettings LoadPoolingSettings(TDataService &Service)
+{
+    Service.LoadDrivers();
+    TODBCInst &Inst = Service.ODBCInst();
+    TPoolingSettings Settings;
+    Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
+                                   HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
+    for (const auto &Driver : Service.Drivers) {
+        const TODBCConfigLocation Home = HasSection(Inst, clUser, Driver->Name) ? clUser : clSystem;
+        Settings.Drivers.push_back({Driver->Name, ReadValue(Inst, Driver->Name, CPTimeoutKey, Home),
+                                    ReadValue(Inst, Driver->Name, CPProbeKey, Home)});
+    }
+    return Settings;
+}
+
+bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Error)
+{
+    if (Value.isEmpty())
+        return true;
+    bool IsNumber = false;
+    const qlonglong Seconds = Value.toLongLong(&IsNumber);
+    const bool Digits = std::all_of(Value.begin(), Value.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
+    if (IsNumber && Digits && Seconds >= 0 && Seconds <= MaxPoolingSeconds)
+        return true;
+    Error = QStringLiteral("%1: \"%2\" is not a number of seconds. Enter a whole number from 0 to %3, "
+                           "or leave it empty.").arg(What, Value).arg(MaxPoolingSeconds);
+    return false;
+}
+
+bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After,
+                         QString &Error)
+{
+    if (!CheckPoolingSeconds(After.RetryWait.Value, QStringLiteral("Retry wait"), Error))
+        return false;
+    std::vector<TPendingWrite> Writes;
+    AddIfChanged(Writes, PoolingSection, RetryWaitKey, Before.RetryWait, After.RetryWait);
+    for (const TDriverPooling &Driver : After.Drivers) {
+        if (!CheckPoolingSeconds(Driver.Timeout.Value, QStringLiteral("Time-out of \"%1\"").arg(Driver.DriverName), Error)
+            || !CheckProbe(Driver.Probe.Value, Driver.DriverName, Error))
+            return false;
+        const auto Old = std::find_if(Before.Drivers.begin(), Before.Drivers.end(),
+                                      [&](const TDriverPooling &D) { return D.DriverName == Driver.DriverName; });
+        const TDriverPooling Empty{Driver.DriverName, {QString(), Driver.Timeout.Location}, {QString(), Driver.Probe.Location}};
+        const TDriverPooling &Previous = Old != Before.Drivers.end() ? *Old : Empty;
+        AddIfChanged(Writes, Driver.DriverName, CPTimeoutKey, Previous.Timeout, Driver.Timeout);
+        AddIfChanged(Writes, Driver.DriverName, CPProbeKey, Previous.Probe, Driver.Probe);
+    }
+    std::set<TODBCConfigLocation> BackedUp;
+    TODBCInst &Inst = Service.ODBCInst();
+    for (const TPendingWrite &Write : Writes) {
+        const TODBCConfigLocation Location = Write.Value.Location;
+        if (BackedUp.insert(Location).second && !DSBackup::BackUp(DriverFilePath(Location), Error))
+            return false;
+        const bool Written = Inst.SQLSetConfigMode(ModeOf(Location))
+                             && (Write.Value.Value.isEmpty() ? Inst.RemoveInstallerString(Write.Section, Write.Key)
+                                                             : Inst.WriteInstallerString(Write.Section, Write.Key,
+                                                                                         Write.Value.Value));
+        if (!Written) {
+            Error = InstallerMessage(Service, QStringLiteral("%1 of [%2] cannot be saved in %3.")
+                                                  .arg(Write.Key, Write.Section, DriverFilePath(Location)));
+            return false;
+        }
+    }
+    return true;
+}

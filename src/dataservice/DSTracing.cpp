@@ -1,0 +1,278 @@
+#include "dataservice/DSTracing.h"
+
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString OdbcIni = QStringLiteral("odbc.ini");
+const QString StandardError = QStringLiteral("stderr");
+
+QString InstallerMessage(TDataService &Service, const QString &Fallback)
+{
+    uint32_t Code = 0;
+    QString Message;
+    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
+        return Message;
+    return Fallback;
+}
+
+TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
+{
+    TTraceSettings Settings;
+    Inst.SQLSetConfigMode(Mode);
+    Settings.Trace = Inst.GetParamValue(TraceSection, TraceKey, OdbcIni);
+    Inst.SQLSetConfigMode(Mode);
+    Settings.TraceFile = Inst.GetParamValue(TraceSection, TraceFileKey, OdbcIni);
+    return Settings;
+}
+
+bool WriteKey(TDataService &Service, uint32_t Mode, const QString &Key, const QString &Value)
+{
+    TODBCInst &Inst = Service.ODBCInst();
+    if (!Inst.SQLSetConfigMode(Mode))
+        return false;
+    return Value.isEmpty() ? Inst.RemoveDNSString(TraceSection, Key)
+                           : Inst.SetDNSString(TraceSection, Key, Value);
+}
+
+QString UserName()
+{
+    const passwd *Entry = ::getpwuid(::getuid());
+    return Entry ? QString::fromLocal8Bit(Entry->pw_name) : QString();
+}
+
+QString HomeFolder()
+{
+    if (qEnvironmentVariableIsSet("HOME"))
+        return qEnvironmentVariable("HOME");
+    const passwd *Entry = ::getpwuid(::getuid());
+    return Entry ? QString::fromLocal8Bit(Entry->pw_dir) : QString();
+}
+
+// Walks Template as iODBC does: "$" and the next character form an escape;
+// an unknown one is dropped. Each escape is handed to Escape, text to Text.
+template <class TText, class TEscape> void WalkTemplate(const QString &Template, TText Text, TEscape Escape)
+{
+    for (qsizetype Index = 0; Index < Template.size(); ++Index) {
+        if (Template[Index] != QLatin1Char('$')) {
+            Text(QString(Template[Index]));
+            continue;
+        }
+        if (Index + 1 < Template.size())
+            Escape(Template[Index + 1].toUpper());
+        ++Index;
+    }
+}
+
+} // namespace
+
+QString DefaultTraceFile() { return QStringLiteral("/tmp/odbc.log"); }
+
+bool IsTraceOn(const QString &Value)
+{
+    return Value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0
+           || Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
+}
+
+QString TTraceConfiguration::EffectiveTrace() const { return User.Trace.isEmpty() ? System.Trace : User.Trace; }
+
+QString TTraceConfiguration::EffectiveTraceFile() const
+{
+    const QString File = User.TraceFile.isEmpty() ? System.TraceFile : User.TraceFile;
+    return File.isEmpty() ? DefaultTraceFile() : File;
+}
+
+TTraceConfiguration LoadTraceConfiguration(TDataService &Service)
+{
+    TODBCInst &Inst = Service.ODBCInst();
+    TTraceConfiguration Configuration;
+    Configuration.User = ReadSettings(Inst, ODBC_USER_DSN);
+    Configuration.System = ReadSettings(Inst, ODBC_SYSTEM_DSN);
+    return Configuration;
+}
+
+QString FindTraceFileProblem(const QString &Value)
+{
+    if (Value.isEmpty() || Value.compare(StandardError, Qt::CaseInsensitive) == 0)
+        return QString();
+    if (ContainsControlCharacter(Value))
+        return QStringLiteral("The trace file name contains a line break or other control character.");
+    if (!Value.startsWith(QLatin1Char('/')) && !Value.startsWith(QLatin1String("$H"), Qt::CaseInsensitive))
+        return QStringLiteral("The trace file must be given with its whole path (starting with \"/\"), "
+                              "since every program would otherwise look for it in its own working folder.");
+    return QString();
+}
+
+bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
+                       const TTraceSettings &After, QString &Error)
+{
+    if (Before == After)
+        return true;
+    if (const QString Problem = FindTraceFileProblem(After.TraceFile); !Problem.isEmpty()) {
+        Error = Problem;
+        return false;
+    }
+    if (ContainsControlCharacter(After.Trace)) {
+        Error = QStringLiteral("The Trace value contains a control character.");
+        return false;
+    }
+    if (!DSBackup::BackUp(DataSourceFilePath(Location), Error))
+        return false;
+    const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+    const QString Fallback = QStringLiteral("The tracing settings cannot be saved in %1.")
+                                 .arg(DataSourceFilePath(Location));
+    // The file first, so that tracing never starts into iODBC's default file
+    // on the way to the one asked for.
+    if (After.TraceFile != Before.TraceFile && !WriteKey(Service, Mode, TraceFileKey, After.TraceFile)) {
+        Error = InstallerMessage(Service, Fallback);
+        return false;
+    }
+    if (After.Trace != Before.Trace && !WriteKey(Service, Mode, TraceKey, After.Trace)) {
+        Error = InstallerMessage(Service, Fallback);
+        return false;
+    }
+    return true;
+}
+
+QString ExpandTraceFile(const QString &Template, const QString &UserName, const QString &Home)
+{
+    QString Result;
+    WalkTemplate(
+        Template, [&](const QString &Text) { Result += Text; },
+        [&](QChar Escape) {
+            switch (Escape.unicode()) {
+            case '$': Result += QLatin1Char('$'); break;
+            case 'U': Result += UserName; break;
+            case 'H': Result += Home; break;
+            case 'P': case 'T': case 'S':
+                Result += QLatin1Char('$') + Escape;
+                break;
+            default: break;
+            }
+        });
+    return Result;
+}
+
+bool NamesFilePerProgram(const QString &Template)
+{
+    bool PerProgram = false;
+    WalkTemplate(
+        Template, [](const QString &) {},
+        [&](QChar Escape) { PerProgram |= Escape == QLatin1Char('P') || Escape == QLatin1Char('T') || Escape == QLatin1Char('S'); });
+    return PerProgram;
+}
+
+QString CurrentTraceFile(const QString &Template)
+{
+    if (Template.compare(StandardError, Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString Expanded = ExpandTraceFile(Template, UserName(), HomeFolder());
+    if (!NamesFilePerProgram(Template))
+        return Expanded;
+    // Only the file name may vary: the folder is the expanded one as written.
+    const QFileInfo Info(Expanded);
+    const QString Folder = Info.path();
+    if (NamesFilePerProgram(Folder.contains(QLatin1Char('$')) ? Folder : QString()))
+        return QString();
+    QString Pattern;
+    const QString Name = Info.fileName();
+    for (qsizetype Index = 0; Index < Name.size(); ++Index) {
+        if (Name[Index] == QLatin1Char('$') && Index + 1 < Name.size()) {
+            const QChar Escape = Name[++Index];
+            Pattern += Escape == QLatin1Char('T') ? QStringLiteral("\\d{8}-\\d{6}") : QStringLiteral("\\d+");
+        } else {
+            Pattern += QRegularExpression::escape(QString(Name[Index]));
+        }
+    }
+    const QRegularExpression Match(QRegularExpression::anchoredPattern(Pattern));
+    QString Newest;
+    QDateTime NewestTime;
+    const QFileInfoList Files = QDir(Folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &File : Files) {
+        if (!Match.match(File.fileName()).hasMatch())
+            continue;
+        if (Newest.isEmpty() || File.lastModified() > NewestTime) {
+            Newest = File.filePath();
+            NewestTime = File.lastModified();
+        }
+    }
+    return Newest;
+}
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
+{
+    if (AsRoot || Path.isEmpty())
+        return true;
+    const QByteArray Name = QFile::encodeName(Path);
+    const int Handle = ::open(Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (Handle >= 0) {
+        ::close(Handle);
+        return true;
+    }
+    if (errno == EEXIST)
+        return true;
+    Error = QStringLiteral("The trace file %1 cannot be created: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    return false;
+}
+
+bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
+{
+    if (!QFileInfo::exists(Path))
+        return true;
+    const QByteArray Name = QFile::encodeName(Path);
+    if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
+        return true;
+    Error = QStringLiteral("The trace file %1 cannot be cleared: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    return false;
+}
+
+TTraceFileFollower::TTraceFileFollower(QString Path, qint64 TailBytes) : FPath(std::move(Path)), FTailBytes(TailBytes) {}
+
+bool TTraceFileFollower::Exists() const { return QFileInfo::exists(FPath); }
+
+qint64 TTraceFileFollower::Size() const { return QFileInfo(FPath).size(); }
+
+TTraceFileFollower::TChunk TTraceFileFollower::Read(qint64 ChunkBytes)
+{
+    TChunk Chunk;
+    QFile File(FPath);
+    if (!File.open(QIODevice::ReadOnly)) {
+        if (FOffset > 0)
+            Chunk.Restarted = true;
+        FOffset = FOffset < 0 ? -1 : 0;
+        return Chunk;
+    }
+    const qint64 Size = File.size();
+    if (FOffset > Size) {
+        Chunk.Restarted = true;
+        FOffset = 0;
+        FDecoder.resetState();
+    }
+    if (FOffset < 0) {
+        FOffset = Size > FTailBytes ? Size - FTailBytes : 0;
+        Chunk.Skipped = FOffset > 0;
+    }
+    if (!File.seek(FOffset))
+        return Chunk;
+    const QByteArray Bytes = File.read(ChunkBytes);
+    FOffset += Bytes.size();
+    Chunk.Text = FDecoder.decode(Bytes);
+    Chunk.More = FOffset < Size;
+    return Chunk;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "dataservice/DSClasses.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+// Tracing as iODBC reads it: Trace and TraceFile in the [ODBC] section of
+// odbc.ini, read when a program allocates its first ODBC environment, key by
+// key from the user's file first and the system's after it. "on", "yes" and
+// "1" (any case) turn it on; without TraceFile iODBC writes to /tmp/odbc.log.
+// Each program that starts tracing empties the file and writes it anew.
+
+inline const QString TraceSection = QStringLiteral("ODBC");
+inline const QString TraceKey = QStringLiteral("Trace");
+inline const QString TraceFileKey = QStringLiteral("TraceFile");
+
+// iODBC's file when TraceFile is absent or empty.
+QString DefaultTraceFile();
+// Whether iODBC takes Value of the Trace key as "on".
+bool IsTraceOn(const QString &Value);
+
+// The two keys as one odbc.ini holds them; empty when absent.
+struct TTraceSettings
+{
+    QString Trace;
+    QString TraceFile;
+    bool operator==(const TTraceSettings &) const = default;
+};
+
+struct TTraceConfiguration
+{
+    TTraceSettings User;
+    TTraceSettings System;
+
+    // What a program starting now uses: the user's key when it is there,
+    // the system's otherwise.
+    QString EffectiveTrace() const;
+    QString EffectiveTraceFile() const;   // DefaultTraceFile() when neither names one
+    bool Enabled() const { return IsTraceOn(EffectiveTrace()); }
+    const TTraceSettings &At(TODBCConfigLocation Location) const
+    {
+        return Location == clSystem ? System : User;
+    }
+};
+
+TTraceConfiguration LoadTraceConfiguration(TDataService &Service);
+
+// Why Value cannot be a trace file; empty when it can. An absolute path, or
+// iODBC's word "stderr"; no line breaks (they would split odbc.ini's line).
+QString FindTraceFileProblem(const QString &Value);
+
+// Writes After into Location's odbc.ini where it differs from Before (the
+// settings as loaded): changed keys only, an emptied key removed, and a
+// backup copy of the file before the first write. Nothing changed writes
+// nothing. Error says why it failed.
+bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
+                       const TTraceSettings &After, QString &Error);
+
+// TraceFile with iODBC's escapes for this program's user: $U the user name,
+// $H the home folder, $$ a dollar sign. $P (process id), $T (start time) and
+// $S (a counter) differ for every traced program and are kept as they are.
+QString ExpandTraceFile(const QString &Template, const QString &UserName, const QString &Home);
+// Whether the name holds $P, $T or $S, so that each program writes a file of its own.
+bool NamesFilePerProgram(const QString &Template);
+// The file the viewer shows for Template: the expanded name, or for a name
+// per program the newest file of its folder that matches it (empty when
+// there is none yet). Empty for "stderr".
+QString CurrentTraceFile(const QString &Template);
+
+// Whether this program runs as root (iODBC treats root apart, see below).
+bool RunningAsRoot();
+// A trace holds every connection string, passwords included. When Path
+// does not exist, it is created empty and readable by its owner only, so
+// that iODBC, which empties an existing file and keeps its mode, never
+// creates it world-readable. Not for root: a program running as root does
+// not trace at all into a file that exists already.
+bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error);
+// Empties the file (owner and mode stay); as root removes it, for the same
+// reason. A missing file is already clear.
+bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error);
+
+// Follows a trace file as programs write it: each Read returns what was
+// added since the last one, at most ChunkBytes, so a large file is read in
+// pieces. The first read of a file bigger than TailBytes starts that far
+// before its end. A file that got shorter (cleared, or a new program started
+// tracing into it) is read again from its start.
+class TTraceFileFollower
+{
+public:
+    static constexpr qint64 DefaultTailBytes = 8 * 1024 * 1024;
+    static constexpr qint64 DefaultChunkBytes = 256 * 1024;
+
+    explicit TTraceFileFollower(QString Path, qint64 TailBytes = DefaultTailBytes);
+
+    struct TChunk
+    {
+        QString Text;
+        bool Restarted = false;   // the text shown so far no longer belongs to the file
+        bool Skipped = false;     // the start of the file was left out
+        bool More = false;        // more is there to read right away
+    };
+    TChunk Read(qint64 ChunkBytes = DefaultChunkBytes);
+
+    const QString &Path() const { return FPath; }
+    bool Exists() const;
+    qint64 Size() const;
+
+private:
+    QString FPath;
+    qint64 FTailBytes;
+    qint64 FOffset = -1;   // -1: nothing read yet
+    QStringDecoder FDecoder{QStringDecoder::Utf8};
+};

@@ -1,0 +1,146 @@
+#include "frames/PoolingFrame.h"
+
+#include "dataservice/ConfigFileCheck.h"
+#include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TimeoutTip = QStringLiteral(
+    "CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked "
+    "for pooling. Empty or 0: the driver's connections are not pooled.");
+const QString ProbeTip = QStringLiteral(
+    "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
+    "when the driver cannot tell (for example \"SELECT 1\").");
+const QString RetryTip = QStringLiteral(
+    "Retry Wait, in [ODBC Connection Pooling]: seconds iODBC waits before it tries a pooled connection "
+    "again whose server could not be reached. Empty: no wait.");
+
+QString FileTip(const QString &Tip, TODBCConfigLocation Location)
+{
+    return Tip + QStringLiteral("\nKept in ") + DisplayPath(DriverFilePath(Location)) + QLatin1Char('.');
+}
+
+} // namespace
+
+TPoolingFrame::TPoolingFrame(QWidget *Owner) : QWidget(Owner) { CreateControls(); }
+
+void TPoolingFrame::CreateControls()
+{
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    auto *Intro = new QLabel(QStringLiteral("iODBC pools connections for programs that ask for pooling, "
+                                            "for the drivers with a time-out."), this);
+    Intro->setWordWrap(true);
+    Layout->addWidget(Intro);
+
+    FGrid = new QTableWidget(0, 3, this);
+    FGrid->setObjectName(QStringLiteral("PoolingGrid"));
+    FGrid->setHorizontalHeaderLabels({QStringLiteral("Driver"), QStringLiteral("Time-out (s)"),
+                                      QStringLiteral("Probe statement")});
+    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip);
+    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip);
+    FGrid->horizontalHeader()->setStretchLastSection(true);
+    FGrid->verticalHeader()->hide();
+    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Layout->addWidget(FGrid, 1);
+
+    auto *Bottom = new QHBoxLayout;
+    auto *RetryLabel = new QLabel(QStringLiteral("Retry wait (s):"), this);
+    FedRetryWait = new QLineEdit(this);
+    FedRetryWait->setObjectName(QStringLiteral("edRetryWait"));
+    FedRetryWait->setMaximumWidth(90);
+    RetryLabel->setBuddy(FedRetryWait);
+    RetryLabel->setToolTip(RetryTip);
+    FbuSave = new QPushButton(QStringLiteral("Save"), this);
+    FbuSave->setObjectName(QStringLiteral("buSave"));
+    FbuRevert = new QPushButton(QStringLiteral("Revert"), this);
+    FbuRevert->setObjectName(QStringLiteral("buRevert"));
+    Bottom->addWidget(RetryLabel);
+    Bottom->addWidget(FedRetryWait);
+    Bottom->addStretch(1);
+    Bottom->addWidget(FbuSave);
+    Bottom->addWidget(FbuRevert);
+    Layout->addLayout(Bottom);
+
+    connect(FGrid, &QTableWidget::itemChanged, this, [this] { UpdateButtons(); });
+    connect(FedRetryWait, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(FbuSave, &QPushButton::clicked, this, &TPoolingFrame::Save);
+    connect(FbuRevert, &QPushButton::clicked, this, &TPoolingFrame::ShowSettings);
+}
+
+void TPoolingFrame::Init()
+{
+    // iODBC must never be handed a damaged odbcinst.ini; the Drivers page
+    // says which file it is and offers the repair.
+    const bool Damaged = !DataService->DamagedFiles(TCataloguePart::Drivers).empty();
+    setEnabled(!Damaged);
+    if (Damaged)
+        return;
+    FSettings = WithRelease([&] { return LoadPoolingSettings(*DataService); });
+    ShowSettings();
+}
+
+void TPoolingFrame::ShowSettings()
+{
+    const QSignalBlocker Block(FGrid);
+    FGrid->setRowCount(int(FSettings.Drivers.size()));
+    for (int Row = 0; Row < FGrid->rowCount(); ++Row) {
+        const TDriverPooling &Driver = FSettings.Drivers[size_t(Row)];
+        auto *Name = new QTableWidgetItem(Driver.DriverName);
+        Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
+        auto *Timeout = new QTableWidgetItem(Driver.Timeout.Value);
+        Timeout->setToolTip(FileTip(TimeoutTip, Driver.Timeout.Location));
+        auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
+        Probe->setToolTip(FileTip(ProbeTip, Driver.Probe.Location));
+        FGrid->setItem(Row, pcDriver, Name);
+        FGrid->setItem(Row, pcTimeout, Timeout);
+        FGrid->setItem(Row, pcProbe, Probe);
+    }
+    FGrid->resizeColumnToContents(pcDriver);
+    FedRetryWait->setText(FSettings.RetryWait.Value);
+    FedRetryWait->setToolTip(FileTip(RetryTip, FSettings.RetryWait.Location));
+    UpdateButtons();
+}
+
+TPoolingSettings TPoolingFrame::EditedSettings() const
+{
+    TPoolingSettings Edited = FSettings;
+    Edited.RetryWait.Value = FedRetryWait->text().trimmed();
+    for (int Row = 0; Row < FGrid->rowCount() && size_t(Row) < Edited.Drivers.size(); ++Row) {
+        Edited.Drivers[size_t(Row)].Timeout.Value = FGrid->item(Row, pcTimeout)->text().trimmed();
+        Edited.Drivers[size_t(Row)].Probe.Value = FGrid->item(Row, pcProbe)->text().trimmed();
+    }
+    return Edited;
+}
+
+void TPoolingFrame::UpdateButtons()
+{
+    const TPoolingSettings Edited = EditedSettings();
+    const bool Changed = Edited.RetryWait != FSettings.RetryWait || Edited.Drivers != FSettings.Drivers;
+    FbuSave->setEnabled(Changed);
+    FbuRevert->setEnabled(Changed);
+}
+
+bool TPoolingFrame::Save()
+{
+    const TPoolingSettings Edited = EditedSettings();
+    QString Error;
+    const bool Saved = WithRelease([&] { return SavePoolingSettings(*DataService, FSettings, Edited, Error); });
+    if (!Saved) {
+        ShowMessage({QStringLiteral("Error"), Error, QMessageBox::Critical, QMessageBox::Ok});
+        return false;
+    }
+    Init();
+    return true;
+}

@@ -1,0 +1,263 @@
+#include "frames/TracingFrame.h"
+
+#include "dataservice/ConfigFileCheck.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/TraceViewer.h"
+#include "widgets/ProductTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral(QUORIN_PRODUCT_NAME);
+
+QString ChooseFileWithDialog(QWidget *Parent, const QString &Current)
+{
+    return QFileDialog::getSaveFileName(Parent, QStringLiteral("Trace file"), Current, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void ShowError(const QString &Text)
+{
+    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+}
+
+QString LocationName(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? QStringLiteral("all users") : QStringLiteral("your configuration");
+}
+
+} // namespace
+
+TTracingFrame::TTracingFrame(QWidget *Owner) : QWidget(Owner)
+{
+    CreateControls();
+    SetFileChooser(nullptr);
+}
+
+void TTracingFrame::CreateControls()
+{
+    auto *Layout = new QVBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *Warning = new QLabel(
+        QStringLiteral("A trace records everything programs send to their databases: connection strings "
+                       "with their passwords, statements and data. Trace only while you need it, then "
+                       "turn tracing off and clear the file."),
+        this);
+    Warning->setObjectName(QStringLiteral("laWarning"));
+    Warning->setWordWrap(true);
+    Layout->addWidget(Warning);
+
+    auto *Form = new QFormLayout;
+    FcbLocation = new QComboBox(this);
+    FcbLocation->setObjectName(QStringLiteral("cbLocation"));
+    FcbLocation->addItem(QString(), int(clUser));
+    FcbLocation->addItem(QString(), int(clSystem));
+    FcbLocation->setToolTip(QStringLiteral(
+        "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file "
+        "first and from the system's when yours does not have it."));
+    Form->addRow(QStringLiteral("Settings of:"), FcbLocation);
+
+    FcbTrace = new QCheckBox(QStringLiteral("Trace every ODBC call of programs that start from now on"), this);
+    FcbTrace->setObjectName(QStringLiteral("cbTrace"));
+    FcbTrace->setToolTip(QStringLiteral("Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads "
+                                        "it when it opens its first ODBC environment."));
+    Form->addRow(QString(), FcbTrace);
+
+    auto *FileRow = new QHBoxLayout;
+    FedTraceFile = new QLineEdit(this);
+    FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
+    FedTraceFile->setPlaceholderText(DefaultTraceFile() + QStringLiteral(" (iODBC's default)"));
+    FedTraceFile->setToolTip(QStringLiteral(
+        "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, "
+        "$T by the time the program started and $$ by a dollar sign; \"stderr\" writes to the "
+        "program's error output. Every program that starts tracing empties the file first."));
+    auto *Browse = new QPushButton(QStringLiteral("Browse..."), this);
+    Browse->setObjectName(QStringLiteral("buBrowse"));
+    FileRow->addWidget(FedTraceFile, 1);
+    FileRow->addWidget(Browse);
+    Form->addRow(QStringLiteral("Trace file:"), FileRow);
+    Layout->addLayout(Form);
+
+    FlaEffective = new QLabel(this);
+    FlaEffective->setObjectName(QStringLiteral("laEffective"));
+    FlaEffective->setWordWrap(true);
+    FlaEffective->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Layout->addWidget(FlaEffective);
+    Layout->addStretch(1);
+
+    auto *Buttons = new QHBoxLayout;
+    FbuSave = new QPushButton(QStringLiteral("Save"), this);
+    FbuSave->setObjectName(QStringLiteral("buSave"));
+    FbuOpen = new QPushButton(QStringLiteral("Open"), this);
+    FbuOpen->setObjectName(QStringLiteral("buOpen"));
+    FbuOpen->setToolTip(QStringLiteral("Shows the trace file as programs write it."));
+    FbuClear = new QPushButton(QStringLiteral("Clear..."), this);
+    FbuClear->setObjectName(QStringLiteral("buClear"));
+    Buttons->addWidget(FbuSave);
+    Buttons->addStretch(1);
+    Buttons->addWidget(FbuOpen);
+    Buttons->addWidget(FbuClear);
+    Layout->addLayout(Buttons);
+
+    connect(FcbLocation, &QComboBox::currentIndexChanged, this, [this] { ShowSettings(); });
+    connect(FcbTrace, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
+    connect(FedTraceFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(Browse, &QPushButton::clicked, this, &TTracingFrame::BrowseExecute);
+    connect(FbuSave, &QPushButton::clicked, this, &TTracingFrame::Save);
+    connect(FbuOpen, &QPushButton::clicked, this, &TTracingFrame::OpenTraceFile);
+    connect(FbuClear, &QPushButton::clicked, this, &TTracingFrame::ClearTraceFile);
+}
+
+void TTracingFrame::SetFileChooser(TFileChooser Chooser)
+{
+    FFileChooser = Chooser ? std::move(Chooser) : TFileChooser(ChooseFileWithDialog);
+}
+
+TODBCConfigLocation TTracingFrame::Location() const
+{
+    return static_cast<TODBCConfigLocation>(FcbLocation->currentData().toInt());
+}
+
+void TTracingFrame::SetLocation(TODBCConfigLocation Location)
+{
+    FcbLocation->setCurrentIndex(FcbLocation->findData(int(Location)));
+}
+
+void TTracingFrame::Init()
+{
+    // iODBC must never be handed a damaged odbc.ini; the data-source pages
+    // say which file it is and offer the repair.
+    const bool Damaged = !DataService->DamagedFiles(TCataloguePart::UserDataSources).empty()
+                         || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
+    setEnabled(!Damaged);
+    if (Damaged) {
+        FlaEffective->setText(QStringLiteral("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
+        return;
+    }
+    FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
+    FcbLocation->setItemText(0, QStringLiteral("Your configuration (%1)").arg(DisplayPath(DataSourceFilePath(clUser))));
+    FcbLocation->setItemText(1, QStringLiteral("All users (%1)").arg(DisplayPath(DataSourceFilePath(clSystem))));
+    ShowSettings();
+}
+
+void TTracingFrame::ShowSettings()
+{
+    const TTraceSettings &Settings = FConfiguration.At(Location());
+    const QSignalBlocker Block1(FcbTrace), Block2(FedTraceFile);
+    FcbTrace->setChecked(IsTraceOn(Settings.Trace));
+    FedTraceFile->setText(Settings.TraceFile);
+    ShowEffective();
+    UpdateButtons();
+}
+
+void TTracingFrame::ShowEffective()
+{
+    const bool UserDecides = !FConfiguration.User.Trace.isEmpty();
+    QString Text = FConfiguration.Enabled()
+                       ? QStringLiteral("Programs that start now trace into %1 (set by %2).")
+                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(UserDecides ? clUser : clSystem))
+                       : QStringLiteral("Programs that start now do not trace.");
+    if (FConfiguration.EffectiveTraceFile().startsWith(QLatin1String("/tmp/")))
+        Text += QStringLiteral(" The file is in a folder every user can see; a folder of your own is safer.");
+    if (RunningAsRoot())
+        Text += QStringLiteral(" A program running as root traces only into a file that does not exist yet: "
+                               "clear (remove) the old trace first.");
+    FlaEffective->setText(Text);
+}
+
+void TTracingFrame::UpdateButtons()
+{
+    FbuSave->setEnabled(EditedSettings() != FConfiguration.At(Location()));
+    const QString File = TraceFileName();
+    FbuClear->setEnabled(!File.isEmpty() && QFileInfo::exists(File));
+}
+
+TTraceSettings TTracingFrame::EditedSettings() const
+{
+    const TTraceSettings &Before = FConfiguration.At(Location());
+    TTraceSettings After = Before;
+    // An unchanged box keeps the word the file has ("yes", "on"...).
+    if (FcbTrace->isChecked() != IsTraceOn(Before.Trace))
+        After.Trace = FcbTrace->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    After.TraceFile = FedTraceFile->text().trimmed();
+    return After;
+}
+
+QString TTracingFrame::TraceFileName() const { return CurrentTraceFile(FConfiguration.EffectiveTraceFile()); }
+
+void TTracingFrame::BrowseExecute()
+{
+    const QString Current = FedTraceFile->text().isEmpty() ? DefaultTraceFile() : FedTraceFile->text();
+    const QString Chosen = FFileChooser(this, Current);
+    if (!Chosen.isEmpty())
+        FedTraceFile->setText(Chosen);
+}
+
+void TTracingFrame::Save()
+{
+    const TODBCConfigLocation Where = Location();
+    const TTraceSettings Before = FConfiguration.At(Where);
+    const TTraceSettings After = EditedSettings();
+    if (const QString Problem = FindTraceFileProblem(After.TraceFile); !Problem.isEmpty()) {
+        ShowError(Problem);
+        return;
+    }
+    QString Error;
+    const bool Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After, Error); });
+    if (!Saved) {
+        ShowError(Error + QStringLiteral(" ") + DescribeWriteProblem(Where));
+        Init();
+        return;
+    }
+    Init();
+    // Made before any program traces into it, so that iODBC never creates it
+    // readable by everyone.
+    if (FConfiguration.Enabled() && !NamesFilePerProgram(FConfiguration.EffectiveTraceFile())
+        && !PrepareTraceFile(TraceFileName(), RunningAsRoot(), Error))
+        ShowError(Error);
+    UpdateButtons();
+}
+
+void TTracingFrame::OpenTraceFile()
+{
+    const QString File = TraceFileName();
+    if (File.isEmpty()) {
+        ShowMessage({Caption,
+                     FConfiguration.EffectiveTraceFile().compare(QLatin1String("stderr"), Qt::CaseInsensitive) == 0
+                         ? QStringLiteral("The trace goes to each program's error output, not to a file.")
+                         : QStringLiteral("No program has written a trace file of this name yet."),
+                     QMessageBox::Information, QMessageBox::Ok});
+        return;
+    }
+    auto *Viewer = new TTraceViewer(File, this);
+    Viewer->setAttribute(Qt::WA_DeleteOnClose);
+    Viewer->show();
+}
+
+void TTracingFrame::ClearTraceFile()
+{
+    const QString File = TraceFileName();
+    if (File.isEmpty() || !QFileInfo::exists(File))
+        return;
+    const QString Question = QStringLiteral("Clear the trace file %1? What it holds is lost.").arg(File);
+    if (ShowMessage({Caption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+        != QMessageBox::Yes)
+        return;
+    QString Error;
+    if (!::ClearTraceFile(File, RunningAsRoot(), Error))
+        ShowError(Error);
+    UpdateButtons();
+}
