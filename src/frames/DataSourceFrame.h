@@ -3,6 +3,8 @@
 #include "dataservice/DSClasses.h"
 #include "frames/GridDataFrame.h"
 
+#include <map>
+
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
 class TDataSourceFrame final : public TGridDataFrame
@@ -40,4 +42,11 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+
+private:
+    // Why a data source's driver cannot be used (not installed, library
+    // missing), by driver name as iODBC lists it; empty when it can.
+    QString DriverProblem(const QString &DriverName) const;
+    // Registered drivers and their library, read with the list.
+    std::map<QString, QString> FDriverLibraries;
 };

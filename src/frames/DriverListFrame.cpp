@@ -44,7 +44,6 @@ QIcon StateIcon(TDriverState State)
 TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
     InitGrid();
-    Grid()->header()->setStretchLastSection(true);
     AddPageActions();
     SetGridDoubleClickHandler([this] {
         if (GetItemIndex() < 0)
