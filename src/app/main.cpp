@@ -1,5 +1,6 @@
 #include "app/ApplicationRun.h"
 #include "app/ConfigurationCheckCommand.h"
+#include "app/DriverRegistrationCommand.h"
 #include "app/QuorinApplication.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@ int main(int argc, char *argv[])
     if (WantsConfigurationCheck(argc, argv)) {
         QCoreApplication Application(argc, argv);
         return RunConfigurationCheck(stdout);
+    }
+    if (WantsDriverRegistration(argc, argv)) {
+        QCoreApplication Application(argc, argv);
+        return RunDriverRegistration(argc, argv, stdout);
     }
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Which configuration a list, record or operation addresses.
@@ -20,7 +21,15 @@ struct TODBCDriver
     QString FileName;
     QString SetupFileName;
     QString Version;
+    // False for a driver section of an odbcinst.ini that [ODBC Drivers] does
+    // not name: iODBC does not list it, the Drivers page shows it greyed.
+    bool Registered = true;
+    // The odbcinst.ini that holds the section (user first, as iODBC reads).
+    TODBCConfigLocation Location = clSystem;
 };
+
+struct TDriverSection;
+struct TDriverRegistration;
 
 // One data source. Params holds "key=value" entries in the order read or
 // added, values in their quoted connection-string form; the description is
@@ -104,6 +113,34 @@ public:
     bool DeleteDataSource(const QString &Name, uint16_t Request);
     QString GetSetupFileName(const QString &DriverName) const;
 
+    // Drivers (see DSDrivers.h). The driver sections of both odbcinst.ini
+    // files that iODBC does not list, as unregistered TODBCDriver records.
+    void LoadUnregisteredDrivers(TDriverList &List);
+    // The configuration whose odbcinst.ini holds Name's section (user
+    // first); nullopt when neither does.
+    std::optional<TODBCConfigLocation> DriverLocation(const QString &Name);
+    // The keys of driver Name's section in Location's odbcinst.ini, false
+    // when there is no such section.
+    bool LoadDriverSection(const QString &Name, TODBCConfigLocation Location, TDriverSection &Section);
+    // What registering Name would write (full library paths found, or why
+    // it cannot be registered); reads only.
+    TDriverRegistration PlanRegistration(const QString &Name, TODBCConfigLocation Location);
+    // Writes Plan: "Name = Installed" in [ODBC Drivers] and the full paths
+    // it found; every other key and section stays as it is. Messages on
+    // failure unless Quiet (the command line prints them itself).
+    bool RegisterDriver(const TDriverRegistration &Plan, bool Quiet = false);
+    // A new driver: its section and its line in [ODBC Drivers]. Refused
+    // (with a message) when the name or a key cannot be written or a driver
+    // of that name is in that file already.
+    bool AddDriver(const TDriverSection &Section);
+    // Only what Edited changes in Original (same name and file).
+    bool UpdateDriver(const TDriverSection &Original, const TDriverSection &Edited);
+    // The section and its line in [ODBC Drivers]; the file is read back to
+    // make sure both are gone.
+    bool RemoveDriver(const QString &Name, TODBCConfigLocation Location);
+    // User and system data sources whose driver is Name, as "name (user)".
+    QStringList DataSourcesUsingDriver(const QString &Name);
+
     // The damaged files among those Part is read from, checked now (a file
     // is read again only when it changed). Frames ask before each action and
     // show these instead of calling on.
@@ -145,6 +182,10 @@ public:
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
     bool CheckLastError(bool Quiet, const QString &Hint);
+    bool PrepareDriverWrite(TODBCConfigLocation Location);
+    bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
+                        const QString *Value);
+    QStringList DriverSectionNames(TODBCConfigLocation Location);
     bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
     bool RemoveValue(const TDataSourceName &DataSource, const QString &Key);
     QString CrashText(int Signal, const QString &DriverName);

@@ -145,6 +145,7 @@ TConnectionInfo TDataService::ConnectionTestAnswer(const TConnectionTest &Test,
     case TConnectionTestOutcome::Cancelled:
         throw Exception(QStringLiteral("The connection test was cancelled."));
     case TConnectionTestOutcome::Running:
+    case TConnectionTestOutcome::Answered:
         break;
     }
     throw Exception(QStringLiteral("The connection test has not finished."));

@@ -3,6 +3,7 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
 #include "dataservice/DSConnectionWire.h"
+#include "odbc/ODBCLibraryProbe.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -92,6 +93,14 @@ ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &
     }
 }
 
+ConnectionWire::TMessage LibraryReport(const QString &Library, const QString &Symbols)
+{
+    const TLibraryProbe Probe = ProbeLibrary(Library, Symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    return {TKind::LibraryReport,
+            {Probe.Loaded ? QStringLiteral("1") : QStringLiteral("0"), Probe.Error,
+             Probe.Found.join(QLatin1Char('\n'))}};
+}
+
 } // namespace
 
 int RunConnectionTestChild()
@@ -100,11 +109,16 @@ int RunConnectionTestChild()
     if (Reply.Get() < 0)
         return ExitNoReplyChannel;
     const std::optional<ConnectionWire::TMessage> Request = ConnectionWire::Decode(ReadRequest());
-    if (!Request || Request->Kind != TKind::Request) {
+    const bool Known = Request && (Request->Kind == TKind::Request || Request->Kind == TKind::CheckLibrary);
+    if (!Known) {
         WriteAll(Reply.Get(), ConnectionWire::Encode(
                                   {TKind::Failed, {QStringLiteral("The connection test received a damaged request.")}}));
         return ExitBadRequest;
     }
-    const ConnectionWire::TMessage Message = Answer(Request->Fields[0], Request->Fields[1]);
+    // A library check loads a driver's library and nothing else: a bad one
+    // ends this child, never the program.
+    const ConnectionWire::TMessage Message = Request->Kind == TKind::CheckLibrary
+                                                 ? LibraryReport(Request->Fields[0], Request->Fields[1])
+                                                 : Answer(Request->Fields[0], Request->Fields[1]);
     return WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
 }

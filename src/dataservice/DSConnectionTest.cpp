@@ -45,9 +45,25 @@ QString SignalName(int Signal)
 TConnectionTest::TConnectionTest(const QString &Program, const QString &ConnectionString,
                                  const QString &DriverManagerLibrary, int AnswerLimitSeconds,
                                  QObject *Parent)
-    : QObject(Parent),
-      FRequest(ConnectionWire::Encode({TKind::Request, {ConnectionString, DriverManagerLibrary}})),
-      FAnswerLimitSeconds(AnswerLimitSeconds)
+    : TConnectionTest(Program,
+                      ConnectionWire::Encode({TKind::Request, {ConnectionString, DriverManagerLibrary}}),
+                      AnswerLimitSeconds, Parent)
+{
+}
+
+std::unique_ptr<TConnectionTest> TConnectionTest::ForLibraryCheck(const QString &Program,
+                                                                  const QString &Library,
+                                                                  const QStringList &Symbols,
+                                                                  int AnswerLimitSeconds)
+{
+    const QByteArray Request =
+        ConnectionWire::Encode({TKind::CheckLibrary, {Library, Symbols.join(QLatin1Char('\n'))}});
+    return std::unique_ptr<TConnectionTest>(new TConnectionTest(Program, Request, AnswerLimitSeconds, nullptr));
+}
+
+TConnectionTest::TConnectionTest(const QString &Program, QByteArray Request, int AnswerLimitSeconds,
+                                 QObject *Parent)
+    : QObject(Parent), FRequest(std::move(Request)), FAnswerLimitSeconds(AnswerLimitSeconds)
 {
     FProcess.setProgram(Program);
     // What a driver writes to standard error still reaches the program's own.
@@ -155,6 +171,9 @@ void TConnectionTest::TakeReply(int ExitCode)
         FInfo = {Reply->Fields[0], Reply->Fields[1], Reply->Fields[2], Reply->Fields[3],
                  Reply->Fields[4]};
         Finish(TConnectionTestOutcome::Connected);
+    } else if (Reply && Reply->Kind == TKind::LibraryReport) {
+        FReplyFields = Reply->Fields;
+        Finish(TConnectionTestOutcome::Answered);
     } else if (Reply && Reply->Kind == TKind::Failed) {
         FMessage = Reply->Fields[0];
         Finish(TConnectionTestOutcome::Failed);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 // What a driver says about itself and its database once connected.
 struct TConnectionInfo
@@ -24,6 +25,7 @@ enum class TConnectionTestOutcome : uint8_t {
     Crashed,       // Signal holds the signal that ended the child
     NoAnswer,      // the answer limit passed
     Cancelled,
+    Answered,      // a library check's answer: ReplyFields holds it
 };
 
 // One connection attempt in a child process, so that a driver that crashes
@@ -40,6 +42,16 @@ public:
                     const QString &DriverManagerLibrary, int AnswerLimitSeconds,
                     QObject *Parent = nullptr);
     ~TConnectionTest() override;
+
+    // The same child, asked to load Library and look up Symbols instead of
+    // connecting (see DSDriverCheck.h): a library that crashes or hangs in
+    // its constructors takes only the child with it.
+    static std::unique_ptr<TConnectionTest> ForLibraryCheck(const QString &Program, const QString &Library,
+                                                            const QStringList &Symbols,
+                                                            int AnswerLimitSeconds);
+    // The fields of a library check's answer: loaded ("1"/"0"), the
+    // loader's reason, the entry points found (one per line).
+    const QStringList &ReplyFields() const { return FReplyFields; }
 
     void Start();
     void Cancel();
@@ -61,6 +73,7 @@ signals:
     void Finished();
 
 private:
+    TConnectionTest(const QString &Program, QByteArray Request, int AnswerLimitSeconds, QObject *Parent);
     void ProcessStarted();
     void ProcessFailedToStart();
     void ProcessFinished(int ExitCode, QProcess::ExitStatus Status);
@@ -78,6 +91,7 @@ private:
     int FAnswerLimitSeconds;
     TConnectionTestOutcome FOutcome = TConnectionTestOutcome::Running;
     TConnectionInfo FInfo;
+    QStringList FReplyFields;
     QString FMessage;
     int FSignal = 0;
     bool FEnding = false;

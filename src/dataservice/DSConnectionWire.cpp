@@ -30,6 +30,10 @@ int FieldCountOf(TKind Kind)
         return 5;
     case TKind::Failed:
         return 1;
+    case TKind::CheckLibrary:
+        return 2;
+    case TKind::LibraryReport:
+        return 3;
     }
     return -1;
 }

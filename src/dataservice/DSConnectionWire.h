@@ -21,6 +21,8 @@ enum class TKind : uint8_t {
     Request = 1,     // connection string, driver-manager library (empty: default)
     Connected = 2,   // DBMS name, DBMS version, driver name, driver version, driver ODBC version
     Failed = 3,      // the message for the user
+    CheckLibrary = 4,   // library path, entry point names (one per line)
+    LibraryReport = 5,  // "1" loaded or "0", the loader's reason, entry points found (one per line)
 };
 
 struct TMessage

@@ -75,9 +75,17 @@ QString DataSourceFilePath(TODBCConfigLocation Location)
         .Path;
 }
 
-QString DescribeWriteProblem(TODBCConfigLocation Location)
+QString DriverFilePath(TODBCConfigLocation Location)
 {
-    const QString File = DataSourceFilePath(Location);
+    return ConfigurationFile(Location == clSystem ? TConfigFileRole::SystemDrivers
+                                                  : TConfigFileRole::UserDrivers)
+        .Path;
+}
+
+namespace {
+
+QString DescribeFileWriteProblem(const QString &File, const QString &SystemText)
+{
     const QFileInfo Info(File);
     const QString Target = Info.exists() ? File : Info.absolutePath();
     if (Writable(Target))
@@ -86,9 +94,25 @@ QString DescribeWriteProblem(TODBCConfigLocation Location)
                        ? QStringLiteral("The file %1 cannot be written by this user.").arg(File)
                        : QStringLiteral("The file %1 cannot be created: the folder is not writable "
                                         "by this user.").arg(File);
-    if (Location == clSystem)
-        Text += QStringLiteral(" Changing system data sources needs administrator rights.");
-    return Text;
+    return Text + SystemText;
+}
+
+} // namespace
+
+QString DescribeWriteProblem(TODBCConfigLocation Location)
+{
+    return DescribeFileWriteProblem(
+        DataSourceFilePath(Location),
+        Location == clSystem ? QStringLiteral(" Changing system data sources needs administrator rights.")
+                             : QString());
+}
+
+QString DescribeDriverWriteProblem(TODBCConfigLocation Location)
+{
+    return DescribeFileWriteProblem(
+        DriverFilePath(Location),
+        Location == clSystem ? QStringLiteral(" Changing system drivers needs administrator rights.")
+                             : QString());
 }
 
 namespace DSBackup {

@@ -9,11 +9,16 @@
 // (ConfigFileCheck.h resolves them as iODBC does).
 QString DataSourceFilePath(TODBCConfigLocation Location);
 
+// The odbcinst.ini files the Drivers page changes.
+QString DriverFilePath(TODBCConfigLocation Location);
+
 // What a user can be told when a write of Location's file failed and the
 // installer's own message says nothing of why: the file (or the folder it
 // would be made in) is not writable by this user, and the system file needs
 // administrator rights. Empty when the file looks writable.
 QString DescribeWriteProblem(TODBCConfigLocation Location);
+// The same for Location's odbcinst.ini.
+QString DescribeDriverWriteProblem(TODBCConfigLocation Location);
 
 // Copies of the configuration files, taken before the program changes them,
 // in ODBCPlatform::BackupFolder(), readable by their owner only. A copy is

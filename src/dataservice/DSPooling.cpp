@@ -71,11 +71,6 @@ bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 
 } // namespace
 
-QString DriverFilePath(TODBCConfigLocation Location)
-{
-    return ConfigurationFile(Location == clSystem ? TConfigFileRole::SystemDrivers : TConfigFileRole::UserDrivers).Path;
-}
-
 TPoolingSettings LoadPoolingSettings(TDataService &Service)
 {
     Service.LoadDrivers();

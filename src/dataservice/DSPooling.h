@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSFiles.h"
 
 #include <QString>
 #include <vector>
@@ -43,9 +44,6 @@ struct TPoolingSettings
     TPoolingValue RetryWait;
     std::vector<TDriverPooling> Drivers;   // the drivers iODBC lists, in its order
 };
-
-// The file of Location's odbcinst.ini.
-QString DriverFilePath(TODBCConfigLocation Location);
 
 // Reads the settings; the drivers are the ones SQLDrivers lists.
 TPoolingSettings LoadPoolingSettings(TDataService &Service);

@@ -1,5 +1,7 @@
 #include "dataservice/DSRules.h"
 
+#include "dataservice/DSDrivers.h"
+
 #include "dataservice/DSText.h"
 
 #include <algorithm>
@@ -99,6 +101,35 @@ QString FindUnwritableText(const TDataSourceName &Record)
         if (ContainsControlCharacter(ParamValue(Entry)))
             return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
     }
+    return QString();
+}
+
+QString FindUnwritableDriverText(const TDriverSection &Section)
+{
+    const QString &Name = Section.Name;
+    if (Name.isEmpty())
+        return QStringLiteral("The driver needs a name.");
+    if (ContainsControlCharacter(Name))
+        return QStringLiteral("The driver name") + ControlCharacterTail;
+    if (Name.contains(QLatin1Char('[')) || Name.contains(QLatin1Char(']')) || IsMisreadKeyword(Name))
+        return QStringLiteral("The driver name \"%1\" cannot be written: it names a section and a key "
+                              "of [ODBC Drivers], so it may hold no \"[\", \"]\" or \"=\", start "
+                              "with no \";\" or \"#\" and have no blanks at either end.")
+            .arg(Name);
+    if (IsReservedDriverSection(Name))
+        return QStringLiteral("\"%1\" is the name of a section that holds no driver.").arg(Name);
+    for (const QString &Entry : Section.Params) {
+        const QString Keyword = ParamKeyword(Entry);
+        if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
+            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
+                .arg(Keyword.simplified());
+        if (IsMisreadKeyword(Keyword))
+            return MisreadKeywordText(QStringLiteral("The keyword \"%1\"").arg(Keyword));
+        if (ContainsControlCharacter(ParamValue(Entry)))
+            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
+    }
+    if (Section.Value(QStringLiteral("Driver")).isEmpty())
+        return QStringLiteral("The driver needs a driver library (the Driver key).");
     return QString();
 }
 

@@ -45,6 +45,13 @@ bool HoldsPassword(const TDataSourceName &Record);
 // What the configuration file cannot take from a data source, as the message
 // that names the field; empty when all of it can be written.
 QString FindUnwritableText(const TDataSourceName &Record);
+// What an odbcinst.ini file cannot take from a driver section: a name that
+// is empty, has blanks at either end, holds a control character, "[", "]"
+// or "=" (the name is also a key of [ODBC Drivers]), or is one of the
+// sections that hold no driver; a keyword or value as for data sources; no
+// Driver key. Empty when all of it can be written.
+QString FindUnwritableDriverText(const TDriverSection &Section);
+
 // The same for one row of the editor's grid, named by its row as the user
 // sees it (Row counts from 1); Column tells the cell at fault (0 keyword,
 // 1 value).

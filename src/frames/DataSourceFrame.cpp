@@ -1,12 +1,14 @@
 #include "frames/DataSourceFrame.h"
 
 #include "dataservice/DSFiles.h"
+#include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -80,6 +82,10 @@ void TDataSourceFrame::Init()
         // The rows show name, description and driver only, and the records go
         // once shown; configuring a data source reads its keys afresh.
         DataService->LoadDataSources(ConfigLocation, List, TDataSourceLoad::Description);
+        FDriverLibraries.clear();
+        DataService->LoadDrivers();
+        for (const auto &Driver : DataService->Drivers)
+            FDriverLibraries[Driver->Name.toUpper()] = Driver->FileName;
         InternalLoad(List);
     });
 }
@@ -109,6 +115,21 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     Row->setText(dsName, DataSource.Name);
     Row->setText(dsDescription, DataSource.Description);
     Row->setText(dsDriver, DataSource.DriverName);
+    if (const QString Problem = DriverProblem(DataSource.DriverName); !Problem.isEmpty()) {
+        Row->setIcon(dsDriver, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        Row->setToolTip(dsDriver, Problem + QStringLiteral(" Configure opens the generic editor."));
+    }
+}
+
+QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
+{
+    // Names compare as the installer compares them: ASCII letters folded.
+    const auto Found = FDriverLibraries.find(DriverName.toUpper());
+    if (Found == FDriverLibraries.end())
+        return QStringLiteral("The driver \"%1\" is not installed.").arg(DriverName);
+    if (FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/')))
+        return QStringLiteral("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
+    return QString();
 }
 
 int TDataSourceFrame::CompareItems(const void *Record1, const void *Record2) const

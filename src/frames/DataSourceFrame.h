@@ -5,6 +5,8 @@
 
 class QLabel;
 
+#include <map>
+
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
 class TDataSourceFrame final : public TGridDataFrame
@@ -51,4 +53,9 @@ private:
     void ShowFile();
 
     QLabel *FlaFile = nullptr;
+    // Why a data source's driver cannot be used (not installed, library
+    // missing), by driver name as iODBC lists it; empty when it can.
+    QString DriverProblem(const QString &DriverName) const;
+    // Registered drivers and their library, read with the list.
+    std::map<QString, QString> FDriverLibraries;
 };

@@ -1,23 +1,87 @@
 #include "frames/DriverListFrame.h"
 
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSDrivers.h"
+#include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/DriverEditor.h"
+#include "widgets/ActionButton.h"
+#include "widgets/IdleActions.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <unistd.h>
 
 namespace {
 
-enum TDriverColumn { dcDriver, dcVersion, dcFile };
+enum TDriverColumn { dcDriver, dcVersion, dcFile, dcStatus };
+constexpr int RegisteredRole = Qt::UserRole;
+constexpr int LocationRole = Qt::UserRole + 1;
+const QString ActionCaption = QStringLiteral("Drivers");
 
 const TODBCDriver &AsDriver(const void *Record) { return *static_cast<const TODBCDriver *>(Record); }
+
+QIcon StateIcon(TDriverState State)
+{
+    QStyle *Style = QApplication::style();
+    switch (State) {
+    case TDriverState::OK: return Style->standardIcon(QStyle::SP_DialogApplyButton);
+    case TDriverState::NotChecked: return QIcon();
+    case TDriverState::SetupProblem:
+    case TDriverState::NotRegistered: return Style->standardIcon(QStyle::SP_MessageBoxWarning);
+    default: return Style->standardIcon(QStyle::SP_MessageBoxCritical);
+    }
+}
 
 } // namespace
 
 TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
     InitGrid();
-    // Nothing here can be changed; the frame never shows its buttons.
-    SetReadOnly(true);
+    AddPageActions();
+    SetGridDoubleClickHandler([this] {
+        if (GetItemIndex() < 0)
+            return;
+        if (Grid()->currentColumn() == dcStatus)
+            ShowCheckDetails();
+        else
+            EditRecord();
+    });
+}
+
+QAction *TDriverListFrame::AddPageAction(const QString &Name, const QString &Text,
+                                         std::function<void()> Execute, std::function<bool()> Update)
+{
+    auto *Action = new QAction(Text, this);
+    Action->setObjectName(Name);
+    connect(Action, &QAction::triggered, this, [this, Execute = std::move(Execute)] {
+        Execute();
+    });
+    IdleActions::Register(Action, std::move(Update));
+    auto *Button = new QPushButton(ActionPanel());
+    Button->setObjectName(QStringLiteral("bu") + Name.mid(3));
+    BindButtonToAction(Button, Action);
+    auto *Layout = qobject_cast<QVBoxLayout *>(ActionPanel()->layout());
+    // Before the filler that keeps the buttons at the top.
+    Layout->insertWidget(Layout->count() - 1, Button);
+    return Action;
+}
+
+void TDriverListFrame::AddPageActions()
+{
+    FactRegister = AddPageAction(QStringLiteral("actRegister"), QStringLiteral("Register"),
+                                 [this] { RegisterSelected(); },
+                                 [this] { return GetItemIndex() >= 0 && !SelectedIsRegistered(); });
+    FactRegisterAll = AddPageAction(QStringLiteral("actRegisterAll"), QStringLiteral("Register All"),
+                                    [this] { RegisterAll(); }, [this] { return HasUnregistered(); });
+    FactCheck = AddPageAction(QStringLiteral("actCheck"), QStringLiteral("Check"),
+                              [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
 }
 
 void TDriverListFrame::Init()
@@ -26,13 +90,26 @@ void TDriverListFrame::Init()
         return;
     WithRelease([&] {
         DataService->LoadDrivers();
-        // Sorts the service's own list in place: it stays in display order.
-        InternalLoad(DataService->Drivers);
+        if (FChooser) {
+            // Sorts the service's own list in place: it stays in display order.
+            InternalLoad(DataService->Drivers);
+            return;
+        }
+        Sort(DataService->Drivers);
+        FRows.clear();
+        for (const auto &Driver : DataService->Drivers)
+            FRows.push_back(std::make_unique<TODBCDriver>(*Driver));
+        TDriverList Unregistered;
+        DataService->LoadUnregisteredDrivers(Unregistered);
+        for (auto &Driver : Unregistered)
+            FRows.push_back(std::move(Driver));
+        InternalLoad(FRows);
     });
 }
 
 void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
 {
+    FChooser = true;
     SetReadOnly(true);
     SetGridDoubleClickHandler(std::move(OnDoubleClick));
     Init();
@@ -41,20 +118,42 @@ void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
 QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }
 QString TDriverListFrame::GetVersion() const { return SelectedText(dcVersion); }
 QString TDriverListFrame::GetFileName() const { return SelectedText(dcFile); }
+QString TDriverListFrame::GetStatus() const { return SelectedText(dcStatus); }
+
+bool TDriverListFrame::SelectedIsRegistered() const
+{
+    const QTreeWidgetItem *Row = Grid()->currentItem();
+    return Row && Row->data(dcDriver, RegisteredRole).toBool();
+}
+
+TODBCConfigLocation TDriverListFrame::SelectedLocation() const
+{
+    const QTreeWidgetItem *Row = Grid()->currentItem();
+    return Row ? TODBCConfigLocation(Row->data(dcDriver, LocationRole).toInt()) : clSystem;
+}
+
+bool TDriverListFrame::HasUnregistered() const
+{
+    for (int I = 0; I < Grid()->topLevelItemCount(); ++I)
+        if (!Grid()->topLevelItem(I)->data(dcDriver, RegisteredRole).toBool())
+            return true;
+    return false;
+}
 
 void TDriverListFrame::ConfigureColumn(int Index)
 {
     switch (Index) {
-    case dcDriver: Grid()->setColumnWidth(Index, 250); break;
+    case dcDriver: Grid()->setColumnWidth(Index, 200); break;
     case dcVersion: Grid()->setColumnWidth(Index, 60); break;
-    case dcFile: Grid()->setColumnWidth(Index, 300); break;
+    case dcFile: Grid()->setColumnWidth(Index, 280); break;
+    case dcStatus: Grid()->setColumnWidth(Index, 200); break;
     default: break;
     }
 }
 
 QStringList TDriverListFrame::GetColumns() const
 {
-    return {QStringLiteral("Driver"), QStringLiteral("Version"), QStringLiteral("File")};
+    return {QStringLiteral("Driver"), QStringLiteral("Version"), QStringLiteral("File"), QStringLiteral("Status")};
 }
 
 void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
@@ -63,9 +162,207 @@ void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     Row->setText(dcDriver, Driver.Name);
     Row->setText(dcVersion, Driver.Version);
     Row->setText(dcFile, Driver.FileName);
+    Row->setData(dcDriver, RegisteredRole, Driver.Registered);
+    Row->setData(dcDriver, LocationRole, int(Driver.Location));
+    if (FChooser)
+        return;
+    if (!Driver.Registered) {
+        const QString Reason =
+            QStringLiteral("Not registered: [ODBC Drivers] of the %1 does not name it, so iODBC does not "
+                           "list it. Register adds it (with the library's full path).")
+                .arg(DriverFileName(Driver.Location));
+        for (int Column = 0; Column < Grid()->columnCount(); ++Column) {
+            Row->setForeground(Column, Grid()->palette().brush(QPalette::Disabled, QPalette::Text));
+            Row->setToolTip(Column, Reason);
+        }
+    }
+    if (const auto Found = FChecks.find(Driver.Name); Found != FChecks.end()) {
+        ShowStatus(Row, Found->second);
+    } else if (!Driver.Registered) {
+        ShowStatus(Row, {TDriverState::NotRegistered, QStringLiteral("Not registered"), {}});
+    } else if (FindDriverLibrary(Driver.FileName).isEmpty()) {
+        ShowStatus(Row, {TDriverState::LibraryNotFound, QStringLiteral("Library not found"),
+                         {QStringLiteral("%1 does not exist.").arg(Driver.FileName)}});
+    }
+}
+
+void TDriverListFrame::ShowStatus(QTreeWidgetItem *Row, const TDriverCheck &Check)
+{
+    Row->setText(dcStatus, Check.Text);
+    Row->setIcon(dcStatus, StateIcon(Check.State));
+    Row->setToolTip(dcStatus, Check.Details.join(QLatin1Char('\n')));
 }
 
 int TDriverListFrame::CompareItems(const void *Record1, const void *Record2) const
 {
-    return CompareNamesASCIIFolded(AsDriver(Record1).Name, AsDriver(Record2).Name);
+    // Registered drivers first; the page's own list only.
+    const TODBCDriver &Driver1 = AsDriver(Record1);
+    const TODBCDriver &Driver2 = AsDriver(Record2);
+    if (Driver1.Registered != Driver2.Registered)
+        return Driver1.Registered ? -1 : 1;
+    return CompareNamesASCIIFolded(Driver1.Name, Driver2.Name);
+}
+
+// ---------------------------------------------------------------------------
+// Register
+
+void TDriverListFrame::RegisterSelected()
+{
+    if (GetItemIndex() < 0 || SelectedIsRegistered())
+        return;
+    Register({{GetDriverName(), SelectedLocation()}});
+}
+
+void TDriverListFrame::RegisterAll()
+{
+    std::vector<std::pair<QString, TODBCConfigLocation>> Drivers;
+    for (int I = 0; I < Grid()->topLevelItemCount(); ++I) {
+        const QTreeWidgetItem *Row = Grid()->topLevelItem(I);
+        if (!Row->data(dcDriver, RegisteredRole).toBool())
+            Drivers.emplace_back(Row->text(dcDriver), TODBCConfigLocation(Row->data(dcDriver, LocationRole).toInt()));
+    }
+    if (!Drivers.empty())
+        Register(Drivers);
+}
+
+void TDriverListFrame::Register(const std::vector<std::pair<QString, TODBCConfigLocation>> &Drivers)
+{
+    if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
+        return;
+    const bool Changed = WithRelease([&] {
+        std::vector<TDriverRegistration> Plans;
+        QStringList Lines;
+        for (const auto &[Name, Location] : Drivers) {
+            Plans.push_back(DataService->PlanRegistration(Name, Location));
+            Lines << QStringLiteral("%1 (%2)").arg(Plans.back().Describe(), DriverFilePath(Location));
+        }
+        const bool AnyPossible = std::any_of(Plans.cbegin(), Plans.cend(),
+                                             [](const TDriverRegistration &Plan) { return Plan.CanRegister(); });
+        if (!AnyPossible) {
+            ShowMessage({QStringLiteral("Error"), Lines.join(QLatin1Char('\n')), QMessageBox::Critical, QMessageBox::Ok});
+            return false;
+        }
+        // The paths are shown before anything is written.
+        const TMessageRequest Question{
+            ActionCaption,
+            QStringLiteral("Register these drivers? This writes:\n\n%1").arg(Lines.join(QLatin1Char('\n'))),
+            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+        if (ShowMessage(Question) != QMessageBox::Yes)
+            return false;
+        bool Any = false;
+        for (const TDriverRegistration &Plan : Plans)
+            if (Plan.CanRegister())
+                Any = DataService->RegisterDriver(Plan) || Any;
+        return Any;
+    });
+    if (Changed)
+        Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Add, configure, remove
+
+void TDriverListFrame::AddRecord()
+{
+    if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
+        return;
+    TDriverSection Section;
+    Section.Location = ::geteuid() == 0 ? clSystem : clUser;
+    TDriverEditor Editor(this, Section, true);
+    if (Editor.exec() != QDialog::Accepted)
+        return;
+    const TDriverSection Edited = Editor.Section();
+    if (WithRelease([&] { return DataService->AddDriver(Edited); }))
+        Refresh();
+}
+
+void TDriverListFrame::EditRecord()
+{
+    if (GetItemIndex() < 0 || ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
+        return;
+    const QString Name = GetDriverName();
+    TDriverSection Original;
+    const bool Found = WithRelease([&] {
+        const std::optional<TODBCConfigLocation> Location = DataService->DriverLocation(Name);
+        return Location && DataService->LoadDriverSection(Name, *Location, Original);
+    });
+    if (!Found) {
+        ShowMessage({QStringLiteral("Error"),
+                     QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name),
+                     QMessageBox::Critical, QMessageBox::Ok});
+        return;
+    }
+    TDriverEditor Editor(this, Original, false);
+    if (Editor.exec() != QDialog::Accepted)
+        return;
+    const TDriverSection Edited = Editor.Section();
+    if (WithRelease([&] { return DataService->UpdateDriver(Original, Edited); }))
+        Refresh();
+}
+
+void TDriverListFrame::RemoveRecord()
+{
+    if (GetItemIndex() < 0 || ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
+        return;
+    const QString Name = GetDriverName();
+    std::optional<TODBCConfigLocation> Location;
+    QStringList Users;
+    WithRelease([&] {
+        Location = DataService->DriverLocation(Name);
+        Users = DataService->DataSourcesUsingDriver(Name);
+    });
+    if (!Location) {
+        ShowMessage({QStringLiteral("Error"),
+                     QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name),
+                     QMessageBox::Critical, QMessageBox::Ok});
+        return;
+    }
+    QString Text = QStringLiteral("Are you sure you want to remove the driver \"%1\" from the %2 (%3)?")
+                       .arg(Name, DriverFileName(*Location), DriverFilePath(*Location));
+    if (!Users.isEmpty())
+        Text += QStringLiteral("\n\nThese data sources use it and will not work without it:\n%1")
+                    .arg(Users.join(QLatin1Char('\n')));
+    if (ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+        != QMessageBox::Yes)
+        return;
+    if (WithRelease([&] { return DataService->RemoveDriver(Name, *Location); })) {
+        FChecks.erase(Name);
+        Refresh();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Check
+
+void TDriverListFrame::CheckSelected()
+{
+    const int Index = GetItemIndex();
+    if (Index < 0)
+        return;
+    QTreeWidgetItem *Row = Grid()->currentItem();
+    TODBCDriver Driver;
+    Driver.Name = GetDriverName();
+    Driver.FileName = GetFileName();
+    Driver.Registered = SelectedIsRegistered();
+    for (const auto &Record : FRows)
+        if (Record->Name == Driver.Name)
+            Driver.SetupFileName = Record->SetupFileName;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TDriverCheck Check = CheckDriver(Driver, TDataService::ConnectionTestProgram());
+    QApplication::restoreOverrideCursor();
+    FChecks[Driver.Name] = Check;
+    ShowStatus(Row, Check);
+}
+
+void TDriverListFrame::ShowCheckDetails()
+{
+    const auto Found = FChecks.find(GetDriverName());
+    if (Found == FChecks.end()) {
+        CheckSelected();
+        return;
+    }
+    ShowMessage({ActionCaption,
+                 QStringLiteral("%1: %2\n\n%3").arg(GetDriverName(), Found->second.Text,
+                                                    Found->second.Details.join(QLatin1Char('\n'))),
+                 Found->second.IsFault() ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok});
 }

@@ -50,6 +50,30 @@ QString BackupFolder()
 }
 #endif
 
+#if defined(Q_OS_MACOS)
+QStringList DriverLibraryFolders()
+{
+    return {QStringLiteral("/usr/local/lib"), QStringLiteral("/opt/homebrew/lib"),
+            QStringLiteral("/Library/ODBC")};
+}
+#else
+QStringList DriverLibraryFolders()
+{
+    // Debian's driver packages install into the multiarch "odbc" folder.
+    QStringList Folders;
+#if defined(__x86_64__)
+    Folders << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc") << QStringLiteral("/usr/lib/x86_64-linux-gnu");
+#elif defined(__aarch64__)
+    Folders << QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc") << QStringLiteral("/usr/lib/aarch64-linux-gnu");
+#elif defined(__i386__)
+    Folders << QStringLiteral("/usr/lib/i386-linux-gnu/odbc") << QStringLiteral("/usr/lib/i386-linux-gnu");
+#endif
+    Folders << QStringLiteral("/usr/lib/odbc") << QStringLiteral("/usr/local/lib")
+            << QStringLiteral("/usr/local/lib/odbc");
+    return Folders;
+}
+#endif
+
 QString IODBCLibraryFolder()
 {
     const QString &Override = IODBCFolderOverride();

@@ -42,6 +42,11 @@ QString BackupFolder();
 // FileDSNPath in odbcinst.ini names one.
 QString DefaultFileDSNFolder();
 
+// The folders a driver package puts its libraries in, looked through in this
+// order when odbcinst.ini names a driver or setup library by its bare file
+// name (which iODBC itself does not look for).
+QStringList DriverLibraryFolders();
+
 // The files iODBC tries for Role, in the order it tries them: the one its
 // environment variable names first, then the platform's usual place. iODBC
 // reads the first of them it may read.

@@ -375,6 +375,12 @@ bool TODBCInst::GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString 
 QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *Entry,
                                         const QString &FileName, std::optional<uint32_t> Mode)
 {
+    return ReadProfileString(Section.constData(), Entry, FileName, Mode);
+}
+
+QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry,
+                                        const QString &FileName, std::optional<uint32_t> Mode)
+{
     const QByteArray File = FileName.toUtf8();
     for (int32_t Size = FirstProfileBufferSize;; Size *= 2) {
         // Cleared on purpose: iODBC leaves a cut value unterminated and then
@@ -384,7 +390,7 @@ QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *E
         if (!SelectConfigMode(Mode))
             return QByteArray();
         const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString,
-                                              Section.constData(),
+                                              Section,
                                               Entry,
                                               "",
                                               Buffer.data(),
@@ -395,7 +401,7 @@ QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *E
         // A cut value comes back as Size - 1 bytes, a cut key list as Size
         // bytes; a text that just fits looks the same, and reading it once
         // more with room to spare tells them apart.
-        const int32_t FilledAt = Entry ? Size - 1 : Size;
+        const int32_t FilledAt = Entry || !Section ? Size - 1 : Size;
         if (Count < FilledAt || Size >= LargestProfileBufferSize)
             return Buffer.left(std::min(Count, Size));
     }
@@ -610,10 +616,22 @@ bool TODBCInst::WriteInstallerString(const QString &Section, const QString &Key,
 bool TODBCInst::RemoveInstallerString(const QString &Section, const QString &Key)
 {
     LibraryOrRaise();
+    const QByteArray SectionBytes = Section.toUtf8();
+    const QByteArray KeyBytes = Key.toUtf8();
+    // A null entry removes the section, a null string the entry.
     return FSQLWritePrivateProfileString
-           && FSQLWritePrivateProfileString(Section.toUtf8().constData(), Key.toUtf8().constData(), nullptr,
+           && FSQLWritePrivateProfileString(SectionBytes.constData(),
+                                            Key.isEmpty() ? nullptr : KeyBytes.constData(),
+                                            nullptr,
                                             "odbcinst.ini")
                   != 0;
+}
+
+QString TODBCInst::GetSectionList(const QString &FileName)
+{
+    LibraryOrRaise();
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    return QString::fromUtf8(ReadProfileString(static_cast<const char *>(nullptr), nullptr, FileName, Mode));
 }
 
 // ---------------------------------------------------------------------------

@@ -181,8 +181,12 @@ public:
     // Writes one key of the installer's own configuration ("odbcinst.ini")
     // in the selected configuration mode.
     bool WriteInstallerString(const QString &Section, const QString &Key, const QString &Value);
-    // Removes Key from Section of "odbcinst.ini" in the selected mode.
+    // Removes Key from Section of "odbcinst.ini", or with an empty Key the
+    // whole section, in the selected configuration mode.
     bool RemoveInstallerString(const QString &Section, const QString &Key);
+    // The names of the sections of FileName in the selected configuration
+    // mode, each followed by a NUL character.
+    QString GetSectionList(const QString &FileName);
 
 protected:
     void DoInitLibrary() override;
@@ -232,6 +236,9 @@ private:
                            const QStringList *Listed);
     QByteArray ReadProfileString(const QByteArray &Section, const char *Entry,
                                  const QString &FileName, std::optional<uint32_t> Mode);
+    // Section null lists the file's sections.
+    QByteArray ReadProfileString(const char *Section, const char *Entry, const QString &FileName,
+                                 std::optional<uint32_t> Mode);
     bool WriteProfileString(const QByteArray &Section, const QByteArray &Entry, const char *Text);
     void RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key, int Number,
                                     std::optional<uint32_t> Mode);

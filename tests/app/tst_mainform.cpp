@@ -349,7 +349,8 @@ void TestMainForm::framesFillTheirPages()
         const char *Page;
         bool ReadOnly;
     } Expected[] = {
-        {Form.DriverListFrame(), "DriverListFrame", "DriversTab", true},
+        // The Drivers page has its actions too (register, add, check...).
+        {Form.DriverListFrame(), "DriverListFrame", "DriversTab", false},
         {Form.UserDataSourceFrame(), "UserDataSourceFrame", "UserDataSourcesTab", false},
         {Form.SystemDataSourceFrame(), "SystemDataSourceFrame", "SystemDataSourcesTab", false},
         {Form.FileDataSourceFrame(), "FileDataSourceFrame", "FileDataSourcesTab", false},

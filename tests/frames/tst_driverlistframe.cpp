@@ -1,4 +1,6 @@
 #include "frames/DriverListFrame.h"
+#include "dialogs/DriverEditor.h"
+#include "DialogFixture.h"
 #include "odbc/Exception.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
@@ -6,6 +8,8 @@
 #include "TestSupport.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -42,12 +46,12 @@ private slots:
     // list is left in that order.
     void listsDriversInFoldedNameOrder();
 
-    // Columns and the read-only look are there from construction.
-    void startsReadOnlyWithItsColumns();
+    // Columns and the page's actions are there from construction.
+    void startsWithItsColumnsAndActions();
 
-    // Nothing on the "Drivers" page can be edited: a double-click on a row
-    // does nothing, and opens nothing.
-    void doubleClickOnADriverDoesNothing();
+    // A double-click on a row configures that driver: the driver editor
+    // opens on its section.
+    void doubleClickOnADriverOpensItsEditor();
 
     // Getters read the selected row, empty without one.
     void gettersReadTheSelectedRow();
@@ -76,15 +80,17 @@ void TestDriverListFrame::listsDriversInFoldedNameOrder()
     QCOMPARE(Frame.GetItemIndex(), -1);
 }
 
-void TestDriverListFrame::startsReadOnlyWithItsColumns()
+void TestDriverListFrame::startsWithItsColumnsAndActions()
 {
     TDriverListFrame Frame(nullptr);
-    QVERIFY(Frame.GetReadOnly());
-    QVERIFY(Frame.ActionPanel()->isHidden());
+    QVERIFY(!Frame.GetReadOnly());
+    QVERIFY(Frame.findChild<QPushButton *>("buRegister"));
+    QVERIFY(Frame.findChild<QPushButton *>("buRegisterAll"));
+    QVERIFY(Frame.findChild<QPushButton *>("buCheck"));
     QTreeWidget *Grid = Frame.Grid();
-    QCOMPARE(Grid->columnCount(), 3);
-    const QStringList Captions{"Driver", "Version", "File"};
-    const QList<int> Widths{250, 60, 300};
+    QCOMPARE(Grid->columnCount(), 4);
+    const QStringList Captions{"Driver", "Version", "File", "Status"};
+    const QList<int> Widths{200, 60, 280};
     for (int I = 0; I < 3; ++I) {
         QCOMPARE(Grid->headerItem()->text(I), Captions[I]);
         QCOMPARE(Grid->columnWidth(I), Widths[I]);
@@ -92,7 +98,7 @@ void TestDriverListFrame::startsReadOnlyWithItsColumns()
     QCOMPARE(Frame.GetCount(), 0);
 }
 
-void TestDriverListFrame::doubleClickOnADriverDoesNothing()
+void TestDriverListFrame::doubleClickOnADriverOpensItsEditor()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
@@ -107,13 +113,19 @@ void TestDriverListFrame::doubleClickOnADriverDoesNothing()
     QTreeWidget *Grid = Frame.Grid();
     const QPoint Row = Grid->visualItemRect(Grid->topLevelItem(0)).center();
     QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Row);
+    QString EditedName;
+    QString EditedLibrary;
+    TestSupport::OnNextModal<TDriverEditor>([&](TDriverEditor *Editor) {
+        EditedName = Editor->edName()->text();
+        EditedLibrary = Editor->edDriver()->text();
+        Editor->reject();
+    });
     QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Row);
     TestSupport::waitForIdle();
     QCOMPARE(Frame.GetItemIndex(), 0);
-    QCOMPARE(ColumnTexts(Frame, 0), QStringList{"SQLite3"});
+    QCOMPARE(EditedName, QString("SQLite3"));
+    QCOMPARE(EditedLibrary, TTempODBCEnv::sqliteDriverPath());
     QVERIFY(Messages.Shown.isEmpty());
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QCOMPARE(QApplication::topLevelWidgets().count(&Frame), 1);
 }
 
 void TestDriverListFrame::gettersReadTheSelectedRow()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "dataservice/DSClasses.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// How a driver fares: its library exists, loads, exports what a driver
+// manager calls, suits iODBC's 4-byte wide characters, and its setup
+// library (if named) exports ConfigDSNW.
+enum class TDriverState : uint8_t {
+    NotChecked,
+    OK,
+    SetupProblem,      // the driver works; its own setup dialog does not
+    NotRegistered,     // iODBC does not list it (not a fault of the library)
+    LibraryNotFound,
+    NotLoadable,       // the loader refused it, it crashed or hung while loading
+    NotADriver,        // it loads but exports no connect entry points
+    TwoByteWide,       // built for 2-byte wide characters (another driver manager)
+};
+
+struct TDriverCheck
+{
+    TDriverState State = TDriverState::NotChecked;
+    QString Text;          // "OK", "Library not found", ...
+    QStringList Details;   // one line per fact found
+
+    // The driver cannot be used through iODBC as it stands.
+    bool IsFault() const;
+};
+
+// What the file itself tells without being loaded.
+struct TLibraryFile
+{
+    bool Exists = false;
+    bool IsELF = false;
+    QStringList Needed;   // DT_NEEDED entries of its dynamic section
+};
+// Reads Path's ELF header and dynamic section (32 and 64 bit, either byte
+// order); anything else leaves IsELF false.
+TLibraryFile ReadLibraryFile(const QString &Path);
+
+// unixODBC's libraries: a wide driver linked against them takes 2-byte
+// wide characters.
+bool NamesOtherDriverManager(const QStringList &Needed);
+
+// Checks Driver. Loading happens in the child program Program (the
+// connection test's), within LimitSeconds, so a library that crashes or
+// hangs in its constructors cannot harm the caller.
+TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);

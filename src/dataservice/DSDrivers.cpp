@@ -1,0 +1,362 @@
+#include "dataservice/DSDrivers.h"
+
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DSText.h"
+#include "dataservice/MessageDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString DriverIniFile = QStringLiteral("odbcinst.ini");
+const QString DriverListSection = QStringLiteral("ODBC Drivers");
+const QString InstalledValue = QStringLiteral("Installed");
+const QString DriverKey = QStringLiteral("Driver");
+const QString SetupKey = QStringLiteral("Setup");
+
+void ShowError(const QString &Text)
+{
+    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+}
+
+QStringList SplitNames(const QString &List)
+{
+    QStringList Names;
+    for (const QString &Segment : List.split(QChar(u'\0'))) {
+        const QString Name = DSText::TrimBlanksAndControls(Segment);
+        if (!Name.isEmpty())
+            Names << Name;
+    }
+    return Names;
+}
+
+bool ContainsName(const QStringList &Names, const QString &Name)
+{
+    return std::any_of(Names.cbegin(), Names.cend(),
+                       [&](const QString &Listed) { return SameDataSourceName(Listed, Name); });
+}
+
+bool IsBareFileName(const QString &FileName)
+{
+    return !FileName.isEmpty() && !FileName.contains(QLatin1Char('/'));
+}
+
+QString LocationWord(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? QStringLiteral("system") : QStringLiteral("user");
+}
+
+} // namespace
+
+QString TDriverSection::Value(const QString &Key) const
+{
+    for (const QString &Entry : Params)
+        if (DSText::SameTextAscii(ParamKeyword(Entry), Key))
+            return ParamValue(Entry);
+    return QString();
+}
+
+void TDriverSection::SetValue(const QString &Key, const QString &Value)
+{
+    for (QString &Entry : Params)
+        if (DSText::SameTextAscii(ParamKeyword(Entry), Key)) {
+            Entry = ParamKeyword(Entry) + QLatin1Char('=') + Value;
+            return;
+        }
+    Params << Key + QLatin1Char('=') + Value;
+}
+
+QString TDriverRegistration::Describe() const
+{
+    if (!CanRegister())
+        return QStringLiteral("%1: not registered: %2").arg(Name, Problem);
+    QString Text = QStringLiteral("%1: Driver = %2").arg(Name, DriverPath);
+    if (!SetupPath.isEmpty())
+        Text += QStringLiteral(", Setup = %1").arg(SetupPath);
+    if (!SetupNote.isEmpty())
+        Text += QStringLiteral(" (%1)").arg(SetupNote);
+    return Text;
+}
+
+QString FindDriverLibrary(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return QString();
+    if (!IsBareFileName(FileName))
+        return QFileInfo(FileName).isFile() ? FileName : QString();
+    for (const QString &Folder : ODBCPlatform::DriverLibraryFolders()) {
+        const QString Candidate = QDir(Folder).filePath(FileName);
+        if (QFileInfo(Candidate).isFile())
+            return Candidate;
+    }
+    return QString();
+}
+
+bool IsReservedDriverSection(const QString &Name)
+{
+    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver", "ODBC", "ODBC Connection Pooling", "Default"})
+        if (DSText::SameTextAscii(Name, QString::fromLatin1(Reserved)))
+            return true;
+    return false;
+}
+
+QString DriverFileName(TODBCConfigLocation Location)
+{
+    return LocationWord(Location) + QStringLiteral(" odbcinst.ini");
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
+{
+    QStringList Names;
+    if (!SQLSetConfigMode(Location))
+        return Names;
+    for (const QString &Name : SplitNames(ODBCInst().GetSectionList(DriverIniFile)))
+        if (!IsReservedDriverSection(Name))
+            Names << Name;
+    return Names;
+}
+
+std::optional<TODBCConfigLocation> TDataService::DriverLocation(const QString &Name)
+{
+    RequireSound(TCataloguePart::Drivers);
+    for (const TODBCConfigLocation Location : {clUser, clSystem})
+        if (ContainsName(DriverSectionNames(Location), Name))
+            return Location;
+    return std::nullopt;
+}
+
+bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Location,
+                                     TDriverSection &Section)
+{
+    RequireSound(TCataloguePart::Drivers);
+    Section = TDriverSection();
+    Section.Name = Name;
+    Section.Location = Location;
+    if (!ContainsName(DriverSectionNames(Location), Name) || !SQLSetConfigMode(Location))
+        return false;
+    TODBCInst &Inst = ODBCInst();
+    const QStringList Keys = SplitNames(Inst.GetParamList(Name, DriverIniFile));
+    for (const QString &Key : Keys) {
+        // The installer falls back to "both" after every call.
+        if (!SQLSetConfigMode(Location))
+            return false;
+        Section.Params << Key + QLatin1Char('=') + Inst.GetParamValue(Name, Key, DriverIniFile, Keys);
+    }
+    return true;
+}
+
+void TDataService::LoadUnregisteredDrivers(TDriverList &List)
+{
+    List.clear();
+    RequireSound(TCataloguePart::Drivers);
+    QStringList Listed;
+    TODBCClient &Client = ODBCClient();
+    QString Name;
+    for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
+         Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
+        Listed << Name;
+    for (const TODBCConfigLocation Location : {clUser, clSystem}) {
+        for (const QString &Section : DriverSectionNames(Location)) {
+            if (ContainsName(Listed, Section))
+                continue;
+            TDriverSection Keys;
+            if (!LoadDriverSection(Section, Location, Keys) || Keys.Value(DriverKey).isEmpty())
+                continue;   // no Driver key: some other program's section
+            auto &Driver = *List.emplace_back(std::make_unique<TODBCDriver>());
+            Driver.Name = Section;
+            Driver.FileName = Keys.Value(DriverKey);
+            Driver.SetupFileName = Keys.Value(SetupKey);
+            Driver.Version = Keys.Value(QStringLiteral("DriverODBCVer"));
+            if (Driver.Version.isEmpty())
+                Driver.Version = QStringLiteral("##.##");
+            Driver.Registered = false;
+            Driver.Location = Location;
+            // A name in both files is listed once, from the file iODBC reads first.
+            Listed << Section;
+        }
+    }
+}
+
+QStringList TDataService::DataSourcesUsingDriver(const QString &Name)
+{
+    QStringList Users;
+    for (const TODBCConfigLocation Location : {clUser, clSystem}) {
+        TDataSourceList List;
+        LoadDataSources(Location, List, TDataSourceLoad::Description);
+        for (const auto &DataSource : List)
+            if (SameDataSourceName(DataSource->DriverName, Name))
+                Users << QStringLiteral("%1 (%2)").arg(DataSource->Name, LocationWord(Location));
+    }
+    return Users;
+}
+
+// ---------------------------------------------------------------------------
+// Registering
+
+TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCConfigLocation Location)
+{
+    TDriverRegistration Plan;
+    Plan.Name = Name;
+    Plan.Location = Location;
+    TDriverSection Section;
+    if (!LoadDriverSection(Name, Location, Section)) {
+        Plan.Problem = QStringLiteral("the %1 has no section [%2]").arg(DriverFileName(Location), Name);
+        return Plan;
+    }
+    Plan.FileName = Section.Value(DriverKey);
+    Plan.SetupFileName = Section.Value(SetupKey);
+    if (Plan.FileName.isEmpty()) {
+        Plan.Problem = QStringLiteral("the section names no Driver library");
+        return Plan;
+    }
+    Plan.DriverPath = FindDriverLibrary(Plan.FileName);
+    if (Plan.DriverPath.isEmpty()) {
+        Plan.Problem = IsBareFileName(Plan.FileName)
+                           ? QStringLiteral("library %1 not found in %2")
+                                 .arg(Plan.FileName, ODBCPlatform::DriverLibraryFolders().join(QStringLiteral(", ")))
+                           : QStringLiteral("library %1 not found").arg(Plan.FileName);
+        return Plan;
+    }
+    if (IsBareFileName(Plan.SetupFileName)) {
+        Plan.SetupPath = FindDriverLibrary(Plan.SetupFileName);
+        if (Plan.SetupPath.isEmpty())
+            Plan.SetupNote = QStringLiteral("setup library %1 not found; Setup left as it is")
+                                 .arg(Plan.SetupFileName);
+    }
+    return Plan;
+}
+
+bool TDataService::PrepareDriverWrite(TODBCConfigLocation Location)
+{
+    QString Error;
+    if (DSBackup::BackUp(DriverFilePath(Location), Error))
+        return true;
+    ShowError(Error + QStringLiteral(" Nothing was changed."));
+    return false;
+}
+
+bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
+                                  const QString &Key, const QString *Value)
+{
+    // The installer's mode picks the user or the system odbcinst.ini as it
+    // does odbc.ini, and falls back to "both" after every call.
+    if (!SQLSetConfigMode(Location))
+        return false;
+    TODBCInst &Inst = ODBCInst();
+    return Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key);
+}
+
+bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
+{
+    RequireSound(TCataloguePart::Drivers);
+    if (!Plan.CanRegister()) {
+        if (!Quiet)
+            ShowError(QStringLiteral("%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
+        return false;
+    }
+    if (Quiet) {
+        QString Error;
+        if (!DSBackup::BackUp(DriverFilePath(Plan.Location), Error))
+            return false;
+    } else if (!PrepareDriverWrite(Plan.Location)) {
+        return false;
+    }
+    bool Written = true;
+    if (Plan.DriverPath != Plan.FileName)
+        Written = WriteDriverKey(Plan.Location, Plan.Name, DriverKey, &Plan.DriverPath);
+    if (Written && !Plan.SetupPath.isEmpty() && Plan.SetupPath != Plan.SetupFileName)
+        Written = WriteDriverKey(Plan.Location, Plan.Name, SetupKey, &Plan.SetupPath);
+    if (Written)
+        Written = WriteDriverKey(Plan.Location, DriverListSection, Plan.Name, &InstalledValue);
+    if (!Written && !Quiet)
+        CheckLastError(false, DescribeDriverWriteProblem(Plan.Location));
+    return Written;
+}
+
+// ---------------------------------------------------------------------------
+// Adding, changing, removing
+
+bool TDataService::AddDriver(const TDriverSection &Section)
+{
+    RequireSound(TCataloguePart::Drivers);
+    if (const QString Problem = FindUnwritableDriverText(Section); !Problem.isEmpty()) {
+        ShowError(Problem);
+        return false;
+    }
+    if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
+        ShowError(QStringLiteral("The %1 already has a driver named \"%2\".")
+                      .arg(DriverFileName(Section.Location), Section.Name));
+        return false;
+    }
+    if (!PrepareDriverWrite(Section.Location))
+        return false;
+    for (const QString &Entry : Section.Params) {
+        const QString Value = ParamValue(Entry);
+        if (!WriteDriverKey(Section.Location, Section.Name, ParamKeyword(Entry), &Value))
+            return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
+    }
+    if (!WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
+        return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
+    return true;
+}
+
+bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSection &Edited)
+{
+    RequireSound(TCataloguePart::Drivers);
+    if (const QString Problem = FindUnwritableDriverText(Edited); !Problem.isEmpty()) {
+        ShowError(Problem);
+        return false;
+    }
+    const auto Keeps = [&](const QString &Key) {
+        return std::any_of(Edited.Params.cbegin(), Edited.Params.cend(), [&](const QString &Entry) {
+            return DSText::SameTextAscii(ParamKeyword(Entry), Key);
+        });
+    };
+    QStringList Removed;
+    for (const QString &Entry : Original.Params)
+        if (!Keeps(ParamKeyword(Entry)))
+            Removed << ParamKeyword(Entry);
+    QStringList Changed;
+    for (const QString &Entry : Edited.Params)
+        if (!Original.Params.contains(Entry))
+            Changed << Entry;
+    if (Removed.isEmpty() && Changed.isEmpty())
+        return true;
+    if (!PrepareDriverWrite(Edited.Location))
+        return false;
+    for (const QString &Key : Removed)
+        if (!WriteDriverKey(Edited.Location, Edited.Name, Key, nullptr))
+            return CheckLastError(false, DescribeDriverWriteProblem(Edited.Location)), false;
+    for (const QString &Entry : Changed) {
+        const QString Value = ParamValue(Entry);
+        if (!WriteDriverKey(Edited.Location, Edited.Name, ParamKeyword(Entry), &Value))
+            return CheckLastError(false, DescribeDriverWriteProblem(Edited.Location)), false;
+    }
+    return true;
+}
+
+bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Location)
+{
+    RequireSound(TCataloguePart::Drivers);
+    if (!PrepareDriverWrite(Location))
+        return false;
+    // Not SQLRemoveDriver: it only counts UsageCount down and keeps the
+    // section while other installs are counted, and iODBC's version ignores
+    // the user's choice of file.
+    if (!WriteDriverKey(Location, Name, QString(), nullptr)
+        || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
+        return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
+    if (ContainsName(DriverSectionNames(Location), Name)) {
+        ShowError(QStringLiteral("The driver \"%1\" is still in the %2 after removing it.")
+                      .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
+                  + DescribeDriverWriteProblem(Location));
+        return false;
+    }
+    return true;
+}

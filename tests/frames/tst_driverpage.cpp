@@ -1,0 +1,431 @@
+#include "app/DriverRegistrationCommand.h"
+#include "dataservice/DSDriverCheck.h"
+#include "dataservice/DSDrivers.h"
+#include "dataservice/DSFiles.h"
+#include "dialogs/DriverEditor.h"
+#include "frames/DriverListFrame.h"
+#include "DialogFixture.h"
+#include "IniSection.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+#include "dataservice/DataServiceRelease.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTreeWidget>
+
+// The Drivers page over the real iODBC, starting from the odbcinst.ini that
+// Debian's libsqliteodbc and odbc-postgresql packages write: sections with
+// bare library names and no [ODBC Drivers] list, which iODBC lists nothing of.
+
+namespace {
+
+const QByteArray DebianOdbcinst =
+    "[PostgreSQL ANSI]\n"
+    "Description=PostgreSQL ODBC driver (ANSI version)\n"
+    "Driver=psqlodbca.so\n"
+    "Setup=libodbcpsqlS.so\n"
+    "Debug=0\n"
+    "CommLog=1\n"
+    "UsageCount=1\n"
+    "\n"
+    "[PostgreSQL Unicode]\n"
+    "Description=PostgreSQL ODBC driver (Unicode version)\n"
+    "Driver=psqlodbcw.so\n"
+    "Setup=libodbcpsqlS.so\n"
+    "Debug=0\n"
+    "CommLog=1\n"
+    "UsageCount=1\n"
+    "\n"
+    "[SQLite]\n"
+    "Description=SQLite ODBC Driver\n"
+    "Driver=libsqliteodbc.so\n"
+    "Setup=libsqliteodbc.so\n"
+    "UsageCount=1\n"
+    "\n"
+    "[SQLite3]\n"
+    "Description=SQLite3 ODBC Driver\n"
+    "Driver=libsqlite3odbc.so\n"
+    "Setup=libsqlite3odbc.so\n"
+    "UsageCount=1\n";
+
+const QString OdbcFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/");
+
+QStringList Column(const TDriverListFrame &Frame, int Index)
+{
+    QStringList Texts;
+    for (int I = 0; I < Frame.GetCount(); ++I)
+        Texts << Frame.Grid()->topLevelItem(I)->text(Index);
+    return Texts;
+}
+
+int RowOf(const TDriverListFrame &Frame, const QString &Name)
+{
+    return Column(Frame, 0).indexOf(Name);
+}
+
+QString Value(const QString &File, const QString &Section, const QString &Key)
+{
+    return TestSupport::ValueOf(TestSupport::ReadSection(File, Section), Key);
+}
+
+} // namespace
+
+class TestDriverPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM)); }
+
+    // Debian's sections are listed, greyed and marked "Not registered"
+    // after the registered drivers, with the reason in a tooltip.
+    void listsTheSectionsIODBCDoesNotList();
+
+    // Register shows the full paths it will write, then writes them and the
+    // [ODBC Drivers] line, and keeps every other key; answered No, nothing
+    // is written.
+    void registerWritesFullPathsAfterConfirmation();
+
+    // Register All registers what can be registered and names what cannot
+    // (SQLite's library is not installed); a backup of the file comes first.
+    void registerAllSkipsMissingLibraries();
+
+    // The command line registers the same way, one line per driver.
+    void commandLineRegistersTheDrivers();
+
+    // Add writes the section and the [ODBC Drivers] line into the chosen
+    // file; Configure writes only the changed key; Remove names the data
+    // sources that use the driver, and leaves nothing behind.
+    void addConfigureRemoveThroughThePage();
+
+    // What cannot be written is refused before anything is written.
+    void refusesWhatTheFileCannotHold_data();
+    void refusesWhatTheFileCannotHold();
+
+    // Check: the real drivers and fixture libraries, loaded in the child.
+    void checkTellsHowADriverFares_data();
+    void checkTellsHowADriverFares();
+
+    // From an empty page to a registered SQLite3 driver and a data source
+    // that connects, without touching a file by hand.
+    void fromEmptyPageToAWorkingDataSource();
+};
+
+void TestDriverPage::listsTheSectionsIODBCDoesNotList()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(Column(Frame, 0),
+             (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"}));
+    QCOMPARE(Column(Frame, 3), QStringList(4, "Not registered"));
+    QVERIFY(DataService->Drivers.empty());
+    const QTreeWidgetItem *Row = Frame.Grid()->topLevelItem(3);
+    QVERIFY(Row->toolTip(0).contains("ODBC Drivers"));
+    QCOMPARE(Row->foreground(0).color(), Frame.Grid()->palette().color(QPalette::Disabled, QPalette::Text));
+    Frame.SetItemIndex(3);
+    QVERIFY(!Frame.SelectedIsRegistered());
+
+    // Once one is registered (by hand here) it is listed normally, first.
+    Env.registerSQLiteDriver("Registered");
+    Frame.Init();
+    QCOMPARE(Column(Frame, 0).first(), QString("Registered"));
+    QCOMPARE(Column(Frame, 3).first(), QString());
+}
+
+void TestDriverPage::registerWritesFullPathsAfterConfirmation()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+
+    Messages.Answers = {QMessageBox::No};
+    Frame.RegisterSelected();
+    QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), DebianOdbcinst);
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY(Messages.Shown[0].Text.contains(OdbcFolder + "libsqlite3odbc.so"));
+
+    Messages.Answers = {QMessageBox::Yes};
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    Frame.RegisterSelected();
+    const QString File = Env.systemInstIni();
+    QCOMPARE(Value(File, "SQLite3", "Driver"), OdbcFolder + "libsqlite3odbc.so");
+    QCOMPARE(Value(File, "SQLite3", "Setup"), OdbcFolder + "libsqlite3odbc.so");
+    QCOMPARE(Value(File, "SQLite3", "Description"), QString("SQLite3 ODBC Driver"));
+    QCOMPARE(Value(File, "SQLite3", "UsageCount"), QString("1"));
+    QCOMPARE(Value(File, "ODBC Drivers", "SQLite3"), QString("Installed"));
+    QCOMPARE(Value(File, "PostgreSQL ANSI", "Driver"), QString("psqlodbca.so"));
+    QCOMPARE(Value(File, "SQLite", "Driver"), QString("libsqliteodbc.so"));
+    QCOMPARE(DSBackup::BackupsOf(File).size(), 1);
+    // Listed by iODBC now, as a registered driver.
+    QCOMPARE(Column(Frame, 0).first(), QString("SQLite3"));
+    Frame.SetItemIndex(0);
+    QVERIFY(Frame.SelectedIsRegistered());
+}
+
+void TestDriverPage::registerAllSkipsMissingLibraries()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    Messages.Answers = {QMessageBox::Yes};
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    Frame.RegisterAll();
+    QVERIFY(Messages.Shown[0].Text.contains("libsqliteodbc.so not found"));
+    QVERIFY(Messages.Shown[0].Text.contains("setup library libodbcpsqlS.so not found"));
+    const QString File = Env.systemInstIni();
+    QCOMPARE(Value(File, "PostgreSQL ANSI", "Driver"), OdbcFolder + "psqlodbca.so");
+    // A setup library that is not there is left as the package wrote it.
+    QCOMPARE(Value(File, "PostgreSQL ANSI", "Setup"), QString("libodbcpsqlS.so"));
+    QCOMPARE(Value(File, "ODBC Drivers", "SQLite"), QString());
+    QCOMPARE(Column(Frame, 0),
+             (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite3", "SQLite"}));
+    QCOMPARE(Column(Frame, 3).last(), QString("Not registered"));
+}
+
+void TestDriverPage::commandLineRegistersTheDrivers()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    QTemporaryFile Out;
+    QVERIFY(Out.open());
+    std::FILE *Stream = std::fopen(Out.fileName().toUtf8().constData(), "w");
+    char Program[] = "quorin-odbc-admin";
+    char Option[] = "--register-drivers";
+    char System[] = "--system";
+    char *Arguments[] = {Program, Option, System};
+    QVERIFY(WantsDriverRegistration(3, Arguments));
+    QCOMPARE(RunDriverRegistration(3, Arguments, Stream), 1);   // SQLite's library is missing
+    std::fclose(Stream);
+    const QStringList Lines = QString::fromUtf8(Out.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(Lines.size(), 4);
+    QCOMPARE(Lines[3], "registered: SQLite3: Driver = " + OdbcFolder + "libsqlite3odbc.so, Setup = "
+                           + OdbcFolder + "libsqlite3odbc.so");
+    QVERIFY(Lines[2].startsWith("SQLite: not registered: library libsqliteodbc.so not found"));
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "SQLite3"), QString("Installed"));
+    QCOMPARE(Value(Env.systemInstIni(), "SQLite3", "Driver"), OdbcFolder + "libsqlite3odbc.so");
+    // The user file had nothing to register and was left as it was.
+    QCOMPARE(Value(Env.userInstIni(), "ODBC Drivers", "SQLite3"), QString());
+}
+
+void TestDriverPage::addConfigureRemoveThroughThePage()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nmine = My SQLite\n\n[mine]\nDriver = My SQLite\n");
+    TTempODBCEnv::writeFile(Env.systemIni(), "[ODBC Data Sources]\nshared = My SQLite\nother = X\n\n"
+                                             "[shared]\nDriver = My SQLite\n\n[other]\nDriver = X\n");
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+
+    TestSupport::OnNextModal<TDriverEditor>([](TDriverEditor *Editor) {
+        Editor->edName()->setText("My SQLite");
+        Editor->cbLocation()->setCurrentIndex(1);   // the user file
+        Editor->edDriver()->setText(TTempODBCEnv::sqliteDriverPath());
+        Editor->Grid()->insertRow(0);
+        Editor->Grid()->setItem(0, 0, new QTableWidgetItem("DriverODBCVer"));
+        Editor->Grid()->setItem(0, 1, new QTableWidgetItem("03.00"));
+        Editor->buOK()->click();
+    });
+    Frame.actAddRecord()->trigger();
+    const QString User = Env.userInstIni();
+    QCOMPARE(Value(User, "My SQLite", "Driver"), TTempODBCEnv::sqliteDriverPath());
+    QCOMPARE(Value(User, "My SQLite", "DriverODBCVer"), QString("03.00"));
+    QCOMPARE(Value(User, "ODBC Drivers", "My SQLite"), QString("Installed"));
+    QCOMPARE(Column(Frame, 0), QStringList{"My SQLite"});
+    QCOMPARE(Column(Frame, 1), QStringList{"03.00"});
+
+    // Configure: one key changed, one added; the rest of the file as it was.
+    const QByteArray Before = TTempODBCEnv::readFile(User);
+    Frame.SetItemIndex(0);
+    TestSupport::waitForIdle();
+    bool Opened = false;
+    TestSupport::OnNextModal<TDriverEditor>([&Opened](TDriverEditor *Editor) {
+        Opened = true;
+        QVERIFY(Editor->edName()->isReadOnly());
+        Editor->Grid()->item(0, 1)->setText("03.51");
+        Editor->edSetup()->setText(FIXTURE_NO_CONFIGDSN_LIB);
+        Editor->buOK()->click();
+    });
+    Frame.actConfigureRecord()->trigger();
+    QVERIFY(Opened);
+    QCOMPARE(Value(User, "My SQLite", "DriverODBCVer"), QString("03.51"));
+    QCOMPARE(Value(User, "My SQLite", "Setup"), QString(FIXTURE_NO_CONFIGDSN_LIB));
+    QCOMPARE(Value(User, "My SQLite", "Driver"), TTempODBCEnv::sqliteDriverPath());
+    QCOMPARE(DSBackup::BackupsOf(User).size(), 2);
+    QCOMPARE(DSBackup::BackupsOf(User).first().isEmpty(), false);
+    QVERIFY(TTempODBCEnv::readFile(DSBackup::BackupsOf(User).first()) == Before);
+
+    // Remove: the question names both data sources; No keeps the driver.
+    Frame.SetItemIndex(0);
+    TestSupport::waitForIdle();
+    Messages.Answers = {QMessageBox::No};
+    Frame.actRemoveRecord()->trigger();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY(Messages.Shown[0].Text.contains("mine (user)"));
+    QVERIFY(Messages.Shown[0].Text.contains("shared (system)"));
+    QVERIFY(!Messages.Shown[0].Text.contains("other"));
+    QCOMPARE(Value(User, "ODBC Drivers", "My SQLite"), QString("Installed"));
+    Messages.Answers = {QMessageBox::Yes};
+    Frame.SetItemIndex(0);
+    TestSupport::waitForIdle();
+    Frame.actRemoveRecord()->trigger();
+    QVERIFY(TestSupport::ReadSection(User, "My SQLite").isEmpty());
+    QCOMPARE(Value(User, "ODBC Drivers", "My SQLite"), QString());
+    QCOMPARE(Frame.GetCount(), 0);
+}
+
+void TestDriverPage::refusesWhatTheFileCannotHold_data()
+{
+    QTest::addColumn<QString>("Name");
+    QTest::addColumn<QString>("Keyword");
+    QTest::addColumn<QString>("Value");
+    QTest::addColumn<QString>("Message");
+    QTest::newRow("bracket in name") << "Bad]Name" << "K" << "v" << "cannot be written";
+    QTest::newRow("equals in name") << "A=B" << "K" << "v" << "cannot be written";
+    QTest::newRow("line break in name") << "A\nDriver=x" << "K" << "v" << "control character";
+    QTest::newRow("reserved section") << "ODBC Drivers" << "K" << "v" << "holds no driver";
+    QTest::newRow("line break in value") << "Good" << "K" << "a\nDriver=/evil.so" << "control character";
+    QTest::newRow("comment keyword") << "Good" << ";K" << "v" << "keyword";
+    QTest::newRow("section keyword") << "Good" << "[K" << "v" << "new section";
+}
+
+void TestDriverPage::refusesWhatTheFileCannotHold()
+{
+    QFETCH(QString, Name);
+    QFETCH(QString, Keyword);
+    QFETCH(QString, Value);
+    QFETCH(QString, Message);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver("Existing");
+    const QByteArray Before = TTempODBCEnv::readFile(Env.systemInstIni());
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    TestSupport::OnNextModal<TDriverEditor>([&](TDriverEditor *Editor) {
+        Editor->edName()->setText(Name);
+        Editor->edDriver()->setText(TTempODBCEnv::sqliteDriverPath());
+        Editor->Grid()->insertRow(0);
+        Editor->Grid()->setItem(0, 0, new QTableWidgetItem(Keyword));
+        Editor->Grid()->setItem(0, 1, new QTableWidgetItem(Value));
+        Editor->buOK()->click();
+        QVERIFY(Editor->isVisible());   // refused: the dialog stays
+        Editor->reject();
+    });
+    Frame.actAddRecord()->trigger();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY2(Messages.Shown[0].Text.contains(Message), qPrintable(Messages.Shown[0].Text));
+    QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), Before);
+
+    // The service refuses the same on its own, and a name already there.
+    TDriverSection Section;
+    Section.Name = Name;
+    Section.Params = {"Driver=" + TTempODBCEnv::sqliteDriverPath(), Keyword + "=" + Value};
+    QVERIFY(!WithRelease([&] { return DataService->AddDriver(Section); }));
+    Section.Name = "Existing";
+    Section.Params = {"Driver=" + TTempODBCEnv::sqliteDriverPath()};
+    QVERIFY(!WithRelease([&] { return DataService->AddDriver(Section); }));
+    QVERIFY(Messages.Shown.last().Text.contains("already has a driver"));
+    QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), Before);
+}
+
+void TestDriverPage::checkTellsHowADriverFares_data()
+{
+    QTest::addColumn<QString>("Library");
+    QTest::addColumn<QString>("Setup");
+    QTest::addColumn<int>("State");
+    QTest::addColumn<QString>("Text");
+    QTest::newRow("SQLite3") << OdbcFolder + "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK";
+    QTest::newRow("PostgreSQL ANSI") << OdbcFolder + "psqlodbca.so" << QString() << int(TDriverState::OK) << "OK";
+    QTest::newRow("PostgreSQL Unicode") << OdbcFolder + "psqlodbcw.so" << QString()
+                                        << int(TDriverState::TwoByteWide)
+                                        << "Built for 2-byte wide characters: use psqlodbca.so";
+    QTest::newRow("bare name found") << "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK";
+    QTest::newRow("missing file") << "/nonexistent/libnothing.so" << QString()
+                                  << int(TDriverState::LibraryNotFound) << "Library not found";
+    QTest::newRow("not a library") << FIXTURE_NOT_A_LIBRARY << QString() << int(TDriverState::NotLoadable)
+                                   << "Cannot be loaded: ";
+    QTest::newRow("no entry points") << FIXTURE_NO_CONFIGDSN_LIB << QString() << int(TDriverState::NotADriver)
+                                     << "Not an ODBC driver: no connect entry points";
+    QTest::newRow("crashes in its constructor") << FIXTURE_CRASHING_CONSTRUCTOR_LIB << QString()
+                                                << int(TDriverState::NotLoadable)
+                                                << "Cannot be loaded: it crashed while loading (signal 11, SIGSEGV)";
+    QTest::newRow("setup library missing") << OdbcFolder + "libsqlite3odbc.so" << "libodbcpsqlS.so"
+                                           << int(TDriverState::SetupProblem)
+                                           << "Setup library libodbcpsqlS.so not found";
+    QTest::newRow("setup without ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << OdbcFolder + "libsqlite3odbc.so"
+                                              << int(TDriverState::SetupProblem)
+                                              << "Setup library " + OdbcFolder + "libsqlite3odbc.so exports no ConfigDSNW";
+    QTest::newRow("setup with ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << FIXTURE_SETUP_LIB
+                                           << int(TDriverState::OK) << "OK";
+}
+
+void TestDriverPage::checkTellsHowADriverFares()
+{
+    QFETCH(QString, Library);
+    QFETCH(QString, Setup);
+    QFETCH(int, State);
+    QFETCH(QString, Text);
+    TODBCDriver Driver;
+    Driver.Name = "D";
+    Driver.FileName = Library;
+    Driver.SetupFileName = Setup;
+    const TDriverCheck Check = CheckDriver(Driver, QStringLiteral(CONNECTION_TEST_PROGRAM));
+    QVERIFY2(Check.Text.startsWith(Text), qPrintable(Check.Text + "\n" + Check.Details.join('\n')));
+    QCOMPARE(int(Check.State), State);
+    QVERIFY(!Check.Details.isEmpty());
+}
+
+void TestDriverPage::fromEmptyPageToAWorkingDataSource()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(800, 300);
+    Frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
+    Frame.Init();
+    QVERIFY(DataService->Drivers.empty());
+
+    // Register through the button, as a user would.
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    TestSupport::waitForIdle();
+    QVERIFY(Frame.actRegister()->isEnabled());
+    Messages.Answers = {QMessageBox::Yes};
+    Frame.actRegister()->trigger();
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    QVERIFY(Frame.SelectedIsRegistered());
+    Frame.actCheck()->trigger();
+    // The page's own check: the setup library is the driver itself, which
+    // has no ConfigDSNW; the driver works.
+    QVERIFY2(Frame.GetStatus().startsWith("Setup library"), qPrintable(Frame.GetStatus()));
+
+    // A data source on the registered driver connects.
+    TDataSourceName DataSource;
+    DataSource.Name = "e2e";
+    DataSource.DriverName = "SQLite3";
+    DataSource.Params << "Database=" + Env.path() + "/e2e.db";
+    QVERIFY(WithRelease([&] { return DataService->TestConnection(DataSource); }));
+}
+
+QTEST_MAIN(TestDriverPage)
+#include "tst_driverpage.moc"
