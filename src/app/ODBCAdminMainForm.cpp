@@ -9,6 +9,8 @@
 #include "app/ProductInfo.h"
 
 #include <QHeaderView>
+#include <QMenuBar>
+#include <QUndoStack>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTreeWidget>
@@ -57,6 +59,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
     CreateFrames();
+    CreateUndoHistory();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
@@ -99,6 +102,23 @@ void TMainForm::CreateFrames()
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+}
+
+void TMainForm::CreateUndoHistory()
+{
+    FUndoStack = new QUndoStack(this);   // owned by the window
+    FActUndo = FUndoStack->createUndoAction(this, QStringLiteral("Undo"));
+    FActUndo->setObjectName(QStringLiteral("actUndo"));
+    FActUndo->setShortcut(QKeySequence::Undo);
+    FActRedo = FUndoStack->createRedoAction(this, QStringLiteral("Redo"));
+    FActRedo->setObjectName(QStringLiteral("actRedo"));
+    FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    QMenu *EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    EditMenu->addAction(FActUndo);
+    EditMenu->addAction(FActRedo);
+    FUserDataSourceFrame->SetUndoStack(FUndoStack);
+    FSystemDataSourceFrame->SetUndoStack(FUndoStack);
 }
 
 void TMainForm::SetupAboutPage()

@@ -6,6 +6,7 @@
 class QLabel;
 class QStatusBar;
 class QTabWidget;
+class QUndoStack;
 class TDataSourceFrame;
 class TDriverListFrame;
 class TFileDSNFrame;
@@ -28,6 +29,11 @@ public:
     TFileDSNFrame *FileDataSourceFrame() const { return FFileDataSourceFrame; }
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
+    // The steps taken on the configuration while the program runs, to undo
+    // and redo; any action that changes a file may push its step here.
+    QUndoStack *UndoStack() const { return FUndoStack; }
+    QAction *actUndo() const { return FActUndo; }
+    QAction *actRedo() const { return FActRedo; }
 
     void UpdateCaption();
 
@@ -38,6 +44,7 @@ protected:
 
 private:
     void CreateFrames();
+    void CreateUndoHistory();
     void SetupAboutPage();
     void CentreOnScreen();
 
@@ -54,6 +61,9 @@ private:
     TDataSourceFrame *FSystemDataSourceFrame = nullptr;
     TFileDSNFrame *FFileDataSourceFrame = nullptr;
     bool FListsLoaded = false;
+    QUndoStack *FUndoStack = nullptr;
+    QAction *FActUndo = nullptr;
+    QAction *FActRedo = nullptr;
 };
 
 // Gives Control a border of 4 pixels on every side inside its page.

@@ -74,6 +74,13 @@ public:
     void LoadDrivers();
     void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
                          TDataSourceLoad Load = TDataSourceLoad::Full);
+    // Names and driver names only: every data source of Location, one row
+    // each, in the order the file lists them. The rest costs a file read per
+    // key, so a list page fills it in later with LoadDataSourceSummary.
+    void LoadDataSourceNames(TODBCConfigLocation Location, TDataSourceList &List);
+    // What a list page shows of a record from LoadDataSourceNames: the
+    // description, and the driver name when the enumeration did not give it.
+    void LoadDataSourceSummary(TDataSourceName &DataSource);
     void LoadUserDataSources(TDataSourceList &List);
     void LoadSystemDataSources(TDataSourceList &List);
     void LoadDataSourceParams(TDataSourceName &DataSource);
@@ -144,6 +151,7 @@ public:
 
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
+    void ReadMissingDriverName(TDataSourceName &DataSource);
     bool CheckLastError(bool Quiet, const QString &Hint);
     bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
     bool RemoveValue(const TDataSourceName &DataSource, const QString &Key);
