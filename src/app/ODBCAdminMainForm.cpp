@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QMenuBar>
+#include <QUndoStack>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTreeWidget>
@@ -66,6 +68,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     UpdateCaption();
     CreateFrames();
     CreateSettingsPages();
+    CreateUndoHistory();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
@@ -153,6 +156,23 @@ void TMainForm::ShowConfigurationFiles()
     Panel->Init();
     Dialog.resize(760, 260);
     Dialog.exec();
+}
+
+void TMainForm::CreateUndoHistory()
+{
+    FUndoStack = new QUndoStack(this);   // owned by the window
+    FActUndo = FUndoStack->createUndoAction(this, QStringLiteral("Undo"));
+    FActUndo->setObjectName(QStringLiteral("actUndo"));
+    FActUndo->setShortcut(QKeySequence::Undo);
+    FActRedo = FUndoStack->createRedoAction(this, QStringLiteral("Redo"));
+    FActRedo->setObjectName(QStringLiteral("actRedo"));
+    FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+    QMenu *EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    EditMenu->addAction(FActUndo);
+    EditMenu->addAction(FActRedo);
+    FUserDataSourceFrame->SetUndoStack(FUndoStack);
+    FSystemDataSourceFrame->SetUndoStack(FUndoStack);
 }
 
 void TMainForm::SetupAboutPage()

@@ -6,6 +6,7 @@
 class QLabel;
 class QStatusBar;
 class QTabWidget;
+class QUndoStack;
 class TDataSourceFrame;
 class TDriverListFrame;
 class TFileDSNFrame;
@@ -36,6 +37,11 @@ public:
     void ShowConfigurationFiles();
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
+    // The steps taken on the configuration while the program runs, to undo
+    // and redo; any action that changes a file may push its step here.
+    QUndoStack *UndoStack() const { return FUndoStack; }
+    QAction *actUndo() const { return FActUndo; }
+    QAction *actRedo() const { return FActRedo; }
 
     void UpdateCaption();
 
@@ -47,6 +53,7 @@ protected:
 private:
     void CreateFrames();
     void CreateSettingsPages();
+    void CreateUndoHistory();
     void SetupAboutPage();
     void CentreOnScreen();
 
@@ -66,6 +73,9 @@ private:
     TPoolingFrame *FPoolingFrame = nullptr;
     QPushButton *FbuConfigFiles = nullptr;
     bool FListsLoaded = false;
+    QUndoStack *FUndoStack = nullptr;
+    QAction *FActUndo = nullptr;
+    QAction *FActRedo = nullptr;
 };
 
 // Gives Control a border of 4 pixels on every side inside its page.

@@ -10,6 +10,7 @@ const QString DriverIniFile = QStringLiteral("odbcinst.ini");
 const QString DataSourceIniFile = QStringLiteral("odbc.ini");
 const QString MissingVersion = QStringLiteral("##.##");
 const QString DescriptionKey = QStringLiteral("Description");
+const QString DataSourceListSection = QStringLiteral("ODBC Data Sources");
 
 // iODBC lists the section that registers the drivers as if it were a driver.
 bool IsDriverListSection(const QString &Name)
@@ -65,24 +66,66 @@ void TDataService::LoadDrivers()
 void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
                                    TDataSourceLoad Load)
 {
+    LoadDataSourceNames(Location, List);
+    for (const auto &DataSource : List) {
+        if (Load == TDataSourceLoad::Description) {
+            LoadDataSourceSummary(*DataSource);
+        } else {
+            ReadMissingDriverName(*DataSource);
+            LoadDataSourceParams(*DataSource);
+        }
+    }
+}
+
+void TDataService::LoadDataSourceNames(TODBCConfigLocation Location, TDataSourceList &List)
+{
     List.clear();
     RequireSound(CataloguePartOf(Location));
+    const auto Append = [&](const QString &Name, const QString &DriverName) {
+        TDataSourceName &DataSource = *List.emplace_back(std::make_unique<TDataSourceName>());
+        DataSource.Name = Name;
+        DataSource.DriverName = DriverName;
+        DataSource.Location = Location;
+    };
+    // The key list of [ODBC Data Sources] holds every name in one read of
+    // the file. iODBC's enumeration reads the file again for every name,
+    // walks a name list of 4,096 bytes (it stops after some 500 names) and
+    // cuts long names; it is asked only when the key list cannot be read.
+    // The driver names, the keys' values, come with each row's summary.
+    if (SQLSetConfigMode(Location)) {
+        const QString Keys = ODBCInst().GetParamList(DataSourceListSection, DataSourceIniFile);
+        for (const QString &Key : Keys.split(QChar(u'\0'))) {
+            const QString Name = DSText::TrimBlanksAndControls(Key);
+            if (!Name.isEmpty() && !IsContinuationKey(Name))
+                Append(Name, QString());
+        }
+        return;
+    }
     TODBCClient &Client = ODBCClient();
     const uint16_t First = Location == clSystem ? SQL_FETCH_FIRST_SYSTEM : SQL_FETCH_FIRST_USER;
     QString Name;
     QString DriverName;
     bool Delivered = Client.SQLDataSources(First, Name, DriverName);
     while (Delivered) {
-        TDataSourceName &DataSource = *List.emplace_back(std::make_unique<TDataSourceName>());
-        DataSource.Name = Name;
-        DataSource.DriverName = DriverName;
-        DataSource.Location = Location;
-        if (Load == TDataSourceLoad::Description)
-            LoadDataSourceDescription(DataSource);
-        else
-            LoadDataSourceParams(DataSource);
+        Append(Name, DriverName);
         Delivered = Client.SQLDataSources(SQL_FETCH_NEXT, Name, DriverName);
     }
+}
+
+void TDataService::LoadDataSourceSummary(TDataSourceName &DataSource)
+{
+    RequireSound(CataloguePartOf(DataSource.Location));
+    ReadMissingDriverName(DataSource);
+    LoadDataSourceDescription(DataSource);
+}
+
+// The value of a name's key in [ODBC Data Sources] is its driver's name.
+void TDataService::ReadMissingDriverName(TDataSourceName &DataSource)
+{
+    if (DataSource.DriverName.isEmpty() && SQLSetConfigMode(DataSource.Location))
+        // A driver name has no continuation keys: one read of the file.
+        DataSource.DriverName = ODBCInst().GetParamValue(DataSourceListSection, DataSource.Name,
+                                                         DataSourceIniFile, QStringList());
 }
 
 void TDataService::LoadUserDataSources(TDataSourceList &List)

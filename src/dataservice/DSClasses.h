@@ -83,6 +83,13 @@ public:
     void LoadDrivers();
     void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
                          TDataSourceLoad Load = TDataSourceLoad::Full);
+    // Names and driver names only: every data source of Location, one row
+    // each, in the order the file lists them. The rest costs a file read per
+    // key, so a list page fills it in later with LoadDataSourceSummary.
+    void LoadDataSourceNames(TODBCConfigLocation Location, TDataSourceList &List);
+    // What a list page shows of a record from LoadDataSourceNames: the
+    // description, and the driver name when the enumeration did not give it.
+    void LoadDataSourceSummary(TDataSourceName &DataSource);
     void LoadUserDataSources(TDataSourceList &List);
     void LoadSystemDataSources(TDataSourceList &List);
     void LoadDataSourceParams(TDataSourceName &DataSource);
@@ -181,6 +188,7 @@ public:
 
 private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
+    void ReadMissingDriverName(TDataSourceName &DataSource);
     bool CheckLastError(bool Quiet, const QString &Hint);
     bool PrepareDriverWrite(TODBCConfigLocation Location);
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,

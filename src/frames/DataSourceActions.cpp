@@ -150,8 +150,45 @@ TSaveOutcome WriteConfirmed(const TDataSourceName &Original, const TDataSourceNa
     return WriteChanges(Original, Record);
 }
 
+bool SameContent(const TDataSourceName &A, const TDataSourceName &B)
+{
+    return A.Description == B.Description && A.Params == B.Params;
+}
+
+// The section as the file holds it now, read the way the editor's copy was.
+TDataSourceName ReadAgain(const TDataSourceName &Original)
+{
+    TDataSourceName Current;
+    Current.Name = Original.Name;
+    Current.DriverName = Original.DriverName;
+    Current.Location = Original.Location;
+    DataService->LoadDataSourceParams(Current);
+    return Current;
+}
+
+// Another program may have changed the data source while the editor was
+// open. Its change is not written over unless the user says so; Original
+// then becomes what the file holds, so the write makes the file hold
+// exactly what the editor shows.
+bool UserAllowsOverwriting(TDataSourceName &Original)
+{
+    if (Original.Name.isEmpty())
+        return true;
+    const TDataSourceName Current = ReadAgain(Original);
+    if (SameContent(Current, Original))
+        return true;
+    if (!AskYesNo(QStringLiteral("\"%1\" was changed in %2 by another program after you opened "
+                                 "it here. Save your version over that change?")
+                      .arg(Original.Name, DataSourceFilePath(Original.Location))))
+        return false;
+    Original.Description = Current.Description;
+    Original.Params = Current.Params;
+    return true;
+}
+
 // The editor opens again after a refused write, with what the user typed,
-// until it is written or the user cancels.
+// until it is written or the user cancels. A written step is noted on the
+// frame with the sections it touched, for its undo step.
 TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
 {
     TDataSourceName Original;
@@ -166,8 +203,13 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
             ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
             return TSaveOutcome::FailedReported;
         }
+        if (!UserAllowsOverwriting(Original))
+            continue;
+        const QStringList Touched{Original.Name, Record.Name};
+        std::vector<TDataSourceState> Before = CaptureDataSourceStates(Touched, Record.Location);
         if (WriteConfirmed(Original, Record, ReplacesAnother) == TSaveOutcome::Written) {
             DataService->ProtectPasswordFile(Record);
+            Frame.NoteChange(std::move(Before), CaptureDataSourceStates(Touched, Record.Location));
             return TSaveOutcome::Written;
         }
     }
@@ -250,27 +292,32 @@ void TDataSourceFrame::AddRecord()
     QString DriverFile;
     if (!SelectDriver(DriverName, DriverFile) || DriverName.isEmpty())
         return;
+    TActionScope Scope(*this);
     TDataSourceName Record;
     Record.DriverName = DriverName;
     Record.Location = ConfigLocation;
+    // A driver's own dialog does not say which name it wrote: the page is
+    // read again then.
     if (SaveDataSource(Record))
-        Refresh();
+        FinishStep(QStringLiteral("add"), Record.Name, {});
 }
 
 void TDataSourceFrame::EditRecord()
 {
     if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
+    TActionScope Scope(*this);
     TDataSourceName Record;
     Record.Name = GetDSN();
     Record.DriverName = GetDriverName();
     Record.Location = ConfigLocation;
+    const QString OldName = Record.Name;
     const bool Saved = WithRelease([&] {
         DataService->LoadDataSourceParams(Record);
         return SaveDataSource(Record);
     });
     if (Saved)
-        Refresh();
+        FinishStep(QStringLiteral("configure"), Record.Name, {OldName, Record.Name});
 }
 
 bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
@@ -305,7 +352,14 @@ void TDataSourceFrame::RemoveRecord()
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;
-    const bool Removed = WithRelease([&] { return RemoveDataSource(Name, ConfigLocation); });
+    TActionScope Scope(*this);
+    const bool Removed = WithRelease([&] {
+        std::vector<TDataSourceState> Before = CaptureDataSourceStates({Name}, ConfigLocation);
+        if (!RemoveDataSource(Name, ConfigLocation))
+            return false;
+        NoteChange(std::move(Before), CaptureDataSourceStates({Name}, ConfigLocation));
+        return true;
+    });
     if (Removed)
-        Refresh();
+        FinishStep(QStringLiteral("remove"), Name, {Name});
 }

@@ -3,13 +3,25 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
+#include "dataservice/DSText.h"
+#include "odbc/Exception.h"
 #include "dataservice/DataServiceRelease.h"
+#include "widgets/ActionButton.h"
 
 #include <QBoxLayout>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace {
 
@@ -30,6 +42,13 @@ void KeepSelectionVisible(QTreeWidget *Grid)
     Grid->setPalette(Palette);
 }
 
+// Where the selection and the scroll position were before the rows changed.
+struct TViewPlace
+{
+    QString Selected;
+    int Scroll = 0;
+};
+
 } // namespace
 
 TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
@@ -38,6 +57,41 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     Grid()->header()->setStretchLastSection(true);
     KeepSelectionVisible(Grid());
     CreateFileLine();
+    CreateRefreshAction();
+
+    FFillTimer.setInterval(0);   // one slice per turn of the event loop
+    connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
+    FSettleTimer.setSingleShot(true);
+    FSettleTimer.setInterval(FileSettleMilliseconds);
+    connect(&FSettleTimer, &QTimer::timeout, this, &TDataSourceFrame::FileSettled);
+}
+
+TDataSourceFrame::~TDataSourceFrame() = default;
+
+void TDataSourceFrame::CreateRefreshAction()
+{
+    FActRefresh = new QAction(QStringLiteral("Refresh"), this);   // owned by the frame
+    FActRefresh->setObjectName(QStringLiteral("actRefresh"));
+    FActRefresh->setShortcut(QKeySequence::Refresh);
+    // Only the page on show answers F5: a hidden frame's shortcut is off.
+    FActRefresh->setShortcutContext(Qt::WindowShortcut);
+    addAction(FActRefresh);
+    connect(FActRefresh, &QAction::triggered, this, [this] { Refresh(); });
+
+    auto *Layout = qobject_cast<QBoxLayout *>(ActionPanel()->layout());
+    auto *RefreshButton = new QPushButton(ActionPanel());   // owned by the panel
+    RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
+    RefreshButton->setFixedHeight(25);
+    BindButtonToAction(RefreshButton, FActRefresh);
+    FFillProgress = new QProgressBar(ActionPanel());   // owned by the panel
+    FFillProgress->setObjectName(QStringLiteral("FillProgress"));
+    FFillProgress->setTextVisible(true);
+    FFillProgress->setFormat(QStringLiteral("%v of %m"));
+    FFillProgress->setToolTip(QStringLiteral("Reading the descriptions"));
+    FFillProgress->hide();
+    const int AfterButtons = Layout->indexOf(ConfigureButton()) + 1;
+    Layout->insertWidget(AfterButtons, RefreshButton);
+    Layout->insertWidget(AfterButtons + 1, FFillProgress);
 }
 
 // The file this page edits sits in a line above the list; the action panel
@@ -75,20 +129,261 @@ bool TDataSourceFrame::BlockedByDamagedFiles()
 void TDataSourceFrame::Init()
 {
     ShowFile();
+    FFillTimer.stop();
+    FRows.clear();
+    FNextToFill = 0;
+    FFillProgress->hide();
+    SetLoading(false);
+    WatchFile();
     if (BlockedByDamagedFiles())
         return;
+    const TViewPlace Place{GetDSN(), Grid()->verticalScrollBar()->value()};
+    // Taken before reading: a change made while the page loads reloads it.
+    NoteFileAsSeen();
+    LoadDriverLibraries();
     TDataSourceList List;
     WithRelease([&] {
-        // The rows show name, description and driver only, and the records go
-        // once shown; configuring a data source reads its keys afresh.
-        DataService->LoadDataSources(ConfigLocation, List, TDataSourceLoad::Description);
-        FDriverLibraries.clear();
-        DataService->LoadDrivers();
-        for (const auto &Driver : DataService->Drivers)
-            FDriverLibraries[Driver->Name.toUpper()] = Driver->FileName;
+        DataService->LoadDataSourceNames(ConfigLocation, List);
+        // A short list is shown filled, as it always was; a long one shows
+        // its names now and the rest as it is read.
+        if (List.size() <= FillAtOnceLimit)
+            for (const auto &DataSource : List)
+                DataService->LoadDataSourceSummary(*DataSource);
         InternalLoad(List);
     });
+    if (const int Row = RowOf(Place.Selected); Row >= 0)
+        SetItemIndex(Row);
+    Grid()->verticalScrollBar()->setValue(Place.Scroll);
+    if (List.size() <= FillAtOnceLimit) {
+        emit RowsFilled();
+        return;
+    }
+    FRows = std::move(List);
+    SetLoading(true);
+    FFillProgress->setRange(0, static_cast<int>(FRows.size()));
+    FFillProgress->setValue(0);
+    FFillProgress->show();
+    FFillTimer.start();
 }
+
+void TDataSourceFrame::FillSlice()
+{
+    QElapsedTimer Clock;
+    Clock.start();
+    try {
+        // Each slice is an action of its own: the libraries are loaded for
+        // it and let go at its end.
+        WithRelease([&] {
+            while (IsFilling() && Clock.elapsed() < FillSliceMilliseconds)
+                FillRow(FNextToFill++);
+        });
+    } catch (...) {
+        EndFill();
+        throw;
+    }
+    FFillProgress->setValue(static_cast<int>(FNextToFill));
+    if (!IsFilling())
+        EndFill();
+}
+
+void TDataSourceFrame::FillRow(std::size_t Index)
+{
+    TDataSourceName &DataSource = *FRows[Index];
+    DataService->LoadDataSourceSummary(DataSource);
+    if (QTreeWidgetItem *Row = Grid()->topLevelItem(static_cast<int>(Index)))
+        InitRecord(Row, &DataSource);
+}
+
+void TDataSourceFrame::EndFill()
+{
+    FFillTimer.stop();
+    FRows.clear();
+    FNextToFill = 0;
+    FFillProgress->hide();
+    SetLoading(false);
+    emit RowsFilled();
+}
+
+int TDataSourceFrame::RowOf(const QString &Name) const
+{
+    if (Name.isEmpty())
+        return -1;
+    for (int Index = 0; Index < Grid()->topLevelItemCount(); ++Index)
+        if (SameDataSourceName(Grid()->topLevelItem(Index)->text(dsName), Name))
+            return Index;
+    return -1;
+}
+
+void TDataSourceFrame::PlaceRow(const TDataSourceName &DataSource)
+{
+    int Index = 0;
+    while (Index < Grid()->topLevelItemCount()
+           && CompareNamesASCIIFolded(Grid()->topLevelItem(Index)->text(dsName), DataSource.Name) <= 0)
+        ++Index;
+    auto *Row = new QTreeWidgetItem();
+    InitRecord(Row, &DataSource);
+    Grid()->insertTopLevelItem(Index, Row);   // owned by Grid
+}
+
+void TDataSourceFrame::UpdateRows(const QStringList &Names)
+{
+    if (IsFilling() || ShowsDamagedFiles()) {
+        Init();
+        return;
+    }
+    TDataSourceList Present;
+    const auto AlreadyRead = [&Present](const QString &Name) {
+        return std::any_of(Present.cbegin(), Present.cend(),
+                           [&Name](const auto &Read) { return SameDataSourceName(Read->Name, Name); });
+    };
+    WithRelease([&] {
+        for (const QString &Name : Names) {
+            if (Name.isEmpty() || AlreadyRead(Name)
+                || !DataService->DataSourceExists(Name, ConfigLocation))
+                continue;
+            TDataSourceName &DataSource = *Present.emplace_back(std::make_unique<TDataSourceName>());
+            DataSource.Name = Name;
+            DataSource.Location = ConfigLocation;
+            DataService->LoadDataSourceSummary(DataSource);
+        }
+    });
+    const TViewPlace Place{GetDSN(), Grid()->verticalScrollBar()->value()};
+    for (const QString &Name : Names)
+        for (int Row = RowOf(Name); Row >= 0; Row = RowOf(Name))
+            delete Grid()->takeTopLevelItem(Row);
+    for (const auto &DataSource : Present)
+        PlaceRow(*DataSource);
+    Grid()->verticalScrollBar()->setValue(Place.Scroll);
+    // The row the user was on, or else the one the step brought.
+    int Selected = RowOf(Place.Selected);
+    if (Selected < 0 && Present.size() == 1)
+        Selected = RowOf(Present.front()->Name);
+    SetItemIndex(Selected);
+    if (Selected >= 0)
+        Grid()->scrollToItem(Grid()->topLevelItem(Selected));
+}
+
+void TDataSourceFrame::NoteChange(std::vector<TDataSourceState> Before,
+                                  std::vector<TDataSourceState> After)
+{
+    FChangeBefore = std::move(Before);
+    FChangeAfter = std::move(After);
+    FChangeNoted = true;
+}
+
+void TDataSourceFrame::PushChange(const QString &Verb, const QString &Name)
+{
+    if (!FUndoStack)
+        return;
+    QPointer<TDataSourceFrame> Frame(this);
+    FUndoStack->push(new TDataSourceChangeCommand(
+        QStringLiteral("%1 \"%2\"").arg(Verb, Name), ConfigLocation, std::move(FChangeBefore),
+        std::move(FChangeAfter), [Frame](const QStringList &Names) {
+            if (!Frame)
+                return;
+            Frame->UpdateRows(Names);
+            Frame->NoteFileAsSeen();
+        }));
+}
+
+void TDataSourceFrame::FinishStep(const QString &Verb, const QString &Name, const QStringList &Names)
+{
+    QStringList Changed = Names;
+    if (FChangeNoted) {
+        Changed.clear();
+        for (const auto *States : {&FChangeBefore, &FChangeAfter})
+            for (const TDataSourceState &State : *States)
+                Changed.append(State.Name);
+        PushChange(Verb, Name);
+        FChangeNoted = false;
+    }
+    if (Changed.isEmpty())
+        Init();
+    else
+        UpdateRows(Changed);
+    NoteFileAsSeen();
+}
+
+// --- the file, watched -----------------------------------------------------
+
+void TDataSourceFrame::WatchFile()
+{
+    const QString Path = DataSourceFilePath(ConfigLocation);
+    if (!FWatcher) {
+        FWatcher = new QFileSystemWatcher(this);   // owned by the frame
+        connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TDataSourceFrame::FileSignalled);
+        connect(FWatcher, &QFileSystemWatcher::directoryChanged, this,
+                &TDataSourceFrame::FileSignalled);
+    }
+    if (Path != FWatchedPath && !FWatchedPath.isEmpty()) {
+        FWatcher->removePaths(FWatcher->files() + FWatcher->directories());
+    }
+    FWatchedPath = Path;
+    if (Path.isEmpty())
+        return;
+    // iODBC and most editors write a new file and rename it over the old
+    // one, which ends the watch on the file; the folder's watch sees that,
+    // and the file is watched again.
+    const QString Folder = QFileInfo(Path).absolutePath();
+    if (!FWatcher->directories().contains(Folder) && QFileInfo(Folder).isDir())
+        FWatcher->addPath(Folder);
+    if (!FWatcher->files().contains(Path) && QFileInfo::exists(Path))
+        FWatcher->addPath(Path);
+}
+
+void TDataSourceFrame::FileSignalled()
+{
+    WatchFile();
+    FSettleTimer.start();
+}
+
+void TDataSourceFrame::FileSettled()
+{
+    WatchFile();
+    if (FileFingerprint() == FSeenFingerprint)
+        return;
+    if (FActionDepth > 0) {
+        // Not under an open editor or a running step: after it.
+        FReloadWhenIdle = true;
+        return;
+    }
+    Init();
+    emit ReloadedAfterExternalChange();
+}
+
+QByteArray TDataSourceFrame::FileFingerprint() const
+{
+    QFile File(FWatchedPath);
+    if (!File.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("missing");
+    QCryptographicHash Hash(QCryptographicHash::Sha1);
+    Hash.addData(&File);
+    return Hash.result();
+}
+
+void TDataSourceFrame::NoteFileAsSeen()
+{
+    if (FWatchedPath.isEmpty())
+        FWatchedPath = DataSourceFilePath(ConfigLocation);
+    FSeenFingerprint = FileFingerprint();
+}
+
+TDataSourceFrame::TActionScope::TActionScope(TDataSourceFrame &Frame) : FFrame(Frame)
+{
+    ++FFrame.FActionDepth;
+    FFrame.FChangeNoted = false;
+}
+
+TDataSourceFrame::TActionScope::~TActionScope()
+{
+    if (--FFrame.FActionDepth > 0 || !FFrame.FReloadWhenIdle)
+        return;
+    FFrame.FReloadWhenIdle = false;
+    // Posted: a reload can fail, and a destructor must not.
+    QTimer::singleShot(0, &FFrame, &TDataSourceFrame::FileSettled);
+}
+
+// --- columns and rows ------------------------------------------------------
 
 QString TDataSourceFrame::GetDSN() const { return SelectedText(dsName); }
 QString TDataSourceFrame::GetDescription() const { return SelectedText(dsDescription); }
@@ -121,10 +416,30 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     }
 }
 
+// The page lists its data sources from the installer alone; without the
+// driver manager it cannot tell which drivers are installed, and says nothing
+// about them rather than calling every one missing.
+void TDataSourceFrame::LoadDriverLibraries()
+{
+    FDriverLibraries.clear();
+    FDriversKnown = false;
+    try {
+        WithRelease([&] {
+            DataService->LoadDrivers();
+            for (const auto &Driver : DataService->Drivers)
+                FDriverLibraries[DSText::AsciiUpper(Driver->Name)] = Driver->FileName;
+        });
+        FDriversKnown = true;
+    } catch (const Exception &) {
+    }
+}
+
 QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
 {
+    if (!FDriversKnown)
+        return QString();
     // Names compare as the installer compares them: ASCII letters folded.
-    const auto Found = FDriverLibraries.find(DriverName.toUpper());
+    const auto Found = FDriverLibraries.find(DSText::AsciiUpper(DriverName));
     if (Found == FDriverLibraries.end())
         return QStringLiteral("The driver \"%1\" is not installed.").arg(DriverName);
     if (FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/')))

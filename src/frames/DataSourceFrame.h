@@ -1,11 +1,18 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
+#include "frames/DataSourceHistory.h"
 #include "frames/GridDataFrame.h"
 
-class QLabel;
-
+#include <QByteArray>
+#include <QPointer>
+#include <QTimer>
 #include <map>
+
+class QFileSystemWatcher;
+class QLabel;
+class QProgressBar;
+class QUndoStack;
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
@@ -15,10 +22,28 @@ class TDataSourceFrame final : public TGridDataFrame
 
 public:
     explicit TDataSourceFrame(QWidget *Owner);
+    ~TDataSourceFrame() override;
 
     TODBCConfigLocation ConfigLocation = clUser;
 
+    // Reloads the page: the names at once, the rest in slices while the event
+    // loop runs on (all at once for a short list). The selected row and the
+    // scroll position stay where they were.
     void Init() override;
+    // Shows Names as the file holds them now: a row added, changed, moved to
+    // its new place or gone; the other rows stay as they are.
+    void UpdateRows(const QStringList &Names);
+
+    bool IsFilling() const { return FNextToFill < FRows.size(); }
+    QAction *actRefresh() const { return FActRefresh; }
+    QProgressBar *FillProgress() const { return FFillProgress; }
+
+    // Where the page's steps go to be undone; none, no history.
+    void SetUndoStack(QUndoStack *Stack) { FUndoStack = Stack; }
+    QUndoStack *UndoStack() const { return FUndoStack; }
+    // Called by an action once it has written: the states of the sections it
+    // touched before and after, for its undo step.
+    void NoteChange(std::vector<TDataSourceState> Before, std::vector<TDataSourceState> After);
 
     QString GetDSN() const;
     QString GetDescription() const;
@@ -39,6 +64,20 @@ public:
     // The line above the list naming the odbc.ini this page edits.
     QLabel *laFile() const { return FlaFile; }
 
+    // Up to this many rows are read in full before the page is shown.
+    static constexpr int FillAtOnceLimit = 100;
+    // One slice of filling in, kept well below what a user notices.
+    static constexpr int FillSliceMilliseconds = 25;
+    // Changes of the file are read this long after the last one seen, so a
+    // program that writes it in several steps causes one reload.
+    static constexpr int FileSettleMilliseconds = 150;
+
+signals:
+    // Every row shows all it shows; the actions are offered again.
+    void RowsFilled();
+    // The page was reloaded because its file changed elsewhere.
+    void ReloadedAfterExternalChange();
+
 protected:
     void ConfigureColumn(int Index) override;
     QStringList GetColumns() const override;
@@ -56,6 +95,59 @@ private:
     // Why a data source's driver cannot be used (not installed, library
     // missing), by driver name as iODBC lists it; empty when it can.
     QString DriverProblem(const QString &DriverName) const;
+    void LoadDriverLibraries();
+    bool FDriversKnown = false;
     // Registered drivers and their library, read with the list.
     std::map<QString, QString> FDriverLibraries;
+
+    // Marks an action in progress: a change of the file seen meanwhile is
+    // dealt with when the last one ends; the undo step noted by the action is
+    // pushed and the rows it changed shown.
+    class TActionScope
+    {
+    public:
+        explicit TActionScope(TDataSourceFrame &Frame);
+        ~TActionScope();
+        TActionScope(const TActionScope &) = delete;
+        TActionScope &operator=(const TActionScope &) = delete;
+
+    private:
+        TDataSourceFrame &FFrame;
+    };
+
+    void CreateRefreshAction();
+    void ShowRows(TDataSourceList &List);
+    void FillSlice();
+    void FillRow(std::size_t Index);
+    void EndFill();
+    int RowOf(const QString &Name) const;
+    void PlaceRow(const TDataSourceName &DataSource);
+    // After a step that wrote: its undo step pushed and the rows it touched
+    // shown (Names when the step could not say which, all when none given).
+    void FinishStep(const QString &Verb, const QString &Name, const QStringList &Names);
+    void PushChange(const QString &Verb, const QString &Name);
+
+    void WatchFile();
+    void FileSignalled();
+    void FileSettled();
+    QByteArray FileFingerprint() const;
+    void NoteFileAsSeen();
+
+    TDataSourceList FRows;   // while filling: the records in row order
+    std::size_t FNextToFill = 0;
+    QTimer FFillTimer;
+    QProgressBar *FFillProgress = nullptr;
+    QAction *FActRefresh = nullptr;
+    QPointer<QUndoStack> FUndoStack;
+
+    QFileSystemWatcher *FWatcher = nullptr;
+    QString FWatchedPath;
+    QTimer FSettleTimer;
+    QByteArray FSeenFingerprint;
+    int FActionDepth = 0;
+    bool FReloadWhenIdle = false;
+
+    std::vector<TDataSourceState> FChangeBefore;
+    std::vector<TDataSourceState> FChangeAfter;
+    bool FChangeNoted = false;
 };

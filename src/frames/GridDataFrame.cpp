@@ -8,6 +8,7 @@
 #include "widgets/IdleActions.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -114,7 +115,7 @@ QPushButton *TGridDataFrame::ConfigureButton() const { return ui->ConfigureButto
 
 void TGridDataFrame::GridDblClick()
 {
-    if (GetItemIndex() >= 0)
+    if (GetItemIndex() >= 0 && !FLoading)
         EditRecord();
 }
 
@@ -123,9 +124,9 @@ void TGridDataFrame::SetGridDoubleClickHandler(std::function<void()> Handler)
     FDoubleClickHandler = std::move(Handler);
 }
 
-bool TGridDataFrame::actAddRecordUpdate() const { return !ShowsDamagedFiles(); }
-bool TGridDataFrame::actRemoveRecordUpdate() const { return GetItemIndex() >= 0; }
-bool TGridDataFrame::actConfigureRecordUpdate() const { return GetItemIndex() >= 0; }
+bool TGridDataFrame::actAddRecordUpdate() const { return !ShowsDamagedFiles() && !FLoading; }
+bool TGridDataFrame::actRemoveRecordUpdate() const { return GetItemIndex() >= 0 && !FLoading; }
+bool TGridDataFrame::actConfigureRecordUpdate() const { return GetItemIndex() >= 0 && !FLoading; }
 
 void TGridDataFrame::actAddRecordExecute() { AddRecord(); }
 void TGridDataFrame::actRemoveRecordExecute() { RemoveRecord(); }
@@ -177,8 +178,38 @@ void TGridDataFrame::EndLoad()
     ui->Grid->setUpdatesEnabled(true);
 }
 
+namespace {
+
+bool IsASCII(const QString &Text)
+{
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x80; });
+}
+
+// For ASCII names the UTF-16 units are the UTF-8 bytes: the same order
+// without converting, which a sort of a thousand names does half a million
+// times.
+int CompareASCIIFolded(const QString &Name1, const QString &Name2)
+{
+    const auto Fold = [](char16_t C) -> int { return C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C; };
+    const qsizetype Common = std::min(Name1.size(), Name2.size());
+    for (qsizetype I = 0; I < Common; ++I) {
+        const char16_t C1 = Name1[I].unicode();
+        const char16_t C2 = Name2[I].unicode();
+        if (C1 == C2)
+            continue;
+        const int Difference = Fold(C1) - Fold(C2);
+        if (Difference != 0)
+            return Difference;
+    }
+    return static_cast<int>(Name1.size() - Name2.size());
+}
+
+} // namespace
+
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
 {
+    if (IsASCII(Name1) && IsASCII(Name2))
+        return CompareASCIIFolded(Name1, Name2);
     const QByteArray Bytes1 = Name1.toUtf8();
     const QByteArray Bytes2 = Name2.toUtf8();
     const auto Fold = [](unsigned char C) -> int {

@@ -38,6 +38,11 @@ public:
     bool GetReadOnly() const;
     void SetReadOnly(bool Value);
 
+    // While rows are still being filled in, no action is offered: what a row
+    // shows is not yet all there is to it.
+    void SetLoading(bool Value) { FLoading = Value; }
+    bool IsLoading() const { return FLoading; }
+
     // Loads (or reloads) the list.
     virtual void Init() = 0;
     virtual void Refresh();
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<Ui::TGridDataFrame> ui;
     std::function<void()> FDoubleClickHandler;
     TDamagedFilePanel *FDamagedFilePanel = nullptr;
+    bool FLoading = false;
 };
 
 // Names compared byte by byte over their UTF-8 form, only "a" to "z" folded to

@@ -175,12 +175,14 @@ void TestCallOrder::loadDataSourcesReadsEachDataSourceBeforeTheNext()
     TDataSourceList List;
     World.Service.LoadDataSources(TODBCConfigLocation(location), List);
 
-    QStringList Expected{"SQLDataSourcesW env#1 " + firstDirection};
+    // Every name in one read (the key list of [ODBC Data Sources]), then for
+    // each data source its driver (the name's value there) and its keys.
+    QStringList Expected{"SQLGetPrivateProfileString ODBC Data Sources (null) odbc.ini"};
     for (const QString Name : {"DS1", "DS2"}) {
+        Expected << "SQLGetPrivateProfileString ODBC Data Sources " + Name + " odbc.ini";
         Expected << "SQLGetPrivateProfileString " + Name + " (null) odbc.ini";
         for (const QString Key : {"Description", "A", "Padded", "Ctl"})
             Expected << "SQLGetPrivateProfileString " + Name + " " + Key + " odbc.ini";
-        Expected << "SQLDataSourcesW env#1 1";
     }
     QCOMPARE(ServiceCalls(World.Calls()).join('\n'), Expected.join('\n'));
 
@@ -274,11 +276,11 @@ void TestCallOrder::descriptionLoadReadsOnlyTheDescription()
     World.Service.LoadDataSources(TODBCConfigLocation(location), List, TDataSourceLoad::Description);
 
     const int Mode = location == clSystem ? 2 : 1;
-    QStringList Expected{QStringLiteral("SQLDataSourcesW env#1 %1").arg(location == clSystem ? 32 : 31)};
+    QStringList Expected{Read("ODBC Data Sources", "(null)", Mode)};
     for (const QString Name : {"DS1", "DS2"}) {
+        Expected << Read("ODBC Data Sources", Name, Mode);
         for (const QString &Key : readsPerDataSource)
             Expected << Read(Name, Key, Mode);
-        Expected << "SQLDataSourcesW env#1 1";
     }
     QCOMPARE(EnumerationsAndReads(World.Calls()).join('\n'), Expected.join('\n'));
 
@@ -298,17 +300,23 @@ void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection_data()
     const QString FirstChunk = Long.chopped(int(qstrlen("-tail")));
     // Each read selects twice: the service for the data source, the installer
     // client again right before its call (and before each further chunk).
-    // Per data source: the key list (1, 2), then the description (3, 4, 5).
+    // First the list of names (1, 2); then per data source: its driver
+    // (3, 4), its key list (5, 6), its description (7, 8, 9). A list of names
+    // that cannot be read leaves what the enumeration gave.
+    QTest::newRow("service's selection for the list of names")
+        << QByteArray("SQLSetConfigMode:1") << QStringList{Long, Long};
+    QTest::newRow("service's selection for the first driver")
+        << QByteArray("SQLSetConfigMode:3") << QStringList{Long, Long};
     QTest::newRow("service's selection for the first")
-        << QByteArray("SQLSetConfigMode:1") << QStringList{"", Long};
+        << QByteArray("SQLSetConfigMode:5") << QStringList{"", Long};
     QTest::newRow("client's selection for the first key list")
-        << QByteArray("SQLSetConfigMode:2") << QStringList{"", Long};
+        << QByteArray("SQLSetConfigMode:6") << QStringList{"", Long};
     QTest::newRow("service's selection for the first description")
-        << QByteArray("SQLSetConfigMode:3") << QStringList{"", Long};
+        << QByteArray("SQLSetConfigMode:7") << QStringList{"", Long};
     QTest::newRow("service's selection for the second")
-        << QByteArray("SQLSetConfigMode:6") << QStringList{Long, ""};
+        << QByteArray("SQLSetConfigMode:12") << QStringList{Long, ""};
     QTest::newRow("before the continuation of the first")
-        << QByteArray("SQLSetConfigMode:5") << QStringList{FirstChunk, Long};
+        << QByteArray("SQLSetConfigMode:9") << QStringList{FirstChunk, Long};
 }
 
 void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection()

@@ -76,7 +76,7 @@ private slots:
     void emptyLocationShowsAnEmptyList();
 
     // After a reload nothing is selected, so "Configure" and "Remove" go off.
-    void reloadLeavesNoRowSelected();
+    void reloadKeepsTheSelectedRow();
 
     // Libraries are open for one action only, also when the load fails.
     void loadReleasesTheServiceEvenWhenItFails_data();
@@ -182,10 +182,16 @@ void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
     Frame.Init();
     QCOMPARE(ColumnTexts(Frame, 1), (QStringList{"v-Description", "v-Description"}));
     const QStringList Reads = DSTest::ReadLines(Record).filter("SQLGetPrivateProfileString");
-    QCOMPARE(Reads, (QStringList{"SQLGetPrivateProfileString DS1 (null) odbc.ini mode 1",
+    // The names in one read; per data source its driver, its key list and
+    // its description.
+    QCOMPARE(Reads, (QStringList{"SQLGetPrivateProfileString ODBC Data Sources (null) odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString ODBC Data Sources DS1 odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString DS1 (null) odbc.ini mode 1",
                                  "SQLGetPrivateProfileString DS1 Description odbc.ini mode 1",
+                                 "SQLGetPrivateProfileString ODBC Data Sources DS2 odbc.ini mode 1",
                                  "SQLGetPrivateProfileString DS2 (null) odbc.ini mode 1",
                                  "SQLGetPrivateProfileString DS2 Description odbc.ini mode 1"}));
+    QCOMPARE(ColumnTexts(Frame, 2), (QStringList{"Drv1", "Drv2"}));
 }
 
 void TestDataSourceFrame::columnsHaveTheirCaptionsAndWidths()
@@ -231,7 +237,7 @@ void TestDataSourceFrame::emptyLocationShowsAnEmptyList()
     QVERIFY(!Frame.RemoveButton()->isEnabled());
 }
 
-void TestDataSourceFrame::reloadLeavesNoRowSelected()
+void TestDataSourceFrame::reloadKeepsTheSelectedRow()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
@@ -250,6 +256,15 @@ void TestDataSourceFrame::reloadLeavesNoRowSelected()
     Frame.Refresh();
     TestSupport::waitForIdle();
     QCOMPARE(ColumnTexts(Frame, 0), (QStringList{"One", "Three", "Two"}));
+    // The row the user was on stays selected, wherever the reload put it.
+    QCOMPARE(Frame.GetItemIndex(), 2);
+    QCOMPARE(Frame.GetDSN(), QStringLiteral("Two"));
+    QVERIFY(Frame.ConfigureButton()->isEnabled());
+
+    // A selected data source that is gone leaves no row selected.
+    TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One", "Three"}));
+    Frame.Refresh();
+    TestSupport::waitForIdle();
     QCOMPARE(Frame.GetItemIndex(), -1);
     QVERIFY(!Frame.ConfigureButton()->isEnabled());
     QVERIFY(!Frame.RemoveButton()->isEnabled());
@@ -258,22 +273,29 @@ void TestDataSourceFrame::reloadLeavesNoRowSelected()
 void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails_data()
 {
     QTest::addColumn<QString>("driverManager");
+    QTest::addColumn<QString>("installer");
     QTest::addColumn<bool>("fails");
 
-    QTest::newRow("load succeeds") << QString() << false;
-    QTest::newRow("driver manager missing") << QString("/nonexistent/libiodbc.so.2") << true;
+    QTest::newRow("load succeeds") << QString() << QString() << false;
+    // The names come from the installer's read of [ODBC Data Sources]: the
+    // page does not need the driver manager.
+    QTest::newRow("driver manager missing")
+        << QString("/nonexistent/libiodbc.so.2") << QString() << false;
+    QTest::newRow("installer missing")
+        << QString() << QString("/nonexistent/libiodbcinst.so.2") << true;
 }
 
 void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails()
 {
     QFETCH(QString, driverManager);
+    QFETCH(QString, installer);
     QFETCH(bool, fails);
 
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"One"}));
     TestSupport::TScopedDataService Service;
-    Service.Service().SetLibraryNamesForTesting(driverManager, QString());
+    Service.Service().SetLibraryNamesForTesting(driverManager, installer);
 
     TDataSourceFrame Frame(nullptr);
     if (fails)

@@ -1,0 +1,128 @@
+#include "frames/DataSourceHistory.h"
+
+#include "dataservice/DSRules.h"
+#include "dataservice/DataServiceRelease.h"
+
+namespace {
+
+// iODBC removes one section per call; a file written by hand may hold more.
+constexpr int MaxSectionsOfOneName = 16;
+
+TDataSourceState CaptureState(const QString &Name, TODBCConfigLocation Location)
+{
+    TDataSourceState State;
+    State.Name = Name;
+    State.Exists = DataService->DataSourceExists(Name, Location);
+    if (!State.Exists)
+        return State;
+    State.Record.Name = Name;
+    State.Record.Location = Location;
+    DataService->LoadDataSourceSummary(State.Record);
+    State.Record.Description.clear();
+    DataService->LoadDataSourceParams(State.Record);
+    return State;
+}
+
+bool RemoveAll(const QString &Name, TODBCConfigLocation Location)
+{
+    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location);
+         ++Section)
+        if (!DataService->DeleteDataSource(Name, RemoveRequest(Location)))
+            return false;
+    return !DataService->DataSourceExists(Name, Location);
+}
+
+bool SameSection(const TDataSourceName &A, const TDataSourceName &B)
+{
+    return A.Name == B.Name && A.DriverName == B.DriverName && A.Description == B.Description
+        && A.Params == B.Params;
+}
+
+bool Restore(const TDataSourceState &Current, const TDataSourceState &Target,
+             TODBCConfigLocation Location)
+{
+    if (!Target.Exists)
+        return !Current.Exists || RemoveAll(Target.Name, Location);
+    if (Current.Exists && SameSection(Current.Record, Target.Record))
+        return true;
+    // The same spelling and driver: only what differs is written, so the
+    // rest of the section stays as the file has it.
+    if (Current.Exists && Current.Record.Name == Target.Record.Name
+        && Current.Record.DriverName == Target.Record.DriverName)
+        return DataService->UpdateDataSource(Current.Record, Target.Record);
+    if (Current.Exists && !RemoveAll(Current.Name, Location))
+        return false;
+    return DataService->SaveDataSourceToSysInfo(Target.Record);
+}
+
+QStringList NamesOf(const std::vector<TDataSourceState> &States)
+{
+    QStringList Names;
+    for (const TDataSourceState &State : States)
+        Names.append(State.Name);
+    return Names;
+}
+
+} // namespace
+
+std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names,
+                                                      TODBCConfigLocation Location)
+{
+    std::vector<TDataSourceState> States;
+    for (const QString &Name : Names) {
+        const bool Seen = std::any_of(States.cbegin(), States.cend(), [&](const TDataSourceState &S) {
+            return SameDataSourceName(S.Name, Name);
+        });
+        if (!Name.isEmpty() && !Seen)
+            States.push_back(CaptureState(Name, Location));
+    }
+    return States;
+}
+
+bool RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location)
+{
+    if (!DataService->PrepareWrite(Location))
+        return false;
+    // Sections that go first: a rename taken back frees the old name's
+    // section before the new one is written under it.
+    for (const bool Removing : {true, false}) {
+        for (const TDataSourceState &State : Target) {
+            if (State.Exists == Removing)
+                continue;
+            const TDataSourceState Current = CaptureState(State.Name, Location);
+            if (!Restore(Current, State, Location)) {
+                DataService->CheckLastWriteError(Location);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TDataSourceChangeCommand::TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location,
+                                                   std::vector<TDataSourceState> Before,
+                                                   std::vector<TDataSourceState> After,
+                                                   TApplied Applied)
+    : FLocation(Location), FBefore(std::move(Before)), FAfter(std::move(After)),
+      FApplied(std::move(Applied))
+{
+    setText(Text);
+}
+
+void TDataSourceChangeCommand::undo() { Apply(FBefore); }
+
+void TDataSourceChangeCommand::redo()
+{
+    if (FDone) {
+        FDone = false;   // pushed after the step itself was written
+        return;
+    }
+    Apply(FAfter);
+}
+
+void TDataSourceChangeCommand::Apply(const std::vector<TDataSourceState> &Target)
+{
+    WithRelease([&] { RestoreDataSourceStates(Target, FLocation); });
+    if (FApplied)
+        FApplied(NamesOf(FBefore) + NamesOf(FAfter));
+}
