@@ -1,5 +1,6 @@
 #include "app/ApplicationRun.h"
 #include "app/ConfigurationCheckCommand.h"
+#include "app/DataSourceTransferCommand.h"
 #include "app/QuorinApplication.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,10 @@ int main(int argc, char *argv[])
     if (WantsConfigurationCheck(argc, argv)) {
         QCoreApplication Application(argc, argv);
         return RunConfigurationCheck(stdout);
+    }
+    if (WantsDataSourceTransfer(argc, argv)) {
+        QCoreApplication Application(argc, argv);
+        return RunDataSourceTransfer(argc, argv, stdout, stderr);
     }
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application);

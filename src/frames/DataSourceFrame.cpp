@@ -32,6 +32,7 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
     KeepSelectionVisible(Grid());
+    BuildMoreMenu();
 }
 
 bool TDataSourceFrame::BlockedByDamagedFiles()

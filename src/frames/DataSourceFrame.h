@@ -3,6 +3,10 @@
 #include "dataservice/DSClasses.h"
 #include "frames/GridDataFrame.h"
 
+#include <functional>
+
+class QMenu;
+
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
 class TDataSourceFrame final : public TGridDataFrame
@@ -28,6 +32,20 @@ public:
     // true when there are any, and the action must stop before iODBC.
     bool BlockedByDamagedFiles();
 
+    // Duplicate, copy or move to the other configuration, export and import
+    // (DataSourceTransfer.cpp); offered in the "More" menu of the page.
+    void DuplicateRecord();
+    void CopyRecordTo(TODBCConfigLocation Target, bool Move);
+    void ExportRecords(bool SelectedOnly);
+    void ImportRecords();
+    // Writes Record, a data source not yet in the file, through the generic
+    // editor opened on it; true when it was written.
+    bool AddThroughEditor(TDataSourceName &Record);
+    QMenu *MoreMenu() const { return FMoreMenu; }
+    // Test seam: answers the file dialogs of export (ForSaving) and import.
+    using TFileChooser = std::function<QString(bool ForSaving)>;
+    static void SetFileChooserForTesting(TFileChooser Chooser);
+
     // The native handle of the application's main window, handed to setup
     // libraries as their parent window.
     static uintptr_t MainWindowHandle();
@@ -40,4 +58,9 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+
+private:
+    void BuildMoreMenu();
+
+    QMenu *FMoreMenu = nullptr;
 };
