@@ -1,6 +1,7 @@
 #include "app/ApplicationRun.h"
 #include "app/ConfigurationCheckCommand.h"
 #include "app/DriverRegistrationCommand.h"
+#include "app/DataSourceTransferCommand.h"
 #include "app/QuorinApplication.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,10 @@ int main(int argc, char *argv[])
     if (WantsDriverRegistration(argc, argv)) {
         QCoreApplication Application(argc, argv);
         return RunDriverRegistration(argc, argv, stdout);
+    }
+    if (WantsDataSourceTransfer(argc, argv)) {
+        QCoreApplication Application(argc, argv);
+        return RunDataSourceTransfer(argc, argv, stdout, stderr);
     }
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application);

@@ -87,14 +87,11 @@ bool ReadRepaired(const QString &Path, QByteArray &Repaired, QString &Error)
     return true;
 }
 
-bool ReplaceDamagedFile(const QString &Path, const QByteArray &Content, QString &CopyPath,
-                        QString &Error)
+bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString &Error)
 {
     // A link stays a link: its target is what iODBC reads.
     const QFileInfo Info(Path);
     const QString Target = Info.isSymLink() ? Info.canonicalFilePath() : Path;
-    if (!KeepDamagedCopy(Target, CopyPath, Error))
-        return false;
     // QSaveFile gives the new file the old one's permissions.
     QSaveFile File(Target);
     if (!File.open(QIODevice::WriteOnly) || File.write(Content) != Content.size()) {
@@ -106,4 +103,14 @@ bool ReplaceDamagedFile(const QString &Path, const QByteArray &Content, QString 
         return false;
     }
     return true;
+}
+
+bool ReplaceDamagedFile(const QString &Path, const QByteArray &Content, QString &CopyPath,
+                        QString &Error)
+{
+    const QFileInfo Info(Path);
+    const QString Target = Info.isSymLink() ? Info.canonicalFilePath() : Path;
+    if (!KeepDamagedCopy(Target, CopyPath, Error))
+        return false;
+    return ReplaceFileContent(Path, Content, Error);
 }

@@ -26,6 +26,11 @@ QByteArray WithoutNulBytes(const QByteArray &Content);
 // written.
 bool ReadRepaired(const QString &Path, QByteArray &Repaired, QString &Error);
 
+// Writes Content in place of the file at Path (a link's target), through a
+// new file renamed over it with the old one's permissions, so the file is
+// never half written.
+bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString &Error);
+
 // Copies the damaged file into DamagedCopyFolder(), then writes Content in
 // its place (a new file renamed over it, with the old one's permissions), so
 // the file is never half written. CopyPath receives where the copy went.

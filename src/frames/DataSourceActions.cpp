@@ -189,10 +189,14 @@ bool UserAllowsOverwriting(TDataSourceName &Original)
 // The editor opens again after a refused write, with what the user typed,
 // until it is written or the user cancels. A written step is noted on the
 // frame with the sections it touched, for its undo step.
-TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record)
+TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, bool AsNew = false)
 {
     TDataSourceName Original;
     Original.Assign(Record);
+    // A record that is not in the file yet (a duplicate) is written as an
+    // added one: nothing is removed or compared.
+    if (AsNew)
+        Original = TDataSourceName();
     TDataSourceEditor Editor(&Frame);
     Editor.SetInstance(&Record);
     bool ReplacesAnother = false;
@@ -334,6 +338,16 @@ bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
             return false;
         return InternalSaveDataSource(Record, Request);
     });
+}
+
+bool TDataSourceFrame::AddThroughEditor(TDataSourceName &Record)
+{
+    bool Written = false;
+    WithRelease([&] {
+        Written = RunGenericRoute(*this, Record, true) == TSaveOutcome::Written
+                  && DataService->DataSourceExists(Record.Name, Record.Location);
+    });
+    return Written;
 }
 
 bool TDataSourceFrame::InternalSaveDataSource(TDataSourceName &Record, uint16_t Request)

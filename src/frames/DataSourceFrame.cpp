@@ -119,6 +119,7 @@ void TDataSourceFrame::ShowFile()
     const QString File = DataSourceFilePath(ConfigLocation);
     FlaFile->setText(QStringLiteral("File: ") + DisplayPath(File));
     FlaFile->setToolTip(File);
+    BuildMoreMenu();
 }
 
 bool TDataSourceFrame::BlockedByDamagedFiles()

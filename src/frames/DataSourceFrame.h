@@ -13,6 +13,9 @@ class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QUndoStack;
+#include <functional>
+
+class QMenu;
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
@@ -56,6 +59,20 @@ public:
     // Shows the damaged files this page is read from instead of its list;
     // true when there are any, and the action must stop before iODBC.
     bool BlockedByDamagedFiles();
+
+    // Duplicate, copy or move to the other configuration, export and import
+    // (DataSourceTransfer.cpp); offered in the "More" menu of the page.
+    void DuplicateRecord();
+    void CopyRecordTo(TODBCConfigLocation Target, bool Move);
+    void ExportRecords(bool SelectedOnly);
+    void ImportRecords();
+    // Writes Record, a data source not yet in the file, through the generic
+    // editor opened on it; true when it was written.
+    bool AddThroughEditor(TDataSourceName &Record);
+    QMenu *MoreMenu() const { return FMoreMenu; }
+    // Test seam: answers the file dialogs of export (ForSaving) and import.
+    using TFileChooser = std::function<QString(bool ForSaving)>;
+    static void SetFileChooserForTesting(TFileChooser Chooser);
 
     // The native handle of the application's main window, handed to setup
     // libraries as their parent window.
@@ -150,4 +167,8 @@ private:
     std::vector<TDataSourceState> FChangeBefore;
     std::vector<TDataSourceState> FChangeAfter;
     bool FChangeNoted = false;
+
+    void BuildMoreMenu();
+
+    QMenu *FMoreMenu = nullptr;
 };

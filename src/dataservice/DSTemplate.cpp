@@ -1,0 +1,486 @@
+#include "dataservice/DSTemplate.h"
+
+#include "dataservice/ConfigFileRepair.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DSText.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace DSTemplate {
+
+namespace {
+
+const QString DriverKey = QStringLiteral("Driver");
+const QString DescriptionKey = QStringLiteral("Description");
+// iODBC's SQLWriteDSNToIni answers "invalid DSN" for a name holding any of these.
+const QString RefusedNameCharacters = QStringLiteral("[]{}(),;?*=!@\\");
+
+QString LineError(int Line, const QString &Text)
+{
+    return QStringLiteral("Line %1: %2").arg(Line).arg(Text);
+}
+
+struct TParseState
+{
+    std::vector<TTemplateDataSource> DataSources;
+    QSet<QString> SeenKeys;   // of the current section, in upper case
+    bool SawDriver = false;
+};
+
+bool CloseSection(TParseState &State, QString &Error)
+{
+    if (State.DataSources.empty() || State.SawDriver)
+        return true;
+    const TTemplateDataSource &Last = State.DataSources.back();
+    Error = LineError(Last.Line, QStringLiteral("the section [%1] names no Driver.").arg(Last.Record.Name));
+    return false;
+}
+
+bool OpenSection(TParseState &State, const QString &Line, int Number, QString &Error)
+{
+    if (!Line.endsWith(QLatin1Char(']'))) {
+        Error = LineError(Number, QStringLiteral("a section header must end with \"]\"."));
+        return false;
+    }
+    const QString Name = Line.mid(1, Line.size() - 2).trimmed();
+    if (Name.isEmpty()) {
+        Error = LineError(Number, QStringLiteral("the section has no name."));
+        return false;
+    }
+    if (DSText::SameTextAscii(Name, QStringLiteral("ODBC Data Sources"))
+        || DSText::SameTextAscii(Name, QStringLiteral("ODBC"))) {
+        Error = LineError(Number, QStringLiteral("[%1] is not a data source; a template holds "
+                                                 "data sources only.").arg(Name));
+        return false;
+    }
+    for (const TTemplateDataSource &Earlier : State.DataSources) {
+        if (SameDataSourceName(Earlier.Record.Name, Name)) {
+            Error = LineError(Number, QStringLiteral("the data source \"%1\" is already defined on "
+                                                     "line %2.").arg(Name).arg(Earlier.Line));
+            return false;
+        }
+    }
+    TTemplateDataSource &DataSource = State.DataSources.emplace_back();
+    DataSource.Record.Name = Name;
+    DataSource.Line = Number;
+    State.SeenKeys.clear();
+    State.SawDriver = false;
+    return true;
+}
+
+bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
+{
+    const qsizetype Equals = Line.indexOf(QLatin1Char('='));
+    if (Equals < 0) {
+        Error = LineError(Number, QStringLiteral("\"%1\" is neither a section, a key = value line "
+                                                 "nor a comment.").arg(Line.left(80)));
+        return false;
+    }
+    const QString Key = Line.left(Equals).trimmed();
+    const QString Value = Line.mid(Equals + 1).trimmed();
+    if (Key.isEmpty()) {
+        Error = LineError(Number, QStringLiteral("the line has a value but no key."));
+        return false;
+    }
+    if (State.DataSources.empty()) {
+        Error = LineError(Number, QStringLiteral("the key \"%1\" stands outside any section.").arg(Key));
+        return false;
+    }
+    const QString Folded = DSText::AsciiUpper(Key);
+    if (State.SeenKeys.contains(Folded)) {
+        Error = LineError(Number, QStringLiteral("the key \"%1\" appears twice in [%2].")
+                                      .arg(Key, State.DataSources.back().Record.Name));
+        return false;
+    }
+    State.SeenKeys.insert(Folded);
+    TDataSourceName &Record = State.DataSources.back().Record;
+    if (IsDriverKeyword(Key)) {
+        if (Value.isEmpty()) {
+            Error = LineError(Number, QStringLiteral("the Driver of [%1] is empty.").arg(Record.Name));
+            return false;
+        }
+        Record.DriverName = Value;
+        State.SawDriver = true;
+    } else if (DSText::SameTextAscii(Key, DescriptionKey)) {
+        Record.Description = Value;
+    } else {
+        Record.AddParam(Key, Value);
+    }
+    return true;
+}
+
+bool DecodeText(const QByteArray &Text, QString &Decoded, QString &Error)
+{
+    if (Text.contains('\0')) {
+        Error = QStringLiteral("The template holds NUL bytes; it is not a text file.");
+        return false;
+    }
+    QStringDecoder Decoder(QStringDecoder::Utf8);
+    Decoded = Decoder(Text);
+    if (Decoder.hasError()) {
+        Error = QStringLiteral("The template is not UTF-8 text.");
+        return false;
+    }
+    return true;
+}
+
+bool IsComment(const QString &Line)
+{
+    return Line.startsWith(QLatin1Char(';')) || Line.startsWith(QLatin1Char('#'));
+}
+
+bool IsDriverEntry(const QString &Entry)
+{
+    return IsDriverKeyword(ParamKeyword(Entry));
+}
+
+// Closes the fd on every way out and removes the file unless kept.
+class TNewFile
+{
+public:
+    TNewFile(int Descriptor, QByteArray Path) : FDescriptor(Descriptor), FPath(std::move(Path)) {}
+    ~TNewFile()
+    {
+        if (FDescriptor >= 0)
+            ::close(FDescriptor);
+        if (!FKept)
+            ::unlink(FPath.constData());
+    }
+    TNewFile(const TNewFile &) = delete;
+    TNewFile &operator=(const TNewFile &) = delete;
+
+    int Descriptor() const { return FDescriptor; }
+    bool Close()
+    {
+        const int Result = ::close(FDescriptor);
+        FDescriptor = -1;
+        return Result == 0;
+    }
+    void Keep() { FKept = true; }
+
+private:
+    int FDescriptor;
+    QByteArray FPath;
+    bool FKept = false;
+};
+
+bool WriteAll(int Descriptor, const QByteArray &Content)
+{
+    qsizetype Done = 0;
+    while (Done < Content.size()) {
+        const ssize_t Written = ::write(Descriptor, Content.constData() + Done,
+                                        static_cast<size_t>(Content.size() - Done));
+        if (Written < 0 && errno == EINTR)
+            continue;
+        if (Written <= 0)
+            return false;
+        Done += Written;
+    }
+    return true;
+}
+
+QString InstallerErrorText(TDataService &Service)
+{
+    QString Text;
+    uint32_t Code = 0;
+    for (uint16_t Index = 1; Index <= 8; ++Index) {
+        QString Message;
+        if (!Service.ODBCInst().GetInstallerError(Index, Code, Message))
+            break;
+        if (!Message.isEmpty())
+            Text = Message;   // the last record is nearest to the failure
+    }
+    return Text.isEmpty() ? QStringLiteral("The installer refused the write.") : Text;
+}
+
+// What a file held before an import: put back exactly, or removed again
+// when the import created it.
+struct TFileSnapshot
+{
+    QString Path;
+    bool Existed = false;
+    QByteArray Content;
+};
+
+bool TakeSnapshot(const QString &Path, TFileSnapshot &Snapshot, QString &Error)
+{
+    Snapshot.Path = Path;
+    if (!DSBackup::BackUp(Path, Error))
+        return false;
+    QFile File(Path);
+    Snapshot.Existed = File.exists();
+    if (!Snapshot.Existed)
+        return true;
+    if (!File.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        return false;
+    }
+    Snapshot.Content = File.readAll();
+    return true;
+}
+
+bool RestoreSnapshot(const TFileSnapshot &Snapshot, QString &Error)
+{
+    if (Snapshot.Existed)
+        return ReplaceFileContent(Snapshot.Path, Snapshot.Content, Error);
+    if (!QFileInfo::exists(Snapshot.Path) || QFile::remove(Snapshot.Path))
+        return true;
+    Error = QStringLiteral("%1 could not be removed again.").arg(Snapshot.Path);
+    return false;
+}
+
+QStringList KeysAndValuesWithoutDriver(const TDataSourceName &Record)
+{
+    QStringList Entries;
+    for (const QString &Entry : Record.Params)
+        if (!IsDriverEntry(Entry))
+            Entries.append(Entry);
+    return Entries;
+}
+
+// What the installer wrote, read back: a value it cut or a key it lost shows
+// here rather than in a later connection.
+bool ReadsBackAsWritten(TDataService &Service, const TDataSourceName &Record)
+{
+    TDataSourceName Written;
+    Written.Name = Record.Name;
+    Written.Location = Record.Location;
+    Service.LoadDataSourceParams(Written);
+    return Written.Description == Record.Description
+           && KeysAndValuesWithoutDriver(Written) == KeysAndValuesWithoutDriver(Record);
+}
+
+bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceName> &Records,
+                         TODBCConfigLocation Location, bool ReplaceExisting, QString &Error)
+{
+    for (std::size_t I = 0; I < Records.size(); ++I) {
+        for (std::size_t J = 0; J < I; ++J)
+            if (SameDataSourceName(Records[I].Name, Records[J].Name)) {
+                Error = QStringLiteral("The data source \"%1\" is listed twice.").arg(Records[I].Name);
+                return true;
+            }
+        if (const QString Problem = FindImportProblem(Service, Records[I]); !Problem.isEmpty()) {
+            Error = QStringLiteral("%1: %2").arg(Records[I].Name, Problem);
+            return true;
+        }
+        if (!ReplaceExisting && Service.DataSourceExists(Records[I].Name, Location)) {
+            Error = QStringLiteral("A data source named \"%1\" already exists in %2.")
+                        .arg(Records[I].Name, DataSourceFilePath(Location));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources,
+                   QString &Error)
+{
+    DataSources.clear();
+    QString Decoded;
+    if (!DecodeText(Text, Decoded, Error))
+        return false;
+    TParseState State;
+    const QStringList Lines = Decoded.split(QLatin1Char('\n'));
+    for (qsizetype Index = 0; Index < Lines.size(); ++Index) {
+        const int Number = static_cast<int>(Index) + 1;
+        QString Line = Lines.at(Index);
+        if (Line.endsWith(QLatin1Char('\r')))
+            Line.chop(1);
+        Line = Line.trimmed();
+        if (Line.isEmpty() || IsComment(Line))
+            continue;
+        if (Line.startsWith(QLatin1Char('['))) {
+            if (!CloseSection(State, Error) || !OpenSection(State, Line, Number, Error))
+                return false;
+            continue;
+        }
+        if (!AddKey(State, Line, Number, Error))
+            return false;
+    }
+    if (!CloseSection(State, Error))
+        return false;
+    if (State.DataSources.empty()) {
+        Error = QStringLiteral("The template holds no data source.");
+        return false;
+    }
+    DataSources = std::move(State.DataSources);
+    return true;
+}
+
+bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources,
+                      QString &Error)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        return false;
+    }
+    if (!ParseTemplate(File.readAll(), DataSources, Error)) {
+        Error = QStringLiteral("%1: %2").arg(Path, Error);
+        return false;
+    }
+    return true;
+}
+
+QByteArray FormatTemplate(const std::vector<const TDataSourceName *> &Records, bool IncludePasswords)
+{
+    QString Text;
+    for (const TDataSourceName *Record : Records) {
+        if (!Text.isEmpty())
+            Text += QLatin1Char('\n');
+        Text += QLatin1Char('[') + Record->Name + QStringLiteral("]\n");
+        Text += DriverKey + QStringLiteral(" = ") + Record->DriverName + QLatin1Char('\n');
+        if (!Record->Description.isEmpty())
+            Text += DescriptionKey + QStringLiteral(" = ") + Record->Description + QLatin1Char('\n');
+        for (const QString &Entry : Record->Params) {
+            const QString Key = ParamKeyword(Entry);
+            if (IsDriverKeyword(Key) || (!IncludePasswords && IsPasswordKeyword(Key)))
+                continue;
+            Text += Key + QStringLiteral(" = ") + ParamValue(Entry) + QLatin1Char('\n');
+        }
+    }
+    return Text.toUtf8();
+}
+
+bool TemplateHoldsPassword(const std::vector<const TDataSourceName *> &Records, bool IncludePasswords)
+{
+    return IncludePasswords
+           && std::any_of(Records.cbegin(), Records.cend(),
+                          [](const TDataSourceName *Record) { return HoldsPassword(*Record); });
+}
+
+bool WriteFileAtomically(const QString &Path, const QByteArray &Content, unsigned Mode,
+                         QString &Error)
+{
+    QByteArray NewPath = QFile::encodeName(Path) + ".XXXXXX";
+    // mkstemp creates the file readable by its owner only; its final mode is
+    // set before any byte is in it.
+    const int Descriptor = ::mkstemp(NewPath.data());
+    if (Descriptor < 0) {
+        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    TNewFile File(Descriptor, NewPath);
+    const auto Fail = [&] {
+        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    if (::fchmod(File.Descriptor(), static_cast<mode_t>(Mode)) != 0)
+        return Fail();
+    if (!WriteAll(File.Descriptor(), Content) || ::fsync(File.Descriptor()) != 0 || !File.Close())
+        return Fail();
+    if (::rename(NewPath.constData(), QFile::encodeName(Path).constData()) != 0)
+        return Fail();
+    File.Keep();
+    return true;
+}
+
+bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QStringList &Names,
+                   TDataSourceList &Records, QString &Error)
+{
+    TDataSourceList All;
+    Service.LoadDataSources(Location, All, TDataSourceLoad::Full);
+    if (Names.isEmpty()) {
+        Records = std::move(All);
+        return true;
+    }
+    Records.clear();
+    for (const QString &Name : Names) {
+        const auto Found = std::find_if(All.begin(), All.end(), [&Name](const auto &Record) {
+            return Record && SameDataSourceName(Record->Name, Name);
+        });
+        if (Found == All.end()) {
+            Error = QStringLiteral("No data source named \"%1\" in %2.").arg(Name, DataSourceFilePath(Location));
+            return false;
+        }
+        Records.push_back(std::move(*Found));
+        All.erase(Found);
+    }
+    return true;
+}
+
+QString FindImportProblem(TDataService &Service, const TDataSourceName &Record)
+{
+    if (Service.Drivers.empty())
+        Service.LoadDrivers();
+    const bool Installed = std::any_of(Service.Drivers.cbegin(), Service.Drivers.cend(),
+                                       [&Record](const std::unique_ptr<TODBCDriver> &Driver) {
+                                           return DSText::SameTextAscii(Driver->Name, Record.DriverName);
+                                       });
+    if (!Installed)
+        return QStringLiteral("the driver \"%1\" is not installed.").arg(Record.DriverName);
+    for (const QChar Character : Record.Name)
+        if (RefusedNameCharacters.contains(Character))
+            return QStringLiteral("iODBC refuses a data source name holding any of %1.")
+                .arg(RefusedNameCharacters);
+    return FindUnwritableText(Record);
+}
+
+TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataSourceName> &Records,
+                                 TODBCConfigLocation Location, bool ReplaceExisting)
+{
+    TImportOutcome Outcome;
+    if (RefuseBeforeWriting(Service, Records, Location, ReplaceExisting, Outcome.Error))
+        return Outcome;
+    TFileSnapshot Snapshot;
+    if (!TakeSnapshot(DataSourceFilePath(Location), Snapshot, Outcome.Error)) {
+        Outcome.Error += QStringLiteral(" Nothing was imported.");
+        return Outcome;
+    }
+    for (const TDataSourceName &Source : Records) {
+        if (!Service.DataSourceExists(Source.Name, Location))
+            continue;
+        TDataSourceName &Original = Outcome.ReplacedOriginals.emplace_back();
+        Original.Name = Source.Name;
+        Original.Location = Location;
+        Service.LoadDataSourceParams(Original);
+    }
+    for (const TDataSourceName &Source : Records) {
+        TDataSourceName Record;
+        Record.Assign(Source);
+        Record.Location = Location;
+        if (Service.SaveDataSourceToSysInfo(Record) && ReadsBackAsWritten(Service, Record)) {
+            Outcome.Written.append(Record.Name);
+            continue;
+        }
+        Outcome.Error = QStringLiteral("\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
+        if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
+            Outcome.Error += QLatin1Char(' ') + Hint;
+        QString RestoreError;
+        Outcome.Restored = RestoreSnapshot(Snapshot, RestoreError);
+        Outcome.Error += Outcome.Restored
+                             ? QStringLiteral(" Nothing was imported; %1 is as it was.").arg(Snapshot.Path)
+                             : QStringLiteral(" %1 A copy of the file as it was is in the backup folder.")
+                                   .arg(RestoreError);
+        Outcome.Written.clear();
+        Outcome.ReplacedOriginals.clear();
+        return Outcome;
+    }
+    Outcome.Succeeded = true;
+    return Outcome;
+}
+
+QString FreeCopyName(TDataService &Service, const QString &Name, TODBCConfigLocation Location)
+{
+    // iODBC refuses parentheses in a name, so "Sales copy", not "Sales (copy)".
+    QString Candidate = Name + QStringLiteral(" copy");
+    for (int Number = 2; Service.DataSourceExists(Candidate, Location); ++Number)
+        Candidate = Name + QStringLiteral(" copy %1").arg(Number);
+    return Candidate;
+}
+
+} // namespace DSTemplate

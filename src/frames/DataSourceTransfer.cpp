@@ -1,0 +1,266 @@
+// Duplicate, copy and move to the other configuration, export and import:
+// the "More" menu of TDataSourceFrame.
+
+#include "frames/DataSourceFrame.h"
+
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/DSTemplate.h"
+#include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+#include "dialogs/ImportPreviewForm.h"
+#include "widgets/ProductTexts.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ActionCaption = QStringLiteral(QUORIN_PRODUCT_NAME);
+TDataSourceFrame::TFileChooser FileChooserForTesting;
+
+TODBCConfigLocation OtherLocation(TODBCConfigLocation Location)
+{
+    return Location == clUser ? clSystem : clUser;
+}
+
+QString LocationWord(TODBCConfigLocation Location)
+{
+    return Location == clUser ? QStringLiteral("User") : QStringLiteral("System");
+}
+
+void ShowError(const QString &Text)
+{
+    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+}
+
+bool AskYesNo(const QString &Text)
+{
+    return ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+           == QMessageBox::Yes;
+}
+
+QString ChooseFile(QWidget *Parent, bool ForSaving)
+{
+    if (FileChooserForTesting)
+        return FileChooserForTesting(ForSaving);
+    const QString Filter = QStringLiteral("ODBC templates (*.ini *.odbc);;All files (*)");
+    return ForSaving ? QFileDialog::getSaveFileName(Parent, QStringLiteral("Export Data Sources"),
+                                                    QString(), Filter)
+                     : QFileDialog::getOpenFileName(Parent, QStringLiteral("Import Data Sources"),
+                                                    QString(), Filter);
+}
+
+TDataSourceName LoadSelected(const TDataSourceFrame &Frame)
+{
+    TDataSourceName Record;
+    Record.Name = Frame.GetDSN();
+    Record.DriverName = Frame.GetDriverName();
+    Record.Location = Frame.ConfigLocation;
+    DataService->LoadDataSourceParams(Record);
+    return Record;
+}
+
+// The system file is readable by every user; a password goes there only
+// when the user says so.
+bool UserAllowsSharedPasswords(const std::vector<TDataSourceName> &Records, TODBCConfigLocation Target)
+{
+    if (Target != clSystem)
+        return true;
+    QStringList Names;
+    for (const TDataSourceName &Record : Records)
+        if (HoldsPassword(Record))
+            Names.append(Record.Name);
+    if (Names.isEmpty())
+        return true;
+    return AskYesNo(QStringLiteral("%1 is readable by every user of this computer, so every one of "
+                                   "them will be able to read the passwords of %2. Write them there anyway?")
+                        .arg(DataSourceFilePath(clSystem), Names.join(QStringLiteral(", "))));
+}
+
+// Writes Records into Target all or nothing; a name already there is
+// replaced only after the user agreed.
+bool ImportAsked(const std::vector<TDataSourceName> &Records, TODBCConfigLocation Target)
+{
+    QStringList Existing;
+    for (const TDataSourceName &Record : Records)
+        if (DataService->DataSourceExists(Record.Name, Target))
+            Existing.append(Record.Name);
+    if (!Existing.isEmpty()
+        && !AskYesNo(QStringLiteral("%1 already holds %2. Replace %3?")
+                         .arg(DataSourceFilePath(Target), Existing.join(QStringLiteral(", ")),
+                              Existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))))
+        return false;
+    if (!UserAllowsSharedPasswords(Records, Target))
+        return false;
+    const DSTemplate::TImportOutcome Outcome = DSTemplate::ImportDataSources(*DataService, Records, Target, true);
+    if (!Outcome.Succeeded) {
+        ShowError(Outcome.Error);
+        return false;
+    }
+    for (TDataSourceName Record : Records) {
+        Record.Location = Target;
+        DataService->ProtectPasswordFile(Record);
+    }
+    return true;
+}
+
+std::vector<TImportPreviewRow> PreviewRows(const std::vector<DSTemplate::TTemplateDataSource> &Parsed)
+{
+    std::vector<TImportPreviewRow> Rows;
+    for (const auto &Entry : Parsed) {
+        TImportPreviewRow &Row = Rows.emplace_back();
+        Row.Record = Entry.Record;
+        const QString Problem = DSTemplate::FindImportProblem(*DataService, Entry.Record);
+        for (const TODBCConfigLocation Location : {clUser, clSystem}) {
+            const QString State = !Problem.isEmpty() ? Problem
+                                  : DataService->DataSourceExists(Entry.Record.Name, Location)
+                                      ? QStringLiteral("replaces")
+                                      : QStringLiteral("new");
+            (Location == clUser ? Row.UserState : Row.SystemState) = State;
+            (Location == clUser ? Row.UserImportable : Row.SystemImportable) = Problem.isEmpty();
+        }
+    }
+    return Rows;
+}
+
+} // namespace
+
+void TDataSourceFrame::SetFileChooserForTesting(TFileChooser Chooser)
+{
+    FileChooserForTesting = std::move(Chooser);
+}
+
+void TDataSourceFrame::BuildMoreMenu()
+{
+    auto *Button = new QPushButton(QStringLiteral("More"), ActionPanel());
+    Button->setObjectName(QStringLiteral("MoreButton"));
+    FMoreMenu = new QMenu(Button);
+    FMoreMenu->setObjectName(QStringLiteral("MoreMenu"));
+    QAction *Duplicate = FMoreMenu->addAction(QStringLiteral("Duplicate..."), this, [this] { DuplicateRecord(); });
+    // The other configuration is known only once the main window has set
+    // ConfigLocation, so the captions are set when the menu opens.
+    QAction *Copy = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), false); });
+    QAction *Move = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), true); });
+    FMoreMenu->addSeparator();
+    QAction *ExportSelected = FMoreMenu->addAction(QStringLiteral("Export Selected..."), this, [this] { ExportRecords(true); });
+    FMoreMenu->addAction(QStringLiteral("Export All..."), this, [this] { ExportRecords(false); });
+    FMoreMenu->addAction(QStringLiteral("Import..."), this, [this] { ImportRecords(); });
+    Duplicate->setObjectName(QStringLiteral("actDuplicate"));
+    Copy->setObjectName(QStringLiteral("actCopy"));
+    Move->setObjectName(QStringLiteral("actMove"));
+    ExportSelected->setObjectName(QStringLiteral("actExportSelected"));
+    connect(FMoreMenu, &QMenu::aboutToShow, this, [this, Duplicate, Copy, Move, ExportSelected] {
+        const QString Target = LocationWord(OtherLocation(ConfigLocation));
+        Copy->setText(QStringLiteral("Copy to %1").arg(Target));
+        Move->setText(QStringLiteral("Move to %1").arg(Target));
+        const bool Selected = GetItemIndex() >= 0;
+        for (QAction *Action : {Duplicate, Copy, Move, ExportSelected})
+            Action->setEnabled(Selected);
+    });
+    Button->setMenu(FMoreMenu);
+    auto *Layout = qobject_cast<QVBoxLayout *>(ActionPanel()->layout());
+    Layout->insertWidget(Layout->count() - 1, Button);
+}
+
+void TDataSourceFrame::DuplicateRecord()
+{
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
+        return;
+    TDataSourceName Record;
+    WithRelease([&] {
+        Record = LoadSelected(*this);
+        Record.Name = DSTemplate::FreeCopyName(*DataService, Record.Name, ConfigLocation);
+    });
+    if (AddThroughEditor(Record))
+        Refresh();
+}
+
+void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
+{
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
+        return;
+    if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
+        ShowError(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+        return;
+    }
+    const bool Changed = WithRelease([&] {
+        const TDataSourceName Record = LoadSelected(*this);
+        if (!ImportAsked({Record}, Target))
+            return false;
+        if (!Move)
+            return false;
+        // The copy is in place; only now does the original go, so a refused
+        // removal leaves two copies and loses nothing.
+        if (!DataService->PrepareWrite(ConfigLocation))
+            return false;
+        if (!DataService->DeleteDataSource(Record.Name, RemoveRequest(ConfigLocation))) {
+            DataService->CheckLastWriteError(ConfigLocation);
+            return false;
+        }
+        return true;
+    });
+    if (Changed)
+        Refresh();
+}
+
+void TDataSourceFrame::ExportRecords(bool SelectedOnly)
+{
+    if ((SelectedOnly && GetItemIndex() < 0) || BlockedByDamagedFiles())
+        return;
+    TDataSourceList Records;
+    const bool Loaded = WithRelease([&] {
+        QString Error;
+        const QStringList Names = SelectedOnly ? QStringList{GetDSN()} : QStringList();
+        if (DSTemplate::LoadForExport(*DataService, ConfigLocation, Names, Records, Error))
+            return true;
+        ShowError(Error);
+        return false;
+    });
+    if (!Loaded || Records.empty())
+        return;
+    std::vector<const TDataSourceName *> Chosen;
+    for (const auto &Record : Records)
+        Chosen.push_back(Record.get());
+    const bool IncludePasswords =
+        DSTemplate::TemplateHoldsPassword(Chosen, true)
+        && AskYesNo(QStringLiteral("Include passwords in the template? Anyone who can read the file "
+                                   "can read them; it will be readable by you only."));
+    const QString Path = ChooseFile(this, true);
+    if (Path.isEmpty())
+        return;
+    QString Error;
+    const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, IncludePasswords) ? 0600 : 0644;
+    if (!DSTemplate::WriteFileAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error))
+        ShowError(Error);
+}
+
+void TDataSourceFrame::ImportRecords()
+{
+    if (BlockedByDamagedFiles())
+        return;
+    const QString Path = ChooseFile(this, false);
+    if (Path.isEmpty())
+        return;
+    std::vector<DSTemplate::TTemplateDataSource> Parsed;
+    QString Error;
+    if (!DSTemplate::ReadTemplateFile(Path, Parsed, Error)) {
+        ShowError(Error);
+        return;
+    }
+    const bool Imported = WithRelease([&] {
+        TImportPreviewForm Preview(this, PreviewRows(Parsed), ConfigLocation);
+        if (!Preview.Execute())
+            return false;
+        const TODBCConfigLocation Target = Preview.Target();
+        if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
+            ShowError(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+            return false;
+        }
+        return ImportAsked(Preview.Chosen(), Target) && Target == ConfigLocation;
+    });
+    if (Imported)
+        Refresh();
+}

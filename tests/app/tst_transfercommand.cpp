@@ -1,0 +1,140 @@
+#include "TempODBCEnv.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// The program as a script runs it: no display, and a PATH without any
+// unixODBC tool (or anything else), so it cannot lean on odbcinst.
+TRun RunAdmin(const QStringList &Arguments, const QString &EmptyBin)
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove("DISPLAY");
+    Environment.remove("QT_QPA_PLATFORM");
+    Environment.insert("PATH", EmptyBin);
+    QProcess Child;
+    Child.setProcessEnvironment(Environment);
+    Child.start(QUORIN_ADMIN_PROGRAM, Arguments);
+    TRun Run;
+    if (!Child.waitForFinished(30000))
+        return Run;
+    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
+    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Child.readAllStandardError());
+    return Run;
+}
+
+unsigned FileMode(const QString &Path)
+{
+    struct stat Status = {};
+    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? (Status.st_mode & 07777) : 0xFFFF;
+}
+
+const QByteArray UserFile = "[ODBC Data Sources]\nSales = SQLite3\nStock = SQLite3\n\n"
+                            "[Sales]\nDriver = SQLite3\nDatabase = /srv/sales.db\nPWD = s3cret\n\n"
+                            "[Stock]\nDriver = SQLite3\nDescription = stock\n";
+
+} // namespace
+
+class TestTransferCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each command's output lines and exit code, and what it left in the
+    // files: a failed import leaves the target byte for byte as it was.
+    void commandLinePrintsOneLinePerDataSource_data();
+    void commandLinePrintsOneLinePerDataSource();
+};
+
+void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // TEMPLATE stands for the template's path
+    QTest::addColumn<QByteArray>("templateText");   // written before the run when not empty
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");             // a part of stderr
+    QTest::addColumn<QString>("systemSection");   // a section the system file must hold afterwards
+    QTest::addColumn<unsigned>("templateMode");   // 0: not checked
+
+    QTest::newRow("export all")
+        << QStringList{"--export", "TEMPLATE"} << QByteArray() << 0
+        << "exported: Sales (password left out)\nexported: Stock\n" << "" << "" << 0644u;
+    QTest::newRow("export named with passwords")
+        << QStringList{"--export", "--user", "--include-passwords", "Sales", "TEMPLATE"} << QByteArray() << 0
+        << "exported: Sales\n" << "" << "" << 0600u;
+    QTest::newRow("export unknown name")
+        << QStringList{"--export", "Nope", "TEMPLATE"} << QByteArray() << 1 << ""
+        << "No data source named \"Nope\"" << "" << 0u;
+    QTest::newRow("import into system")
+        << QStringList{"--import", "--system", "TEMPLATE"}
+        << QByteArray("[New]\nDriver = SQLite3\nDatabase = /n.db\n") << 0 << "imported: New (new)\n" << ""
+        << "New" << 0u;
+    QTest::newRow("import conflict without replace")
+        << QStringList{"--import", "TEMPLATE"}
+        << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n") << 1 << ""
+        << "\"Sales\" already exists" << "" << 0u;
+    QTest::newRow("import with replace")
+        << QStringList{"--import", "--replace", "TEMPLATE"}
+        << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n") << 0
+        << "imported: New (new)\nimported: Sales (replaced)\n" << "" << "" << 0u;
+    QTest::newRow("malformed template")
+        << QStringList{"--import", "TEMPLATE"} << QByteArray("[A]\nDriver = SQLite3\nnonsense\n") << 1 << ""
+        << "Line 3:" << "" << 0u;
+    QTest::newRow("driver not installed")
+        << QStringList{"--import", "TEMPLATE"} << QByteArray("[A]\nDriver = Oracle\n") << 1 << ""
+        << "not installed" << "" << 0u;
+    QTest::newRow("usage error") << QStringList{"--import"} << QByteArray() << 2 << "" << "usage:" << "" << 0u;
+}
+
+void TestTransferCommand::commandLinePrintsOneLinePerDataSource()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, templateText);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, systemSection);
+    QFETCH(unsigned, templateMode);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), UserFile);
+    const QString Template = Env.path() + "/template.ini";
+    const QString EmptyBin = Env.path() + "/bin";
+    QVERIFY(QDir().mkpath(EmptyBin));
+    if (!templateText.isEmpty())
+        TTempODBCEnv::writeFile(Template, templateText);
+    arguments.replaceInStrings("TEMPLATE", Template);
+    const QByteArray UserBefore = TTempODBCEnv::readFile(Env.userIni());
+    const QByteArray SystemBefore = TTempODBCEnv::readFile(Env.systemIni());
+
+    const TRun Run = RunAdmin(arguments, EmptyBin);
+    QCOMPARE(Run.ExitCode, exitCode);
+    QCOMPARE(Run.Out, out);
+    QVERIFY2(Run.Err.contains(err), qPrintable(Run.Err));
+    if (exitCode != 0) {
+        QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), UserBefore);
+        QCOMPARE(TTempODBCEnv::readFile(Env.systemIni()), SystemBefore);
+    }
+    if (!systemSection.isEmpty())
+        QVERIFY(TTempODBCEnv::readFile(Env.systemIni()).contains("[" + systemSection.toUtf8() + "]"));
+    if (templateMode != 0) {
+        QCOMPARE(FileMode(Template), templateMode);
+        const QByteArray Written = TTempODBCEnv::readFile(Template);
+        QVERIFY(Written.contains("[Sales]\nDriver = SQLite3\nDatabase = /srv/sales.db\n"));
+        QCOMPARE(Written.contains("s3cret"), templateMode == 0600u);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTransferCommand)
+#include "tst_transfercommand.moc"
