@@ -169,13 +169,15 @@ void TDataSourceFrame::DuplicateRecord()
 {
     if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
+    TActionScope Scope(*this);
     TDataSourceName Record;
     WithRelease([&] {
         Record = LoadSelected(*this);
         Record.Name = DSTemplate::FreeCopyName(*DataService, Record.Name, ConfigLocation);
     });
+    // Undone as the add it is.
     if (AddThroughEditor(Record))
-        Refresh();
+        FinishStep(QStringLiteral("add"), Record.Name, {Record.Name});
 }
 
 void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
@@ -250,6 +252,8 @@ void TDataSourceFrame::ImportRecords()
         ShowError(Error);
         return;
     }
+    TActionScope Scope(*this);
+    QStringList Names;
     const bool Imported = WithRelease([&] {
         TImportPreviewForm Preview(this, PreviewRows(Parsed), ConfigLocation);
         if (!Preview.Execute())
@@ -259,8 +263,18 @@ void TDataSourceFrame::ImportRecords()
             ShowError(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
             return false;
         }
-        return ImportAsked(Preview.Chosen(), Target) && Target == ConfigLocation;
+        const std::vector<TDataSourceName> Chosen = Preview.Chosen();
+        for (const TDataSourceName &Record : Chosen)
+            Names << Record.Name;
+        // The whole import is one step to undo, on the page it went to.
+        std::vector<TDataSourceState> Before = CaptureDataSourceStates(Names, Target);
+        if (!ImportAsked(Chosen, Target) || Target != ConfigLocation)
+            return false;
+        NoteChange(std::move(Before), CaptureDataSourceStates(Names, Target));
+        return true;
     });
     if (Imported)
-        Refresh();
+        FinishStep(QStringLiteral("import"),
+                   Names.size() == 1 ? Names.first() : QStringLiteral("%1 data sources").arg(Names.size()),
+                   Names);
 }

@@ -146,6 +146,8 @@ void TestDataSourceTransfer::importAsksBeforeReplacing()
     TMessageRecorder Messages;
     Messages.Answers = {answer};
     TDataSourceFrame Frame(nullptr);
+    QUndoStack History;
+    Frame.SetUndoStack(&History);
     Frame.Init();
     QStringList States;
     bool MissingTickable = true;
@@ -157,6 +159,7 @@ void TestDataSourceTransfer::importAsksBeforeReplacing()
     });
     TModalGuard Guard;
     const QByteArray Before = TTempODBCEnv::readFile(Env.userIni());
+    TTempODBCEnv::writeFile(Env.path() + "/before.ini", Before);
     Frame.ImportRecords();
     QCOMPARE(States.size(), 2);
     QCOMPARE(States[0], QStringLiteral("replaces"));
@@ -166,10 +169,17 @@ void TestDataSourceTransfer::importAsksBeforeReplacing()
     QVERIFY(Messages.Shown[0].Text.contains("Replace it?"));
     if (answer == QMessageBox::No) {
         QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Before);
+        QCOMPARE(History.count(), 0);
         return;
     }
     QCOMPARE(ValueOf(ReadSection(Env.userIni(), "Sales"), "Database"), QStringLiteral("/new.db"));
     QVERIFY(!HasSection(Env.userIni(), "Other"));
+    // The whole import is one step, and undoing it puts back what it replaced.
+    QCOMPARE(History.count(), 1);
+    QCOMPARE(History.undoText(), QStringLiteral("import \"Sales\""));
+    const QString OldDatabase = ValueOf(ReadSection(Env.path() + "/before.ini", "Sales"), "Database");
+    History.undo();
+    QCOMPARE(ValueOf(ReadSection(Env.userIni(), "Sales"), "Database"), OldDatabase);
 }
 
 QTEST_MAIN(TestDataSourceTransfer)
