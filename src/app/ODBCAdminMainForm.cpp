@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QTreeWidget>
 
 // The product picture lives in a static library's resources, which the linker
@@ -37,6 +38,11 @@ QFont PixelFont(const QString &Family, int PixelSize)
     return Font;
 }
 
+QSettings LayoutSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
+}
+
 // Puts Frame on Page, filling it.
 template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
 {
@@ -60,6 +66,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
+    RestoreLayout();
     CentreOnScreen();
 }
 
@@ -95,10 +102,42 @@ void TMainForm::CreateFrames()
         PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
     SetupMargins(FFileDataSourceFrame);
 
+    FUserDataSourceFrame->Grid()->setAccessibleName(tr("User data sources"));
+    FSystemDataSourceFrame->Grid()->setAccessibleName(tr("System data sources"));
+
     // A restored or repaired file may be read by every page.
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+}
+
+void TMainForm::SaveLayout() const
+{
+    QSettings Settings = LayoutSettings();
+    Settings.setValue(QStringLiteral("MainWindow/Size"), size());
+    for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+        Frame->SaveColumns(Settings);
+}
+
+// A size saved with a smaller font or a shorter language may be too small
+// now: the window is never smaller than its content.
+void TMainForm::RestoreLayout()
+{
+    QSettings Settings = LayoutSettings();
+    const QSize Saved = Settings.value(QStringLiteral("MainWindow/Size")).toSize();
+    if (Saved.isValid())
+        resize(Saved.expandedTo(minimumSize()));
+    resize(size().expandedTo(minimumSizeHint()));
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+        Frame->RestoreColumns(Settings);
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    SaveLayout();
+    QMainWindow::closeEvent(Event);
 }
 
 void TMainForm::SetupAboutPage()

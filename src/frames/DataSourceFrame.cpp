@@ -2,6 +2,7 @@
 
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
+#include "dialogs/ConnectionTestProgress.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -32,6 +33,22 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
     KeepSelectionVisible(Grid());
+    SetListName(tr("Data sources"), tr("Name, description and driver of each data source"));
+    FacTestConnection = new QAction(tr("&Test Connection"), this);
+    FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
+    connect(FacTestConnection, &QAction::triggered, this, &TDataSourceFrame::TestConnection);
+}
+
+void TDataSourceFrame::TestConnection()
+{
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
+        return;
+    TDataSourceName Record;
+    Record.Name = GetDSN();
+    Record.DriverName = GetDriverName();
+    Record.Location = ConfigLocation;
+    WithRelease([&] { DataService->LoadDataSourceParams(Record); });
+    TConnectionTestProgress::RunAndReport(Record, this);
 }
 
 bool TDataSourceFrame::BlockedByDamagedFiles()
@@ -68,7 +85,7 @@ void TDataSourceFrame::ConfigureColumn(int Index)
 
 QStringList TDataSourceFrame::GetColumns() const
 {
-    return {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Driver")};
+    return {tr("Name"), tr("Description"), tr("Driver")};
 }
 
 void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)

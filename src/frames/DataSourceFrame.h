@@ -32,6 +32,10 @@ public:
     // libraries as their parent window.
     static uintptr_t MainWindowHandle();
 
+    // Tests a connection with the selected data source as its file holds it.
+    QAction *acTestConnection() const { return FacTestConnection; }
+    void TestConnection();
+
 protected:
     void ConfigureColumn(int Index) override;
     QStringList GetColumns() const override;
@@ -40,4 +44,8 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+    QList<QAction *> RowMenuActions() const override { return {FacTestConnection}; }
+
+private:
+    QAction *FacTestConnection = nullptr;
 };

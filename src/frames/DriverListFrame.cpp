@@ -18,6 +18,7 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     // Nothing here can be changed; the frame never shows its buttons.
     SetReadOnly(true);
+    SetListName(tr("Installed drivers"), tr("Name, ODBC version and library file of each driver"));
 }
 
 void TDriverListFrame::Init()
@@ -36,6 +37,9 @@ void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
     SetReadOnly(true);
     SetGridDoubleClickHandler(std::move(OnDoubleClick));
     Init();
+    // A keyboard user can accept at once with Return.
+    if (GetCount() > 0)
+        SetItemIndex(0);
 }
 
 QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }
@@ -54,7 +58,7 @@ void TDriverListFrame::ConfigureColumn(int Index)
 
 QStringList TDriverListFrame::GetColumns() const
 {
-    return {QStringLiteral("Driver"), QStringLiteral("Version"), QStringLiteral("File")};
+    return {tr("Driver"), tr("Version"), tr("File")};
 }
 
 void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
