@@ -65,6 +65,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     CreateFrames();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
+    ui->PageControl1->setAccessibleName(tr("Pages"));
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
     RestoreLayout();
     CentreOnScreen();

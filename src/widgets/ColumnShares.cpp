@@ -80,11 +80,10 @@ void TColumnShares::Apply()
         FView->setColumnWidth(Column, Width);
         Used += Width;
     }
-    // The header stretches the last column itself once told to; until then
-    // it is given what is left.
+    // The last column gets what is left; a header told to stretch it only
+    // does so at its own next resize.
     const int Last = int(FShares.size());
-    if (!FView->header()->stretchLastSection())
-        FView->setColumnWidth(Last, std::max(MinimumWidth(Last), Available - Used));
+    FView->setColumnWidth(Last, std::max(MinimumWidth(Last), Available - Used));
     FApplying = false;
 }
 
