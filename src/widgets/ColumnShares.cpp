@@ -45,9 +45,11 @@ void TColumnShares::SetShares(const QList<int> &Shares)
 
 bool TColumnShares::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Applied once the view has finished its own resize: the header lays out
+    // its stretched last column after the viewport has its new size.
     if (Watched == FView->viewport()
         && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show))
-        Apply();
+        QMetaObject::invokeMethod(this, &TColumnShares::Apply, Qt::QueuedConnection);
     return QObject::eventFilter(Watched, Event);
 }
 
