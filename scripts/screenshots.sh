@@ -3,7 +3,8 @@
 # demo ODBC configuration made in a temporary folder, and saves them in
 # docs/screenshots/: the seven pages, the configuration files panel, the driver chooser, the data-source
 # editor (also with a masked password), the "Connection successful" box of
-# Test Connection and the remove question. Run again after a change of the
+# Test Connection and the remove question; then the main page, the editor and
+# the chooser again at twice the scale (QT_SCALE_FACTOR=2, files "...@2x.png"). Run again after a change of the
 # window or of a dialog.
 #
 #   bash scripts/screenshots.sh [build folder]     (default: build)
@@ -119,7 +120,7 @@ INI
   unset FILEDSNPATH
   export QUORIN_SCREENSHOTS_INNER=1
   # A dialog that never appears would make xdotool wait for ever.
-  timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
+  timeout 120 xvfb-run -a -s "-screen 0 2560x1600x24" bash "$0" "$build"
   exit
 fi
 
@@ -225,3 +226,22 @@ settle
 shoot "$files" configuration-files
 key "$files" Escape
 gone "$files" "^Configuration files$"
+# The same program at twice the scale, as on a high-density screen.
+kill $app; wait $app 2>/dev/null || true
+QT_SCALE_FACTOR=2 "$program" &
+app=$!
+main=$(window "^Quorin ODBC Administrator ")
+settle 1.5
+click "$main" 80 $((sales_row * 2))     # select "Sales"
+shoot "$main" user-dsn@2x
+double_click "$main" 80 $((sales_row * 2))
+editor=$(window "^SQLite3 Configuration$")
+shoot "$editor" data-source-editor@2x
+key "$editor" Escape
+gone "$editor" "^SQLite3 Configuration$"
+click "$main" 1096 106                  # "Add..."
+chooser=$(window "^Choose a driver$")
+settle
+shoot "$chooser" choose-driver@2x
+key "$chooser" Escape
+gone "$chooser" "^Choose a driver$"

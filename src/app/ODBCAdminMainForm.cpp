@@ -21,6 +21,8 @@
 #include <QUndoStack>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
+#include <QTabBar>
 #include <QTreeWidget>
 
 // The product picture lives in a static library's resources, which the linker
@@ -47,6 +49,11 @@ QFont PixelFont(const QString &Family, int PixelSize)
     return Font;
 }
 
+QSettings LayoutSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
+}
+
 // Puts Frame on Page, filling it.
 template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
 {
@@ -71,7 +78,12 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     CreateUndoHistory();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
+    ui->PageControl1->setAccessibleName(tr("Pages"));
+    // Every page's tab stays in sight: the window is at least as wide as
+    // the tabs, rather than hiding some behind scroll arrows.
+    ui->PageControl1->tabBar()->setUsesScrollButtons(false);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
+    RestoreLayout();
     CentreOnScreen();
 }
 
@@ -106,6 +118,9 @@ void TMainForm::CreateFrames()
     FFileDataSourceFrame =
         PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
     SetupMargins(FFileDataSourceFrame);
+
+    FUserDataSourceFrame->Grid()->setAccessibleName(tr("User data sources"));
+    FSystemDataSourceFrame->Grid()->setAccessibleName(tr("System data sources"));
 
     // A restored or repaired file may be read by every page.
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
@@ -173,6 +188,35 @@ void TMainForm::CreateUndoHistory()
     EditMenu->addAction(FActRedo);
     FUserDataSourceFrame->SetUndoStack(FUndoStack);
     FSystemDataSourceFrame->SetUndoStack(FUndoStack);
+}
+
+void TMainForm::SaveLayout() const
+{
+    QSettings Settings = LayoutSettings();
+    Settings.setValue(QStringLiteral("MainWindow/Size"), size());
+    for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+        Frame->SaveColumns(Settings);
+}
+
+// A size saved with a smaller font or a shorter language may be too small
+// now: the window is never smaller than its content.
+void TMainForm::RestoreLayout()
+{
+    QSettings Settings = LayoutSettings();
+    const QSize Saved = Settings.value(QStringLiteral("MainWindow/Size")).toSize();
+    if (Saved.isValid())
+        resize(Saved.expandedTo(minimumSize()));
+    resize(size().expandedTo(minimumSizeHint()));
+    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
+             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+        Frame->RestoreColumns(Settings);
+}
+
+void TMainForm::closeEvent(QCloseEvent *Event)
+{
+    SaveLayout();
+    QMainWindow::closeEvent(Event);
 }
 
 void TMainForm::SetupAboutPage()

@@ -45,9 +45,15 @@ public:
 
     void UpdateCaption();
 
+    // The window's size and the lists' column widths, kept between runs in
+    // the program's own settings (not in any ODBC file).
+    void SaveLayout() const;
+    void RestoreLayout();
+
 protected:
     void showEvent(QShowEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

@@ -12,6 +12,9 @@ inline const QString ProductShortURL = QStringLiteral("odbcadmin");
 inline const QString ProductVersion = QStringLiteral(QUORIN_PRODUCT_VERSION);
 inline const QString ProductCopyright = QStringLiteral(QUORIN_PRODUCT_COPYRIGHT);
 
+// The maker, as the program's own settings are filed under it.
+inline const QString MakerName = QStringLiteral("Quorin");
+
 // The maker's web site; the product page is this host + "/" + ProductShortURL.
 // (The support address is part of the main window's form.)
 inline const QString MakerWebHost = QStringLiteral("www.quorin.example");

@@ -1,5 +1,7 @@
 #include "app/QuorinApplication.h"
 
+#include "app/ProductInfo.h"
+
 #include "odbc/Exception.h"
 #include "dataservice/MessageDialog.h"
 

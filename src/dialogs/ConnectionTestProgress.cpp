@@ -1,6 +1,10 @@
 #include "dialogs/ConnectionTestProgress.h"
 
+#include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
+#include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+#include "odbc/Exception.h"
 
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -24,7 +28,7 @@ TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QS
     setWindowTitle(DriverName);
     setModal(true);
     auto *Layout = new QVBoxLayout(this);
-    auto *laDriver = new QLabel(QStringLiteral("Connecting with the driver \"%1\"...").arg(DriverName), this);
+    auto *laDriver = new QLabel(tr("Connecting with the driver \"%1\"...").arg(DriverName), this);
     laDriver->setObjectName(QStringLiteral("laDriver"));
     FElapsed = new QLabel(this);
     FElapsed->setObjectName(QStringLiteral("laElapsed"));
@@ -45,7 +49,7 @@ TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QS
 
 void TConnectionTestProgress::ShowElapsed(int Seconds)
 {
-    FElapsed->setText(QStringLiteral("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
+    FElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
 }
 
 void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner)
@@ -60,4 +64,29 @@ void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverN
         return;
     TConnectionTestProgress Progress(Test, DriverName, Owner);
     Progress.exec();
+}
+
+void TConnectionTestProgress::RunAndReport(const TDataSourceName &DataSource, QWidget *Owner)
+{
+    const QString Caption = DataSource.DriverName;
+    TConnectionInfo Info;
+    bool Cancelled = false;
+    try {
+        // Released after every test, whichever way it ended.
+        WithRelease([&] {
+            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(DataSource);
+            Wait(*Test, Caption, Owner);
+            Cancelled = Test->Outcome() == TConnectionTestOutcome::Cancelled;
+            if (!Cancelled)
+                Info = DataService->ConnectionTestAnswer(*Test, DataSource);
+        });
+    } catch (const Exception &E) {
+        ShowMessage({Caption, E.Message(), QMessageBox::Critical, QMessageBox::Ok});
+        return;
+    }
+    // The user ended it and knows.
+    if (Cancelled)
+        return;
+    ShowMessage({Caption, TDataService::ConnectionSuccessText(Info), QMessageBox::Information,
+                 QMessageBox::Ok});
 }

@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class TConnectionTest;
+class TDataSourceName;
 
 // The modal box shown while a connection test runs: which driver, how long
 // so far, and Cancel. The window under it keeps painting, since the test runs
@@ -19,6 +20,11 @@ public:
     // Returns once Test has finished or was cancelled. A test that answers
     // within a moment shows no box at all (user input waits meanwhile).
     static void Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner);
+
+    // Tests a connection with DataSource as it stands and tells the user the
+    // answer in a box captioned with the driver's name; a test the user
+    // cancelled ends without one. Releases the data service afterwards.
+    static void RunAndReport(const TDataSourceName &DataSource, QWidget *Owner);
 
     QPushButton *buCancel() const { return FCancel; }
 

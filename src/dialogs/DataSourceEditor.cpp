@@ -6,8 +6,6 @@
 #include "widgets/ActionButton.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
-#include "dataservice/DataServiceRelease.h"
-#include "odbc/Exception.h"
 #include "widgets/IdleActions.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/PasswordDelegate.h"
@@ -34,9 +32,23 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     ui->Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     ui->Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     ui->Grid->setColumnWidth(0, 150);
+    // Tab leaves the grid for the next control; the arrows move between cells.
+    ui->Grid->setTabKeyNavigation(false);
+    ui->Grid->setAccessibleName(tr("Keywords and values"));
+    ui->Grid->setAccessibleDescription(tr("The keys of the data source, one per row; F2 edits a cell"));
+    ui->buTestConnection->setAccessibleDescription(
+        tr("Connects with what is entered, without saving it"));
+    // The two fields line up, however long their labels are in a language.
+    const int LabelWidth = std::max(ui->laDataSourceName->sizeHint().width(),
+                                    ui->laDescription->sizeHint().width());
+    ui->laDataSourceName->setMinimumWidth(LabelWidth);
+    ui->laDescription->setMinimumWidth(LabelWidth);
     FPasswordDelegate = new TPasswordDelegate(0, ui->Grid);
     ui->Grid->setItemDelegate(FPasswordDelegate);
 
+    KeepDesignSize(ui->buAddParam, QSize(75, 25));
+    KeepDesignSize(ui->buRemoveParam, QSize(75, 25));
+    KeepDesignSize(ui->buTestConnection, QSize(122, 25));
     BindButtonToAction(ui->buAddParam, ui->acAddParam);
     BindButtonToAction(ui->buRemoveParam, ui->acRemoveParam);
     BindButtonToAction(ui->buTestConnection, ui->acTestConnection);
@@ -80,7 +92,7 @@ void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
     FDataSource = DataSource;
     SetDSNName(DataSource->Name);
     SetDescription(DataSource->Description);
-    setWindowTitle(DataSource->DriverName + QStringLiteral(" Configuration"));
+    setWindowTitle(tr("%1 Configuration").arg(DataSource->DriverName));
     TUpdatesOff Batch(ui->Grid);
     Clear();
     for (const QString &Entry : DataSource->Params) {
@@ -205,26 +217,8 @@ void TDataSourceEditor::acRemoveParamExecute()
 void TDataSourceEditor::acTestConnectionExecute()
 {
     PostValues();
-    const QString Caption = FDataSource->DriverName;
-    TConnectionInfo Info;
-    bool Cancelled = false;
-    try {
-        // Released after every test, whichever way it ended.
-        WithRelease([&] {
-            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(*FDataSource);
-            TConnectionTestProgress::Wait(*Test, Caption, this);
-            Cancelled = Test->Outcome() == TConnectionTestOutcome::Cancelled;
-            if (!Cancelled)
-                Info = DataService->ConnectionTestAnswer(*Test, *FDataSource);
-        });
-    } catch (const Exception &E) {
-        ShowMessageBox(E.Message(), Caption, QMessageBox::Critical);
-        return;
-    }
-    // The user ended it and knows; the editor stays as it was.
-    if (Cancelled)
-        return;
-    ShowMessageBox(TDataService::ConnectionSuccessText(Info), Caption, QMessageBox::Information);
+    // A cancelled test leaves the editor as it was.
+    TConnectionTestProgress::RunAndReport(*FDataSource, this);
 }
 
 void TDataSourceEditor::FormActivate()
@@ -248,5 +242,6 @@ void TDataSourceEditor::resizeEvent(QResizeEvent *Event)
 void TDataSourceEditor::FormResize()
 {
     PlaceCancelLeftOfOK();
-    ui->buTestConnection->setFixedWidth(122);
+    // 122 wide, or wider where its text needs it.
+    KeepDesignSize(ui->buTestConnection, QSize(122, 25));
 }

@@ -21,6 +21,8 @@ TODBCEditorForm::TODBCEditorForm(QWidget *Owner)
     setFont(FormFont);
     SetClientSize(334, 240);
 
+    KeepDesignSize(ui->buOK, QSize(75, 25));
+    KeepDesignSize(ui->buCancel, QSize(75, 25));
     BindButtonToAction(ui->buOK, ui->acOK);
     BindButtonToAction(ui->buCancel, ui->acCancel);
     connect(ui->acOK, &QAction::triggered, this, &TODBCEditorForm::acOKExecute);
@@ -63,6 +65,15 @@ void TODBCEditorForm::AcceptAndClose()
 void TODBCEditorForm::SetClientSize(int Width, int Height)
 {
     setFixedSize(Width, Height);
+}
+
+// The design size is the smallest: a larger font or a longer translation
+// makes the dialog as large as its content needs.
+void TODBCEditorForm::FitContent()
+{
+    const QSize Needed = layout()->totalMinimumSize();
+    if (Needed.width() > width() || Needed.height() > height())
+        setFixedSize(size().expandedTo(Needed));
 }
 
 void TODBCEditorForm::PlaceCancelLeftOfOK()
@@ -118,6 +129,7 @@ void TODBCEditorForm::keyPressEvent(QKeyEvent *Event)
 
 void TODBCEditorForm::showEvent(QShowEvent *Event)
 {
+    FitContent();
     if (!FFiltering) {
         qApp->installEventFilter(this);
         FFiltering = true;

@@ -49,6 +49,8 @@ protected:
     virtual bool CanAccept() { return true; }
     // Sets the size the dialog opens with; the user cannot resize it.
     void SetClientSize(int Width, int Height);
+    // Enlarges the dialog when its content needs more than the set size.
+    void FitContent();
     // Puts buCancel immediately left of buOK in the bottom bar, so that OK is
     // the rightmost button.
     void PlaceCancelLeftOfOK();

@@ -20,6 +20,9 @@ public:
                           const QModelIndex &Index) const override;
 
 protected:
+    // Tab in a cell editor ends the edit and leaves the grid, as Tab on the
+    // grid itself does, instead of opening the next cell.
+    bool eventFilter(QObject *Editor, QEvent *Event) override;
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
 
 private:

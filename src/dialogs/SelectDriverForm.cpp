@@ -6,13 +6,15 @@
 TSelectDriverForm::TSelectDriverForm(QWidget *Owner, const TDriverChoiceListFactory &MakeList)
     : TODBCEditorForm(Owner)
 {
-    setWindowTitle(QStringLiteral("Choose a driver"));
+    setWindowTitle(tr("Choose a driver"));
     SetClientSize(420, 241);
     FList = MakeList(ClientArea());
     FList->ListWidget()->setObjectName(QStringLiteral("SelectDriverListFrame"));
     ClientArea()->layout()->addWidget(FList->ListWidget());
     FormResize();
     FList->PrepareForChoice([this] { OnDriverListDoubleClick(); });
+    // The dialog opens on the list, so Return accepts the selected driver.
+    FList->ListWidget()->setFocus();
 }
 
 QString TSelectDriverForm::GetDriverName() const

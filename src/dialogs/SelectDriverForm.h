@@ -14,7 +14,8 @@ public:
     virtual QString GetDriverName() const = 0;
     virtual QString GetFileName() const = 0;
     virtual bool HasChosenDriver() const = 0;
-    // Read-only, OnDoubleClick in place of configuring, and the drivers loaded.
+    // Read-only, OnDoubleClick (also run by Return) in place of configuring,
+    // the drivers loaded and the first one selected.
     virtual void PrepareForChoice(std::function<void()> OnDoubleClick) = 0;
 
 protected:

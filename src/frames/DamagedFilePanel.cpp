@@ -5,6 +5,7 @@
 #include "odbc/ODBCPlatform.h"
 #include "widgets/ProductTexts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -40,26 +41,26 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
 {
     QDialog Dialog(Owner);
     Dialog.setObjectName(QStringLiteral("BackupChooser"));
-    Dialog.setWindowTitle(QStringLiteral("Restore a backup"));
+    Dialog.setWindowTitle(QCoreApplication::translate("TDamagedFilePanel", "Restore a backup"));
     auto *Layout = new QVBoxLayout(&Dialog);
     Layout->addWidget(new QLabel(
-        QStringLiteral("Backups of %1, newest first:").arg(DisplayPath(FilePath)), &Dialog));
+        QCoreApplication::translate("TDamagedFilePanel", "Backups of %1, newest first:").arg(DisplayPath(FilePath)), &Dialog));
     auto *List = new QListWidget(&Dialog);
     List->setObjectName(QStringLiteral("lbBackups"));
     for (const TConfigBackup &Backup : Backups) {
         // The copy's own name spells out the whole path of its file; the
         // date and size are what tell copies of one file apart.
         QString Text = Backup.Modified.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  ")
-                     + QStringLiteral("%1 bytes").arg(QFileInfo(Backup.Path).size());
+                     + QCoreApplication::translate("TDamagedFilePanel", "%1 bytes").arg(QFileInfo(Backup.Path).size());
         if (Backup.Damaged)
-            Text += QStringLiteral("  (damaged too)");
+            Text += QCoreApplication::translate("TDamagedFilePanel", "  (damaged too)");
         auto *Item = new QListWidgetItem(Text, List);
         Item->setData(Qt::UserRole, Backup.Path);
         if (Backup.Damaged)
             Item->setFlags(Item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
     Layout->addWidget(List);
-    QDialogButtonBox *Buttons = OkCancelButtons(Dialog, QStringLiteral("Restore"));
+    QDialogButtonBox *Buttons = OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "Restore"));
     QPushButton *Restore = Buttons->button(QDialogButtonBox::Ok);
     Restore->setEnabled(false);
     QObject::connect(List, &QListWidget::currentItemChanged, Restore,
@@ -82,11 +83,11 @@ bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteA
 {
     QDialog Dialog(Owner);
     Dialog.setObjectName(QStringLiteral("RepairPreview"));
-    Dialog.setWindowTitle(QStringLiteral("Repair %1").arg(DisplayPath(Condition.File.Path)));
+    Dialog.setWindowTitle(QCoreApplication::translate("TDamagedFilePanel", "Repair %1").arg(DisplayPath(Condition.File.Path)));
     Dialog.resize(560, 420);
     auto *Layout = new QVBoxLayout(&Dialog);
     auto *Explanation = new QLabel(
-        QStringLiteral("The %1 NUL byte(s) are taken out and nothing else changes. A copy of the "
+        QCoreApplication::translate("TDamagedFilePanel", "The %1 NUL byte(s) are taken out and nothing else changes. A copy of the "
                        "damaged file is kept. The file will then read:")
             .arg(Condition.NulCount),
         &Dialog);
@@ -97,7 +98,7 @@ bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteA
     Text->setReadOnly(true);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Layout->addWidget(Text);
-    Layout->addWidget(OkCancelButtons(Dialog, QStringLiteral("Write")));
+    Layout->addWidget(OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "Write")));
     return Dialog.exec() == QDialog::Accepted;
 }
 
@@ -150,12 +151,12 @@ void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
     // Only the file's content is at fault with NUL bytes; a folder or a file
     // this user may not read needs the user's own hand.
     if (Condition.Damage == TFileDamage::NulBytes) {
-        connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), QStringLiteral("Restore a backup...")),
+        connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), tr("Restore a backup...")),
                 &QPushButton::clicked, this, [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
-        connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), QStringLiteral("Repair...")),
+        connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), tr("Repair...")),
                 &QPushButton::clicked, this, [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
     }
-    connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), QStringLiteral("Open folder")),
+    connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), tr("Open folder")),
             &QPushButton::clicked, this, [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
     Buttons->addStretch();
     Layout->addLayout(Buttons);
@@ -167,7 +168,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     const QString Path = Condition.File.Path;
     const std::vector<TConfigBackup> Backups = FindBackups(Path);
     if (Backups.empty()) {
-        Tell(QStringLiteral("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder())));
+        Tell(tr("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder())));
         return;
     }
     const QString Chosen = ChooseBackup(this, Path, Backups);
@@ -180,7 +181,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     QString CopyPath;
     QString Error;
     if (!Backup.isOpen() || Content.contains('\0')) {
-        Tell(QStringLiteral("The backup %1 cannot be used; nothing was changed.").arg(DisplayPath(Chosen)),
+        Tell(tr("The backup %1 cannot be used; nothing was changed.").arg(DisplayPath(Chosen)),
              QMessageBox::Warning);
         return;
     }
@@ -188,7 +189,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
         Tell(Error, QMessageBox::Warning);
         return;
     }
-    Tell(QStringLiteral("%1 was restored from %2. The damaged file was kept as %3.")
+    Tell(tr("%1 was restored from %2. The damaged file was kept as %3.")
              .arg(DisplayPath(Path), DisplayPath(Chosen), DisplayPath(CopyPath)));
     emit FileReplaced();
 }
@@ -209,7 +210,7 @@ void TDamagedFilePanel::Repair(const TFileCondition &Condition)
         Tell(Error, QMessageBox::Warning);
         return;
     }
-    Tell(QStringLiteral("%1 was repaired. The damaged file was kept as %2.")
+    Tell(tr("%1 was repaired. The damaged file was kept as %2.")
              .arg(DisplayPath(Path), DisplayPath(CopyPath)));
     emit FileReplaced();
 }

@@ -11,6 +11,7 @@
 #include "dataservice/MessageDialog.h"
 #include "dialogs/SelectDriverForm.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -40,7 +41,7 @@ bool AskYesNo(const QString &Text)
 
 bool UserAllowsReplacing(const QString &Name)
 {
-    return AskYesNo(QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(Name));
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "A data source named \"%1\" already exists. Replace it?").arg(Name));
 }
 
 QStringList PasswordEntries(const TDataSourceName &Record)
@@ -62,7 +63,7 @@ bool UserAllowsSharedPassword(const TDataSourceName &Record, const TDataSourceNa
                                 || PasswordEntries(Record) != PasswordEntries(Original);
     if (!WritesPassword)
         return true;
-    return AskYesNo(QStringLiteral("%1 is readable by every user of this computer, so every one "
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "%1 is readable by every user of this computer, so every one "
                                    "of them will be able to read the password of \"%2\". "
                                    "Save it there anyway?")
                         .arg(DataSourceFilePath(clSystem), Record.Name));
@@ -224,7 +225,7 @@ constexpr int MaxSectionsOfOneName = 16;
 
 void ShowError(const QString &Text)
 {
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+    ShowMessage({QCoreApplication::translate("TDataSourceFrame", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
 // iODBC answers success for a name it does not have, so the program looks
@@ -233,7 +234,7 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
 {
     const QString File = DataSourceFilePath(Location);
     if (!DataService->DataSourceExists(Name, Location)) {
-        ShowError(QStringLiteral("The data source \"%1\" was not found in %2; nothing was removed.")
+        ShowError(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" was not found in %2; nothing was removed.")
                       .arg(Name, File));
         return false;
     }
@@ -249,7 +250,7 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
         }
     }
     if (DataService->DataSourceExists(Name, Location)) {
-        ShowError(QStringLiteral("The data source \"%1\" could not be removed from %2.").arg(Name, File));
+        ShowError(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" could not be removed from %2.").arg(Name, File));
         return false;
     }
     return true;
@@ -362,7 +363,7 @@ void TDataSourceFrame::RemoveRecord()
         return;
     const QString Name = GetDSN();
     const TMessageRequest Question{
-        ActionCaption, QStringLiteral("Are you sure you want to remove the \"%1\"?").arg(Name),
+        ActionCaption, tr("Are you sure you want to remove the \"%1\"?").arg(Name),
         QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;

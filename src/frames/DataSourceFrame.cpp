@@ -7,6 +7,7 @@
 #include "odbc/Exception.h"
 #include "dataservice/DataServiceRelease.h"
 #include "widgets/ActionButton.h"
+#include "dialogs/ConnectionTestProgress.h"
 
 #include <QBoxLayout>
 #include <QCryptographicHash>
@@ -58,6 +59,11 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     KeepSelectionVisible(Grid());
     CreateFileLine();
     CreateRefreshAction();
+    BuildMoreMenu();
+    SetListName(tr("Data sources"), tr("Name, description and driver of each data source"));
+    FacTestConnection = new QAction(tr("&Test Connection"), this);
+    FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
+    connect(FacTestConnection, &QAction::triggered, this, &TDataSourceFrame::TestConnection);
 
     FFillTimer.setInterval(0);   // one slice per turn of the event loop
     connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
@@ -119,7 +125,18 @@ void TDataSourceFrame::ShowFile()
     const QString File = DataSourceFilePath(ConfigLocation);
     FlaFile->setText(QStringLiteral("File: ") + DisplayPath(File));
     FlaFile->setToolTip(File);
-    BuildMoreMenu();
+}
+
+void TDataSourceFrame::TestConnection()
+{
+    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
+        return;
+    TDataSourceName Record;
+    Record.Name = GetDSN();
+    Record.DriverName = GetDriverName();
+    Record.Location = ConfigLocation;
+    WithRelease([&] { DataService->LoadDataSourceParams(Record); });
+    TConnectionTestProgress::RunAndReport(Record, this);
 }
 
 bool TDataSourceFrame::BlockedByDamagedFiles()
@@ -402,7 +419,7 @@ void TDataSourceFrame::ConfigureColumn(int Index)
 
 QStringList TDataSourceFrame::GetColumns() const
 {
-    return {QStringLiteral("Name"), QStringLiteral("Description"), QStringLiteral("Driver")};
+    return {tr("Name"), tr("Description"), tr("Driver")};
 }
 
 void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)

@@ -81,6 +81,10 @@ public:
     // The line above the list naming the odbc.ini this page edits.
     QLabel *laFile() const { return FlaFile; }
 
+    // Tests a connection with the selected data source as its file holds it.
+    QAction *acTestConnection() const { return FacTestConnection; }
+    void TestConnection();
+
     // Up to this many rows are read in full before the page is shown.
     static constexpr int FillAtOnceLimit = 100;
     // One slice of filling in, kept well below what a user notices.
@@ -103,6 +107,8 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+    QList<QAction *> RowMenuActions() const override { return {FacTestConnection}; }
+
 
 private:
     void CreateFileLine();
@@ -171,4 +177,5 @@ private:
     void BuildMoreMenu();
 
     QMenu *FMoreMenu = nullptr;
+    QAction *FacTestConnection = nullptr;
 };

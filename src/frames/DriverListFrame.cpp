@@ -44,6 +44,7 @@ QIcon StateIcon(TDriverState State)
 TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
     InitGrid();
+    SetListName(tr("Installed drivers"), tr("Name, ODBC version and library file of each driver"));
     AddPageActions();
     SetGridDoubleClickHandler([this] {
         if (GetItemIndex() < 0)
@@ -111,8 +112,13 @@ void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
 {
     FChooser = true;
     SetReadOnly(true);
+    // Choosing needs the name; the check's status belongs on the Drivers page.
+    Grid()->setColumnHidden(dcStatus, true);
     SetGridDoubleClickHandler(std::move(OnDoubleClick));
     Init();
+    // A keyboard user can accept at once with Return.
+    if (GetCount() > 0)
+        SetItemIndex(0);
 }
 
 QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }
@@ -153,7 +159,7 @@ void TDriverListFrame::ConfigureColumn(int Index)
 
 QStringList TDriverListFrame::GetColumns() const
 {
-    return {QStringLiteral("Driver"), QStringLiteral("Version"), QStringLiteral("File"), QStringLiteral("Status")};
+    return {tr("Driver"), tr("Version"), tr("File"), tr("Status")};
 }
 
 void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)

@@ -10,6 +10,7 @@
 #include "widgets/IdleActions.h"
 #include "widgets/ProductTexts.h"
 
+#include <QCoreApplication>
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -32,7 +33,7 @@ const TFileDataSource &AsFileDataSource(const void *Record)
 
 QString ChooseFolderWithDialog(QWidget *Parent, const QString &Current)
 {
-    return QFileDialog::getExistingDirectory(Parent, QStringLiteral("Folder of file data sources"),
+    return QFileDialog::getExistingDirectory(Parent, QCoreApplication::translate("TFileDSNFrame", "Folder of file data sources"),
                                              Current);
 }
 
@@ -49,7 +50,7 @@ void ShowProblem(const QString &Text)
 
 void ShowError(const QString &Text)
 {
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+    ShowMessage({QCoreApplication::translate("TFileDSNFrame", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
 } // namespace
@@ -58,6 +59,7 @@ TFileDSNFrame::TFileDSNFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
+    SetListName(tr("File data sources"), tr("Name, driver and description of each .dsn file"));
     CreateFolderBar();
     SetFolderChooser(nullptr);
 }
@@ -81,7 +83,7 @@ void TFileDSNFrame::CreateFolderBar()
     FlaFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FbuChangeFolder = new QPushButton(Bar);
     FbuChangeFolder->setObjectName(QStringLiteral("buChangeFolder"));
-    FacChangeFolder = new QAction(QStringLiteral("Change folder..."), this);
+    FacChangeFolder = new QAction(tr("Change &folder..."), this);
     FacChangeFolder->setObjectName(QStringLiteral("acChangeFolder"));
     BarLayout->addWidget(FlaFolder, 1);
     BarLayout->addWidget(FbuChangeFolder);
@@ -116,17 +118,17 @@ void TFileDSNFrame::Init()
 
 void TFileDSNFrame::ShowFolder()
 {
-    QString Text = QStringLiteral("Folder: ") + FFolder.Path;
+    QString Text = tr("Folder: ") + FFolder.Path;
     bool Missing = false;
     FindFileDSNFolderProblem(FFolder.Path, Missing);
     if (Missing)
-        Text += QStringLiteral(" (does not exist yet)");
+        Text += tr(" (does not exist yet)");
     FlaFolder->setText(Text);
     FlaFolder->setToolTip(FFolder.Path);
     FbuChangeFolder->setToolTip(
         FFolder.FixedByEnvironment
-            ? QStringLiteral("The environment variable FILEDSNPATH sets the folder.")
-            : QStringLiteral("Saved as FileDSNPath in the [ODBC] section of your odbcinst.ini."));
+            ? tr("The environment variable FILEDSNPATH sets the folder.")
+            : tr("Saved as FileDSNPath in the [ODBC] section of your odbcinst.ini."));
 }
 
 bool TFileDSNFrame::acChangeFolderUpdate() const
@@ -143,7 +145,7 @@ void TFileDSNFrame::acChangeFolderExecute()
     if (Chosen.isEmpty() || Chosen == FFolder.Path)
         return;
     const QString Question =
-        QStringLiteral("Keep file data sources in \"%1\"?\n\nThe folder is saved as FileDSNPath in "
+        tr("Keep file data sources in \"%1\"?\n\nThe folder is saved as FileDSNPath in "
                        "the [ODBC] section of your odbcinst.ini, where iODBC and every program "
                        "using it look for file data sources.")
             .arg(Chosen);
@@ -179,7 +181,7 @@ void TFileDSNFrame::ConfigureColumn(int Index)
 
 QStringList TFileDSNFrame::GetColumns() const
 {
-    return {QStringLiteral("Name"), QStringLiteral("Driver"), QStringLiteral("Description")};
+    return {tr("Name"), tr("Driver"), tr("Description")};
 }
 
 void TFileDSNFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
@@ -216,7 +218,7 @@ bool TFileDSNFrame::EnsureFolderWritable(bool OfferToCreate)
         ShowProblem(Problem);
         return false;
     }
-    if (!AskYesNo(Problem + QStringLiteral(" Create it?")))
+    if (!AskYesNo(Problem + tr(" Create it?")))
         return false;
     QString Error;
     if (CreateFileDSNFolder(FFolder.Path, Error))
@@ -254,7 +256,7 @@ bool TFileDSNFrame::EditAndSave(TDataSourceName &Record, const TDataSourceName *
             continue;
         }
         if (ReplacesAnother(Record, Before)
-            && !AskYesNo(QStringLiteral("A file data source named \"%1\" already exists. Replace it?")
+            && !AskYesNo(tr("A file data source named \"%1\" already exists. Replace it?")
                              .arg(Record.Name)))
             continue;
         QString Error;
@@ -284,7 +286,7 @@ void TFileDSNFrame::EditRecord()
     if (GetItemIndex() < 0)
         return;
     if (const QString Problem = GetProblem(); !Problem.isEmpty()) {
-        ShowProblem(QStringLiteral("\"%1\" cannot be opened. %2").arg(GetFileName(), Problem));
+        ShowProblem(tr("\"%1\" cannot be opened. %2").arg(GetFileName(), Problem));
         return;
     }
     if (!EnsureFolderWritable(false))
@@ -306,7 +308,7 @@ void TFileDSNFrame::RemoveRecord()
     if (GetItemIndex() < 0)
         return;
     const QString FileName = GetFileName();
-    if (!AskYesNo(QStringLiteral("Are you sure you want to remove the file data source \"%1\"?\n\n"
+    if (!AskYesNo(tr("Are you sure you want to remove the file data source \"%1\"?\n\n"
                                  "The file %2 is deleted.")
                       .arg(GetDSN(), FileName)))
         return;

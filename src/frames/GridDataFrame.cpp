@@ -5,12 +5,18 @@
 
 #include "frames/DamagedFilePanel.h"
 #include "widgets/ActionButton.h"
+#include "widgets/ColumnShares.h"
 #include "widgets/IdleActions.h"
 
 #include <QActionGroup>
 #include <algorithm>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 
 TGridDataFrame::TGridDataFrame(QWidget *Owner)
@@ -26,6 +32,14 @@ TGridDataFrame::TGridDataFrame(QWidget *Owner)
     ui->FrameLayout->insertWidget(0, FDamagedFilePanel, 1);
     connect(FDamagedFilePanel, &TDamagedFilePanel::FileReplaced, this,
             &TGridDataFrame::ConfigurationFileReplaced);
+    // Tab leaves the list for the buttons; the arrows move between rows.
+    ui->Grid->setTabKeyNavigation(false);
+    setFocusProxy(ui->Grid);
+    FacCopyName = new QAction(tr("Copy &name"), this);
+    FacCopyName->setObjectName(QStringLiteral("acCopyName"));
+    ui->AddButton->setAccessibleDescription(tr("Adds a new entry to the list"));
+    ui->RemoveButton->setAccessibleDescription(tr("Removes the selected entry, after asking"));
+    ui->ConfigureButton->setAccessibleDescription(tr("Opens the selected entry for editing"));
     ConnectActions();
 }
 
@@ -62,9 +76,14 @@ void TGridDataFrame::ConnectActions()
     IdleActions::Register(ui->actRemoveRecord, [this] { return actRemoveRecordUpdate(); });
     IdleActions::Register(ui->actConfigureRecord, [this] { return actConfigureRecordUpdate(); });
 
+    connect(FacCopyName, &QAction::triggered, this, &TGridDataFrame::acCopyNameExecute);
+
     // Watched on the viewport rather than through itemDoubleClicked: a
     // double-click anywhere in the list counts, as long as a row is selected.
     ui->Grid->viewport()->installEventFilter(this);
+    ui->Grid->installEventFilter(this);
+    ui->Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->Grid, &QWidget::customContextMenuRequested, this, &TGridDataFrame::ShowRowMenu);
 }
 
 bool TGridDataFrame::eventFilter(QObject *Watched, QEvent *Event)
@@ -75,7 +94,99 @@ bool TGridDataFrame::eventFilter(QObject *Watched, QEvent *Event)
         else
             GridDblClick();
     }
+    if (Watched == ui->Grid && Event->type() == QEvent::KeyPress) {
+        bool Handled = false;
+        GridKeyPress(static_cast<QKeyEvent *>(Event), Handled);
+        if (Handled)
+            return true;
+    }
     return QWidget::eventFilter(Watched, Event);
+}
+
+// Return on a row is the keyboard's double-click (the chooser accepts with
+// it); Delete removes, with the same question as the button.
+void TGridDataFrame::GridKeyPress(QKeyEvent *Event, bool &Handled)
+{
+    if (Event->modifiers() & ~Qt::KeypadModifier)
+        return;
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Handled = true;
+        if (FDoubleClickHandler)
+            FDoubleClickHandler();
+        else
+            GridDblClick();
+        break;
+    case Qt::Key_Delete:
+        Handled = true;
+        if (!GetReadOnly() && actRemoveRecordUpdate())
+            RemoveRecord();
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<QMenu> TGridDataFrame::MakeRowMenu()
+{
+    if (GetItemIndex() < 0)
+        return nullptr;
+    auto Menu = std::make_unique<QMenu>(ui->Grid);
+    Menu->setObjectName(QStringLiteral("RowMenu"));
+    if (!GetReadOnly()) {
+        // The idle-time update may not have run since the row was picked.
+        ui->actConfigureRecord->setEnabled(actConfigureRecordUpdate());
+        ui->actRemoveRecord->setEnabled(actRemoveRecordUpdate());
+        Menu->addAction(ui->actConfigureRecord);
+        Menu->addAction(ui->actRemoveRecord);
+        for (QAction *Action : RowMenuActions())
+            Menu->addAction(Action);
+        Menu->addSeparator();
+    }
+    Menu->addAction(FacCopyName);
+    return Menu;
+}
+
+void TGridDataFrame::ShowRowMenu(const QPoint &Position)
+{
+    const std::unique_ptr<QMenu> Menu = MakeRowMenu();
+    if (!Menu)
+        return;
+    // From the keyboard (the menu key) the menu opens at the current row.
+    QPoint At = Position;
+    if (const QTreeWidgetItem *Row = ui->Grid->currentItem();
+        Row && !ui->Grid->viewport()->rect().contains(Position))
+        At = ui->Grid->visualItemRect(Row).center();
+    Menu->exec(ui->Grid->viewport()->mapToGlobal(At));
+}
+
+void TGridDataFrame::acCopyNameExecute()
+{
+    if (GetItemIndex() >= 0)
+        QGuiApplication::clipboard()->setText(SelectedText(0));
+}
+
+void TGridDataFrame::SetListName(const QString &Name, const QString &Description)
+{
+    ui->Grid->setAccessibleName(Name);
+    ui->Grid->setAccessibleDescription(Description);
+}
+
+void TGridDataFrame::SaveColumns(QSettings &Settings) const
+{
+    QVariantList Shares;
+    for (const int Share : FColumnShares->Shares())
+        Shares.append(Share);
+    Settings.setValue(QStringLiteral("Columns/") + objectName(), Shares);
+}
+
+void TGridDataFrame::RestoreColumns(QSettings &Settings)
+{
+    QList<int> Shares;
+    for (const QVariant &Share : Settings.value(QStringLiteral("Columns/") + objectName()).toList())
+        Shares.append(Share.toInt());
+    FColumnShares->SetShares(Shares);
 }
 
 int TGridDataFrame::GetCount() const { return ui->Grid->topLevelItemCount(); }
@@ -142,6 +253,10 @@ void TGridDataFrame::InitGrid()
         ui->Grid->headerItem()->setText(Index, Captions[Index]);
         ConfigureColumn(Index);
     }
+    // The widths the concrete frame set are parts of the frame's design width.
+    if (!FColumnShares)
+        FColumnShares = new TColumnShares(ui->Grid);   // owned by Grid
+    FColumnShares->TakeWidths(width() - ui->ActionPanel->minimumWidth());
 }
 
 QString TGridDataFrame::SelectedText(int Column) const

@@ -3,15 +3,19 @@
 #include "dataservice/ConfigFileCheck.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class QActionGroup;
+class QMenu;
 class QPushButton;
+class QSettings;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TColumnShares;
 class TDamagedFilePanel;
 namespace Ui { class TGridDataFrame; }
 
@@ -64,7 +68,10 @@ public:
     QPushButton *RemoveButton() const;
     QPushButton *ConfigureButton() const;
 
-    // Grid's double-click handler: EditRecord on the selected row.
+    QAction *acCopyName() const { return FacCopyName; }
+
+    // Grid's double-click handler: EditRecord on the selected row. Return on
+    // a row does the same; Delete on a row runs "Remove".
     void GridDblClick();
     // Replaces what a double-click on Grid does (the driver chooser accepts).
     void SetGridDoubleClickHandler(std::function<void()> Handler);
@@ -74,6 +81,17 @@ public:
     bool actAddRecordUpdate() const;
     bool actRemoveRecordUpdate() const;
     bool actConfigureRecordUpdate() const;
+
+    // The columns' shares of the list's width, kept between runs under the
+    // frame's object name.
+    void SaveColumns(QSettings &Settings) const;
+    void RestoreColumns(QSettings &Settings);
+    TColumnShares *ColumnShares() const { return FColumnShares; }
+
+    // The row menu: "Configure", "Remove", what the concrete frame adds, and
+    // "Copy name"; a read-only list offers only "Copy name". Built for the
+    // selected row, so tests can look at it; null without a selected row.
+    std::unique_ptr<QMenu> MakeRowMenu();
 
 signals:
     // The user restored or repaired a damaged file from this frame.
@@ -97,6 +115,11 @@ protected:
     virtual void EditRecord() = 0;
     virtual void RemoveRecord() = 0;
     virtual int CompareItems(const void *Record1, const void *Record2) const = 0;
+
+    // Actions of the concrete frame for the row menu, after "Remove".
+    virtual QList<QAction *> RowMenuActions() const { return {}; }
+    // Names the list for screen readers ("User data sources").
+    void SetListName(const QString &Name, const QString &Description);
 
     // Text of column Column of the selected row; empty when none is selected.
     QString SelectedText(int Column) const;
@@ -123,6 +146,9 @@ private:
     void EndLoad();
     void ConnectActions();
 
+    void GridKeyPress(QKeyEvent *Event, bool &Handled);
+    void ShowRowMenu(const QPoint &Position);
+    void acCopyNameExecute();
     void actAddRecordExecute();
     void actRemoveRecordExecute();
     void actConfigureRecordExecute();
@@ -131,6 +157,8 @@ private:
     std::function<void()> FDoubleClickHandler;
     TDamagedFilePanel *FDamagedFilePanel = nullptr;
     bool FLoading = false;
+    TColumnShares *FColumnShares = nullptr;
+    QAction *FacCopyName = nullptr;
 };
 
 // Names compared byte by byte over their UTF-8 form, only "a" to "z" folded to

@@ -45,6 +45,8 @@ void TPoolingFrame::CreateControls()
 
     FGrid = new QTableWidget(0, 3, this);
     FGrid->setObjectName(QStringLiteral("PoolingGrid"));
+    FGrid->setAccessibleName(tr("Connection pooling per driver"));
+    FGrid->setAccessibleDescription(tr("Each driver iODBC lists, with its pooling time-out and probe statement"));
     FGrid->setHorizontalHeaderLabels({QStringLiteral("Driver"), QStringLiteral("Time-out (s)"),
                                       QStringLiteral("Probe statement")});
     FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip);
@@ -59,7 +61,9 @@ void TPoolingFrame::CreateControls()
     auto *RetryLabel = new QLabel(QStringLiteral("Retry wait (s):"), this);
     FedRetryWait = new QLineEdit(this);
     FedRetryWait->setObjectName(QStringLiteral("edRetryWait"));
-    FedRetryWait->setMaximumWidth(90);
+    // Room for a number of seconds, as wide as a typing field needs at any scale.
+    FedRetryWait->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    FedRetryWait->setMaximumWidth(qMax(140, FedRetryWait->minimumWidth()));
     RetryLabel->setBuddy(FedRetryWait);
     RetryLabel->setToolTip(RetryTip);
     FbuSave = new QPushButton(QStringLiteral("Save"), this);

@@ -79,6 +79,7 @@ void TTracingFrame::CreateControls()
     auto *FileRow = new QHBoxLayout;
     FedTraceFile = new QLineEdit(this);
     FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
+    FedTraceFile->setAccessibleName(tr("Trace file"));
     FedTraceFile->setPlaceholderText(DefaultTraceFile() + QStringLiteral(" (iODBC's default)"));
     FedTraceFile->setToolTip(QStringLiteral(
         "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, "

@@ -223,7 +223,9 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
 void TestMainForm::windowHasItsSizesAndStatusLine()
 {
     TMainForm Form;
-    QCOMPARE(Form.size(), QSize(607, 358));
+    // The design size, widened only as far as every page's tab needs.
+    QCOMPARE(Form.size(), QSize(607, 358).expandedTo(Form.minimumSizeHint()));
+    QVERIFY(Form.width() <= 700);
     QCOMPARE(Form.minimumSize(), QSize(388, 278));
     QCOMPARE(Form.font().family(), QString("Tahoma"));
     QCOMPARE(Form.font().pixelSize(), 13);

@@ -8,7 +8,8 @@
 namespace {
 
 const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
-                                 "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH"};
+                                 "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
+                                 "XDG_CONFIG_HOME"};
 
 } // namespace
 
@@ -32,6 +33,8 @@ TTempODBCEnv::TTempODBCEnv()
     // iODBC's file data sources would otherwise be looked for in the
     // machine's own folder.
     qputenv("FILEDSNPATH", FDir.filePath(QStringLiteral("ODBCDataSources")).toUtf8());
+    // The program's own settings (window size, column widths) stay here too.
+    qputenv("XDG_CONFIG_HOME", FDir.filePath(QStringLiteral("home/.config")).toUtf8());
     writeFile(userIni(), QByteArray());
     writeFile(systemIni(), QByteArray());
     writeFile(userInstIni(), QByteArray());

@@ -102,13 +102,19 @@ void TestODBCEditorForm::editorOKFollowsTheNameAtIdle()
     QVERIFY(Editor.buCancel()->isEnabled());
 }
 
-// The chooser offers OK only while a driver is selected.
+// The chooser offers OK only while a driver is selected. It opens with the
+// first driver selected, so that Return accepts at once.
 void TestODBCEditorForm::chooserOKNeedsASelectedDriver()
 {
     TSelectDriverForm Chooser(FOwner.get(), &TDriverListFrame::MakeChoiceList);
     Chooser.show();
     TestSupport::waitForIdle();
     QCOMPARE(ChooserFrame(Chooser)->GetCount(), 2);
+    QCOMPARE(ChooserFrame(Chooser)->GetItemIndex(), 0);
+    QVERIFY(Chooser.buOK()->isEnabled());
+
+    ChooserFrame(Chooser)->SetItemIndex(-1);
+    TestSupport::waitForIdle();
     QVERIFY(!Chooser.buOK()->isEnabled());
 
     ChooserFrame(Chooser)->SetItemIndex(1);
