@@ -120,7 +120,7 @@ INI
   unset FILEDSNPATH
   export QUORIN_SCREENSHOTS_INNER=1
   # A dialog that never appears would make xdotool wait for ever.
-  timeout 120 xvfb-run -a -s "-screen 0 2560x1600x24" bash "$0" "$build"
+  timeout 300 xvfb-run -a -s "-screen 0 2560x1600x24" bash "$0" "$build"
   exit
 fi
 
@@ -168,8 +168,8 @@ settle 1.5
 
 # User DSN rows, sorted by name: Inventory, Reporting, Sales, Staff (below
 # the line naming the file).
-sales_row=111
-staff_row=127
+sales_row=132
+staff_row=148
 
 click "$main" 40 $sales_row             # select "Sales"
 shoot "$main" user-dsn
@@ -180,7 +180,7 @@ shoot "$editor" data-source-editor
 key "$editor" Escape
 gone "$editor" "^SQLite3 Configuration$"
 
-click "$main" 548 53                    # "Add..."
+click "$main" 568 74                    # "Add..."
 chooser=$(window "^Choose a driver$")
 click "$chooser" 40 30                  # first driver
 shoot "$chooser" choose-driver
@@ -200,27 +200,27 @@ key "$editor" Escape
 gone "$editor" "^SQLite3 Configuration$"
 
 click "$main" 40 $staff_row             # select "Staff"
-click "$main" 548 88                    # "Remove"
+click "$main" 568 109                   # "Remove"
 question=$(window "^Quorin ODBC Administrator$")
 settle
 shoot "$question" remove-question
 key "$question" Escape                  # No: the data source stays
 gone "$question" "^Quorin ODBC Administrator$"
 
-click "$main" 139 14                    # "System DSN" page
+click "$main" 138 35                    # "System DSN" page
 shoot "$main" system-dsn
-click "$main" 230 14                    # "File DSN" page
+click "$main" 230 35                    # "File DSN" page
 shoot "$main" file-dsn
-click "$main" 304 14                    # "Drivers" page
+click "$main" 304 35                    # "Drivers" page
 shoot "$main" drivers
-click "$main" 375 14                    # "Tracing" page
+click "$main" 375 35                    # "Tracing" page
 shoot "$main" tracing
-click "$main" 485 14                    # "Connection Pooling" page
+click "$main" 485 35                    # "Connection Pooling" page
 shoot "$main" connection-pooling
-click "$main" 578 14                    # "About" page, half hidden behind the scroll arrows
+click "$main" 591 35                    # "About" page
 shoot "$main" about
 
-click "$main" 519 346                   # "Configuration files" in the status bar
+click "$main" 539 347                   # "Configuration files" in the status bar
 files=$(window "^Configuration files$")
 settle
 shoot "$files" configuration-files
@@ -239,7 +239,7 @@ editor=$(window "^SQLite3 Configuration$")
 shoot "$editor" data-source-editor@2x
 key "$editor" Escape
 gone "$editor" "^SQLite3 Configuration$"
-click "$main" 1096 106                  # "Add..."
+click "$main" 1136 148                  # "Add..."
 chooser=$(window "^Choose a driver$")
 settle
 shoot "$chooser" choose-driver@2x
