@@ -104,6 +104,7 @@ TChildRun runChild(const std::vector<std::string> &Command,
     const std::vector<char *> Arguments = pointers(Command);
     const std::vector<char *> Variables = pointers(Environment);
     const long long Start = nowNanoseconds();
+    Run.SpawnedAt = Start;
     pid_t Child = 0;
     const int Failure = posix_spawn(&Child, Arguments[0], Actions.get(), nullptr,
                                     Arguments.data(), Variables.data());

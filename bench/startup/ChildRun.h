@@ -9,6 +9,7 @@ struct TChildRun
 {
     bool Succeeded = false;
     std::string Error;          // why the run does not count, when it failed
+    long long SpawnedAt = 0;    // the monotonic clock just before the spawn, in nanoseconds
     double ShownSeconds = 0;    // from just before the spawn until the window was shown
     double ExitSeconds = 0;     // from just before the spawn until the child was reaped
     long PeakRssKiB = 0;        // the child's peak resident set (ru_maxrss)

@@ -6,6 +6,7 @@
 // child's peak resident set. At the end it prints the application/floor
 // ratios and fails when one exceeds its target.
 #include "ChildRun.h"
+#include "ReadFloor.h"
 #include "StartupConfiguration.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -171,6 +173,123 @@ bool reportRatios(const TStartupCase &Case)
     return !Case.Targeted || (TimeRatio <= TimeRatioTarget && MemoryRatio <= MemoryRatioTarget);
 }
 
+// The user page's filling in large configurations. A page of more than 100
+// data sources shows its names at first paint and fills the rest in slices;
+// the probe reports first paint, the moment every row is filled and the
+// longest stall of the event loop in between. The floors: the installer
+// reads the filling needs, made directly, and the bare window's start.
+constexpr int FillSizes[] = {50, 200, 1000};
+constexpr int FillIterations = 3;
+constexpr double FirstPaintTargetSeconds = 0.3;   // at the largest size
+constexpr double FilledTargetRatio = 1.05;        // of read floor + bare window
+constexpr double StallTargetSeconds = 0.1;
+
+struct TFillCase
+{
+    int UserDataSources = 0;
+    std::unique_ptr<TStartupConfiguration> Configuration;
+    std::vector<double> PaintSeconds, FilledSeconds, StallSeconds, ReadFloorSeconds, WindowSeconds;
+    std::vector<double> StallEndSeconds;   // after first paint; says which stall it was
+};
+
+// Reads "key=value" (nanoseconds) out of the probe's details.
+bool detail(const std::string &Shows, const std::string &Key, long long &Value)
+{
+    const size_t At = Shows.find(Key + "=");
+    return At != std::string::npos
+           && std::sscanf(Shows.c_str() + At + Key.size() + 1, "%lld", &Value) == 1;
+}
+
+void measureFill(benchmark::State &State, TFillCase &Case, TReadFloor &ReadFloor)
+{
+    const std::vector<std::string> Environment = Case.Configuration->environment();
+    const std::string ErrorFile = Case.Configuration->path().toStdString() + "/child-stderr.txt";
+    const std::vector<std::string> Probe{QUORIN_FILL_PROBE};
+    const std::vector<std::string> Window{QUORIN_STARTUP_FLOOR};
+    const std::string Expected = "user=" + std::to_string(Case.UserDataSources) + " ";
+    // One start of each fills the file cache first; it is not counted.
+    if (!runChild(Probe, Environment, ErrorFile).Succeeded || !runChild(Window, Environment, ErrorFile).Succeeded) {
+        State.SkipWithError("the warm-up start failed");
+        return;
+    }
+    bool ProbeFirst = false;
+    for (auto _ : State) {
+        TChildRun Application, Bare;
+        ProbeFirst = !ProbeFirst;
+        if (!ProbeFirst)
+            Bare = runChild(Window, Environment, ErrorFile);
+        Application = runChild(Probe, Environment, ErrorFile);
+        if (ProbeFirst)
+            Bare = runChild(Window, Environment, ErrorFile);
+        int Described = 0;
+        const double ReadSeconds = ReadFloor.ReadUserPage(Environment, Described);
+
+        long long FilledAt = 0, Stall = 0, StallEnd = 0;
+        std::string Error = Application.Error + " " + Bare.Error;
+        if (Application.Succeeded && Application.Shows.rfind(Expected, 0) != 0)
+            Error = "the probe showed \"" + Application.Shows + "\"";
+        else if (Application.Succeeded
+                 && (!detail(Application.Shows, "filled", FilledAt) || !detail(Application.Shows, "stall", Stall)
+                     || !detail(Application.Shows, "stallend", StallEnd)))
+            Error = "the probe reported no fill: \"" + Application.Shows + "\"";
+        else if (Described != Case.UserDataSources)
+            Error = "the read floor found " + std::to_string(Described) + " descriptions";
+        if (!Application.Succeeded || !Bare.Succeeded || Error.size() > 1) {
+            State.SkipWithError(Error.c_str());
+            break;
+        }
+        // The probe's marks are on the monotonic clock the spawn was timed on.
+        const double FilledSeconds = (FilledAt - Application.SpawnedAt) / 1e9;
+        Case.PaintSeconds.push_back(Application.ShownSeconds);
+        Case.FilledSeconds.push_back(FilledSeconds);
+        Case.StallSeconds.push_back(Stall / 1e9);
+        Case.StallEndSeconds.push_back(StallEnd / 1e9);
+        Case.ReadFloorSeconds.push_back(ReadSeconds);
+        Case.WindowSeconds.push_back(Bare.ShownSeconds);
+        State.SetIterationTime(FilledSeconds);
+    }
+}
+
+// Prints one line of the fill table; false when it missed a target.
+bool reportFill(const TFillCase &Case, bool Largest)
+{
+    if (Case.FilledSeconds.empty()) {
+        std::printf("%6d  not run or failed\n", Case.UserDataSources);
+        return false;
+    }
+    const double Paint = median(Case.PaintSeconds);
+    const double Filled = median(Case.FilledSeconds);
+    const double Stall = median(Case.StallSeconds);
+    const auto Longest = std::max_element(Case.StallSeconds.begin(), Case.StallSeconds.end());
+    const double LongestStall = *Longest;
+    const double LongestStallEnd = Case.StallEndSeconds[static_cast<size_t>(Longest - Case.StallSeconds.begin())];
+    const double Reads = median(Case.ReadFloorSeconds);
+    const double Window = median(Case.WindowSeconds);
+    const double FilledLimit = FilledTargetRatio * Reads + Window;
+    const bool PaintMet = !Largest || Paint <= FirstPaintTargetSeconds;
+    const bool FilledMet = Filled <= FilledLimit;
+    const bool StallMet = Stall <= StallTargetSeconds;
+    std::printf("%6d  %8.1f%s  %8.1f  %8.1f  %9.1f%s  %6.1f (max %5.1f at %6.1f)%s  %5.2f\n",
+                Case.UserDataSources, Paint * 1e3, PaintMet ? " " : "!", Window * 1e3, Reads * 1e3,
+                Filled * 1e3, FilledMet ? " " : "!", Stall * 1e3, LongestStall * 1e3,
+                LongestStallEnd * 1e3, StallMet ? " " : "!", Filled / (Reads + Window));
+    return PaintMet && FilledMet && StallMet;
+}
+
+bool reportFills(const std::deque<TFillCase> &Cases)
+{
+    std::printf("\nUser page filling, medians of %d starts (ms; ! = target missed):\n", FillIterations);
+    std::printf("  user  1st paint  bare win  iODBC rd  all rows  stall (longest, ended at)  rows/(rd+win)\n");
+    bool Met = true;
+    for (const TFillCase &Case : Cases)
+        Met = reportFill(Case, &Case == &Cases.back()) && Met;
+    std::printf("Targets: first paint at %d <= %.0f ms; all rows <= %.2f x iODBC reads + bare window;"
+                " stall <= %.0f ms: %s\n",
+                FillSizes[std::size(FillSizes) - 1], FirstPaintTargetSeconds * 1e3, FilledTargetRatio,
+                StallTargetSeconds * 1e3, Met ? "met" : "MISSED");
+    return Met;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,6 +324,29 @@ int main(int argc, char **argv)
     for (TStartupCase &Case : Cases)
         registerStartup(Case);
 
+    TReadFloor ReadFloor;
+    if (!ReadFloor.IsValid()) {
+        std::fprintf(stderr, "cannot load libiodbcinst.so.2\n");
+        return 1;
+    }
+    std::deque<TFillCase> FillCases;
+    for (const int Size : FillSizes) {
+        TFillCase &Case = FillCases.emplace_back();
+        Case.UserDataSources = Size;
+        Case.Configuration = std::make_unique<TStartupConfiguration>(Size, SystemDataSources, Drivers);
+        if (!Case.Configuration->isValid()) {
+            std::fprintf(stderr, "cannot create a temporary folder\n");
+            return 1;
+        }
+        benchmark::RegisterBenchmark(("Startup/Fill/" + std::to_string(Size)).c_str(),
+                                     [&Case, &ReadFloor](benchmark::State &State) {
+                                         measureFill(State, Case, ReadFloor);
+                                     })
+            ->UseManualTime()
+            ->Iterations(FillIterations)
+            ->Unit(benchmark::kMillisecond);
+    }
+
     std::printf("Configuration: %d user data sources, %d system data sources, %d drivers\n",
                 UserDataSources, SystemDataSources, Drivers);
     benchmark::RunSpecifiedBenchmarks();
@@ -213,5 +355,6 @@ int main(int argc, char **argv)
     bool TargetsMet = true;
     for (const TStartupCase &Case : Cases)
         TargetsMet = reportRatios(Case) && TargetsMet;
+    TargetsMet = reportFills(FillCases) && TargetsMet;
     return TargetsMet ? 0 : 1;
 }
