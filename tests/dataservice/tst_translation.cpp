@@ -73,6 +73,7 @@ class TestTranslation : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TDataService::SetConnectionTestProgramForTesting(CONNECTION_TEST_PROGRAM); }
     // The installer's fallback text and the box's caption come from the installed translation.
     void installerErrorIsShownTranslated();
     // Connection-test answers are translated, with the arguments in the translation's places.
