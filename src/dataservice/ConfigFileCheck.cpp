@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -93,9 +94,9 @@ void ScanForNulBytes(const TReadOnlyFile &File, TFileCondition &Condition)
 QString WhatTheFileHolds(TConfigFileRole Role)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return QStringLiteral("your data sources");
-    case TConfigFileRole::SystemDataSources: return QStringLiteral("the system data sources");
-    default: return QStringLiteral("the drivers");
+    case TConfigFileRole::UserDataSources: return QCoreApplication::translate("ConfigFileCheck", "your data sources");
+    case TConfigFileRole::SystemDataSources: return QCoreApplication::translate("ConfigFileCheck", "the system data sources");
+    default: return QCoreApplication::translate("ConfigFileCheck", "the drivers");
     }
 }
 
@@ -174,8 +175,8 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File)
     // Never opened: reading a pipe or a device could wait for ever.
     if (!S_ISREG(Info.st_mode)) {
         Condition.Damage = TFileDamage::NotAFile;
-        Condition.Reason = S_ISDIR(Info.st_mode) ? QStringLiteral("a folder")
-                                                 : QStringLiteral("not a regular file");
+        Condition.Reason = S_ISDIR(Info.st_mode) ? QCoreApplication::translate("ConfigFileCheck", "a folder")
+                                                 : QCoreApplication::translate("ConfigFileCheck", "not a regular file");
         return Condition;
     }
     const TReadOnlyFile Opened(File.Path);
@@ -205,19 +206,19 @@ QString DescribeDamage(const TFileCondition &Condition)
     case TFileDamage::NulBytes: {
         const QString Where =
             Condition.NulCount == Condition.Size
-                ? QStringLiteral("holds nothing but NUL bytes (%1 bytes), as a crash or power "
+                ? QCoreApplication::translate("ConfigFileCheck", "holds nothing but NUL bytes (%1 bytes), as a crash or power "
                                  "cut during a rewrite leaves a file")
                       .arg(Thousands(Condition.Size))
-                : QStringLiteral("holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
-        return QStringLiteral("%1 %2; iODBC cannot read it, and every ODBC program that starts "
+                : QCoreApplication::translate("ConfigFileCheck", "holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
+        return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program that starts "
                               "now will hang.")
             .arg(Name, Where);
     }
     case TFileDamage::NotAFile:
-        return QStringLiteral("%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.")
+        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.")
             .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
     case TFileDamage::Unreadable:
-        return QStringLiteral("%1 cannot be read (%2); iODBC passes over it without a word, so %3 "
+        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); iODBC passes over it without a word, so %3 "
                               "do not show.")
             .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
     }

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -22,12 +23,12 @@ bool ReadWhole(const QString &Path, QByteArray &Content, QString &Error)
 {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("ConfigFileRepair", "%1 cannot be read: %2").arg(Path, File.errorString());
         return false;
     }
     Content = File.readAll();
     if (File.error() != QFileDevice::NoError) {
-        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("ConfigFileRepair", "%1 cannot be read: %2").arg(Path, File.errorString());
         return false;
     }
     return true;
@@ -39,13 +40,13 @@ bool KeepDamagedCopy(const QString &Path, QString &CopyPath, QString &Error)
     if (!QDir().mkpath(Folder) || !QFile::setPermissions(Folder, QFileDevice::ReadOwner
                                                                   | QFileDevice::WriteOwner
                                                                   | QFileDevice::ExeOwner)) {
-        Error = QStringLiteral("The folder %1 cannot be made.").arg(Folder);
+        Error = QCoreApplication::translate("ConfigFileRepair", "The folder %1 cannot be made.").arg(Folder);
         return false;
     }
     const QString Stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     CopyPath = Folder + QLatin1Char('/') + QFileInfo(Path).fileName() + QLatin1Char('.') + Stamp;
     if (!QFile::copy(Path, CopyPath)) {
-        Error = QStringLiteral("The damaged file could not be kept as %1; nothing was changed.")
+        Error = QCoreApplication::translate("ConfigFileRepair", "The damaged file could not be kept as %1; nothing was changed.")
                     .arg(CopyPath);
         return false;
     }
@@ -95,11 +96,11 @@ bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString 
     // QSaveFile gives the new file the old one's permissions.
     QSaveFile File(Target);
     if (!File.open(QIODevice::WriteOnly) || File.write(Content) != Content.size()) {
-        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("ConfigFileRepair", "%1 cannot be written: %2").arg(Path, File.errorString());
         return false;
     }
     if (!File.commit()) {
-        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("ConfigFileRepair", "%1 cannot be written: %2").arg(Path, File.errorString());
         return false;
     }
     return true;

@@ -6,16 +6,17 @@
 #include <QFileInfo>
 
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
 QString RoleTitle(TConfigFileRole Role)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return QStringLiteral("User data sources");
-    case TConfigFileRole::SystemDataSources: return QStringLiteral("System data sources");
-    case TConfigFileRole::UserDrivers: return QStringLiteral("Drivers (user)");
-    case TConfigFileRole::SystemDrivers: return QStringLiteral("Drivers (system)");
+    case TConfigFileRole::UserDataSources: return QCoreApplication::translate("DSConfigFiles", "User data sources");
+    case TConfigFileRole::SystemDataSources: return QCoreApplication::translate("DSConfigFiles", "System data sources");
+    case TConfigFileRole::UserDrivers: return QCoreApplication::translate("DSConfigFiles", "Drivers (user)");
+    case TConfigFileRole::SystemDrivers: return QCoreApplication::translate("DSConfigFiles", "Drivers (system)");
     }
     return QString();
 }
@@ -25,7 +26,7 @@ bool MayAccess(const QString &Path, int Mode) { return ::access(QFile::encodeNam
 TConfigLocationEntry FolderEntry(const QString &Folder)
 {
     TConfigLocationEntry Entry;
-    Entry.What = QStringLiteral("File data sources");
+    Entry.What = QCoreApplication::translate("DSConfigFiles", "File data sources");
     Entry.Path = Folder;
     Entry.Variable = QStringLiteral("FILEDSNPATH");
     Entry.IsFolder = true;

@@ -15,11 +15,14 @@ namespace {
 // SQLInstallerError keeps no more than this many records.
 constexpr uint16_t MaxInstallerErrors = 8;
 
-const QString GeneralErrorText = QStringLiteral("General error request failed");
+QString GeneralErrorText()
+{
+    return QCoreApplication::translate("DSConnection", "General error request failed");
+}
 
 void ShowInstallerError(const QString &Text)
 {
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+    ShowMessage({QCoreApplication::translate("DSConnection", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
 } // namespace
@@ -52,7 +55,7 @@ bool TDataService::CheckLastError(bool Quiet, const QString &Hint)
         }
     }
     if (Message.isEmpty())
-        Message = GeneralErrorText;
+        Message = GeneralErrorText();
     if (!Hint.isEmpty())
         Message += QStringLiteral("\n\n") + Hint;
     // Called only after a failure: without an installer record a quiet caller
@@ -140,21 +143,21 @@ TConnectionInfo TDataService::ConnectionTestAnswer(const TConnectionTest &Test,
     case TConnectionTestOutcome::Crashed:
         throw Exception(CrashText(Test.Signal(), DataSource.DriverName));
     case TConnectionTestOutcome::NoAnswer:
-        throw Exception(QStringLiteral("The driver did not answer within %1 seconds.")
+        throw Exception(QCoreApplication::translate("DSConnection", "The driver did not answer within %1 seconds.")
                             .arg(Test.AnswerLimitSeconds()));
     case TConnectionTestOutcome::Cancelled:
-        throw Exception(QStringLiteral("The connection test was cancelled."));
+        throw Exception(QCoreApplication::translate("DSConnection", "The connection test was cancelled."));
     case TConnectionTestOutcome::Running:
     case TConnectionTestOutcome::Answered:
         break;
     }
-    throw Exception(QStringLiteral("The connection test has not finished."));
+    throw Exception(QCoreApplication::translate("DSConnection", "The connection test has not finished."));
 }
 
 QString TDataService::CrashText(int Signal, const QString &DriverName)
 {
     const QString Name = SignalName(Signal);
-    QString Text = QStringLiteral("The driver crashed while connecting (signal %1%2).")
+    QString Text = QCoreApplication::translate("DSConnection", "The driver crashed while connecting (signal %1%2).")
                        .arg(Signal)
                        .arg(Name.isEmpty() ? QString() : QStringLiteral(", ") + Name);
     // The library is what the user can report or replace; a catalogue that
@@ -165,7 +168,7 @@ QString TDataService::CrashText(int Signal, const QString &DriverName)
                                            QStringLiteral("odbcinst.ini"));
     } catch (const Exception &) {
     }
-    Text += QStringLiteral("\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);
+    Text += QCoreApplication::translate("DSConnection", "\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);
     return Text;
 }
 
@@ -189,16 +192,16 @@ bool TDataService::TestConnection(const TDataSourceName &DataSource)
 
 QString TDataService::ConnectionSuccessText(const TConnectionInfo &Info)
 {
-    QStringList Lines{QStringLiteral("Connection successful"), QString()};
+    QStringList Lines{QCoreApplication::translate("DSConnection", "Connection successful"), QString()};
     const auto Joined = [](const QString &Name, const QString &Version) {
         return Version.isEmpty() ? Name : Name + QLatin1Char(' ') + Version;
     };
     if (!Info.DBMSName.isEmpty() || !Info.DBMSVersion.isEmpty())
-        Lines << QStringLiteral("Database: ") + Joined(Info.DBMSName, Info.DBMSVersion);
+        Lines << QCoreApplication::translate("DSConnection", "Database: ") + Joined(Info.DBMSName, Info.DBMSVersion);
     if (!Info.DriverName.isEmpty() || !Info.DriverVersion.isEmpty())
-        Lines << QStringLiteral("Driver: ") + Joined(Info.DriverName, Info.DriverVersion);
+        Lines << QCoreApplication::translate("DSConnection", "Driver: ") + Joined(Info.DriverName, Info.DriverVersion);
     if (!Info.DriverODBCVersion.isEmpty())
-        Lines << QStringLiteral("ODBC version of the driver: ") + Info.DriverODBCVersion;
+        Lines << QCoreApplication::translate("DSConnection", "ODBC version of the driver: ") + Info.DriverODBCVersion;
     if (Lines.size() == 2)
         Lines.removeLast();
     return Lines.join(QLatin1Char('\n'));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -112,7 +113,7 @@ int RunConnectionTestChild()
     const bool Known = Request && (Request->Kind == TKind::Request || Request->Kind == TKind::CheckLibrary);
     if (!Known) {
         WriteAll(Reply.Get(), ConnectionWire::Encode(
-                                  {TKind::Failed, {QStringLiteral("The connection test received a damaged request.")}}));
+                                  {TKind::Failed, {QCoreApplication::translate("DSConnection", "The connection test received a damaged request.")}}));
         return ExitBadRequest;
     }
     // A library check loads a driver's library and nothing else: a bad one

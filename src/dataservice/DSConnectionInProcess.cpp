@@ -3,9 +3,14 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-const QString UnknownErrorText = QStringLiteral("Unknown error.");
+QString UnknownErrorText()
+{
+    return QCoreApplication::translate("DSConnection", "Unknown error.");
+}
 
 // Frees a connection handle however the test leaves, without throwing from
 // a destructor.
@@ -37,7 +42,7 @@ void RaiseOnError(TODBCClient &Client, SQLHANDLE Connection, SQLRETURN Result)
         return;
     QString Message;
     if (IsODBCError(Client.GetErrorMessage(SQL_HANDLE_DBC, Connection, Message)))
-        Message = UnknownErrorText;
+        Message = UnknownErrorText();
     throw Exception(Message);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/prctl.h>
+#include <QCoreApplication>
 #endif
 
 namespace {
@@ -133,7 +134,7 @@ void TConnectionTest::ProcessStarted()
 
 void TConnectionTest::ProcessFailedToStart()
 {
-    FMessage = QStringLiteral("The connection test program %1 could not be started: %2")
+    FMessage = QCoreApplication::translate("DSConnection", "The connection test program %1 could not be started: %2")
                    .arg(FProcess.program(), FProcess.errorString());
     Finish(TConnectionTestOutcome::Failed);
 }
@@ -143,7 +144,7 @@ void TConnectionTest::ReadReply()
     FReply += FProcess.readAllStandardOutput();
     if (FReply.size() > ConnectionWire::MaxMessageSize) {
         EndChild();
-        FMessage = QStringLiteral("The connection test sent an answer that is too long.");
+        FMessage = QCoreApplication::translate("DSConnection", "The connection test sent an answer that is too long.");
         Finish(TConnectionTestOutcome::Failed);
     }
 }
@@ -178,7 +179,7 @@ void TConnectionTest::TakeReply(int ExitCode)
         FMessage = Reply->Fields[0];
         Finish(TConnectionTestOutcome::Failed);
     } else {
-        FMessage = QStringLiteral("The connection test ended without an answer (exit code %1).")
+        FMessage = QCoreApplication::translate("DSConnection", "The connection test ended without an answer (exit code %1).")
                        .arg(ExitCode);
         Finish(TConnectionTestOutcome::Failed);
     }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -139,13 +140,13 @@ TLoadResult LoadInChild(const QString &Program, const QString &Library, const QS
         break;
     case TConnectionTestOutcome::Crashed: {
         const QString Name = SignalName(Child->Signal());
-        Result.Reason = QStringLiteral("it crashed while loading (signal %1%2)")
+        Result.Reason = QCoreApplication::translate("DSDriverCheck", "it crashed while loading (signal %1%2)")
                             .arg(Child->Signal())
                             .arg(Name.isEmpty() ? QString() : QStringLiteral(", ") + Name);
         break;
     }
     case TConnectionTestOutcome::NoAnswer:
-        Result.Reason = QStringLiteral("it did not finish loading within %1 seconds").arg(LimitSeconds);
+        Result.Reason = QCoreApplication::translate("DSDriverCheck", "it did not finish loading within %1 seconds").arg(LimitSeconds);
         break;
     default:
         Result.Reason = Child->Message();
@@ -180,25 +181,25 @@ TDriverCheck Verdict(TDriverState State, const QString &Text, QStringList Detail
 void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeconds, TDriverCheck &Check)
 {
     if (Driver.SetupFileName.isEmpty()) {
-        Check.Details << QStringLiteral("No setup library: data sources are configured in the generic editor.");
+        Check.Details << QCoreApplication::translate("DSDriverCheck", "No setup library: data sources are configured in the generic editor.");
         return;
     }
     const QString Setup = FindDriverLibrary(Driver.SetupFileName);
     QString Problem;
     if (Setup.isEmpty()) {
-        Problem = QStringLiteral("Setup library %1 not found").arg(Driver.SetupFileName);
+        Problem = QCoreApplication::translate("DSDriverCheck", "Setup library %1 not found").arg(Driver.SetupFileName);
     } else {
         const TLoadResult Load = LoadInChild(Program, Setup, SetupEntryPoints, LimitSeconds);
         if (!Load.Loaded)
-            Problem = QStringLiteral("Setup library cannot be loaded: %1").arg(Load.Reason);
+            Problem = QCoreApplication::translate("DSDriverCheck", "Setup library cannot be loaded: %1").arg(Load.Reason);
         else if (Load.Found.isEmpty())
-            Problem = QStringLiteral("Setup library %1 exports no ConfigDSNW").arg(Setup);
+            Problem = QCoreApplication::translate("DSDriverCheck", "Setup library %1 exports no ConfigDSNW").arg(Setup);
         else
-            Check.Details << QStringLiteral("Setup library %1 exports %2.").arg(Setup, Load.Found.join(QStringLiteral(", ")));
+            Check.Details << QCoreApplication::translate("DSDriverCheck", "Setup library %1 exports %2.").arg(Setup, Load.Found.join(QStringLiteral(", ")));
     }
     if (Problem.isEmpty())
         return;
-    Check.Details << Problem + QStringLiteral(": data sources are configured in the generic editor.");
+    Check.Details << Problem + QCoreApplication::translate("DSDriverCheck", ": data sources are configured in the generic editor.");
     if (Check.State == TDriverState::OK) {
         Check.State = TDriverState::SetupProblem;
         Check.Text = Problem;
@@ -242,53 +243,53 @@ bool NamesOtherDriverManager(const QStringList &Needed)
 TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
 {
     if (Driver.FileName.isEmpty())
-        return Verdict(TDriverState::LibraryNotFound, QStringLiteral("Library not found"),
-                       {QStringLiteral("The section names no driver library (no Driver key).")});
+        return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
+                       {QCoreApplication::translate("DSDriverCheck", "The section names no driver library (no Driver key).")});
     const QString Library = FindDriverLibrary(Driver.FileName);
     if (Library.isEmpty())
-        return Verdict(TDriverState::LibraryNotFound, QStringLiteral("Library not found"),
-                       {QStringLiteral("%1 does not exist.").arg(Driver.FileName)});
+        return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
+                       {QCoreApplication::translate("DSDriverCheck", "%1 does not exist.").arg(Driver.FileName)});
     QStringList Details;
     if (Library != Driver.FileName)
-        Details << QStringLiteral("%1 is a bare file name, found as %2; iODBC needs the full path "
+        Details << QCoreApplication::translate("DSDriverCheck", "%1 is a bare file name, found as %2; iODBC needs the full path "
                                   "(Register writes it).").arg(Driver.FileName, Library);
     const TLibraryFile File = ReadLibraryFile(Library);
     if (File.IsELF)
-        Details << QStringLiteral("Needs: %1.").arg(File.Needed.isEmpty() ? QStringLiteral("nothing")
+        Details << QCoreApplication::translate("DSDriverCheck", "Needs: %1.").arg(File.Needed.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "nothing")
                                                                           : File.Needed.join(QStringLiteral(", ")));
     const TLoadResult Load = LoadInChild(Program, Library, DriverEntryPoints, LimitSeconds);
     if (!Load.Loaded)
-        return Verdict(TDriverState::NotLoadable, QStringLiteral("Cannot be loaded: %1").arg(Load.Reason),
-                       Details << QStringLiteral("Loading %1 failed: %2.").arg(Library, Load.Reason));
-    Details << QStringLiteral("Loads; exports %1.")
-                   .arg(Load.Found.isEmpty() ? QStringLiteral("none of the ODBC entry points")
+        return Verdict(TDriverState::NotLoadable, QCoreApplication::translate("DSDriverCheck", "Cannot be loaded: %1").arg(Load.Reason),
+                       Details << QCoreApplication::translate("DSDriverCheck", "Loading %1 failed: %2.").arg(Library, Load.Reason));
+    Details << QCoreApplication::translate("DSDriverCheck", "Loads; exports %1.")
+                   .arg(Load.Found.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "none of the ODBC entry points")
                                              : Load.Found.join(QStringLiteral(", ")));
     if (!FoundAny(Load.Found, {"SQLDriverConnect", "SQLDriverConnectW", "SQLConnect", "SQLConnectW"})
         || !FoundAny(Load.Found, {"SQLAllocHandle", "SQLAllocConnect"}))
-        return Verdict(TDriverState::NotADriver, QStringLiteral("Not an ODBC driver: no connect entry points"),
+        return Verdict(TDriverState::NotADriver, QCoreApplication::translate("DSDriverCheck", "Not an ODBC driver: no connect entry points"),
                        Details);
     const bool Wide = FoundAny(Load.Found, {"SQLDriverConnectW", "SQLConnectW"});
     if (Wide && NamesOtherDriverManager(File.Needed)) {
         const QString Sibling = AnsiSibling(Library);
-        Details << QStringLiteral("It exports wide entry points and is linked against unixODBC, whose "
+        Details << QCoreApplication::translate("DSDriverCheck", "It exports wide entry points and is linked against unixODBC, whose "
                                   "wide characters are 2 bytes; iODBC passes 4.");
         return Verdict(TDriverState::TwoByteWide,
-                       QStringLiteral("Built for 2-byte wide characters")
-                           + (Sibling.isEmpty() ? QString() : QStringLiteral(": use ") + Sibling),
+                       QCoreApplication::translate("DSDriverCheck", "Built for 2-byte wide characters")
+                           + (Sibling.isEmpty() ? QString() : QCoreApplication::translate("DSDriverCheck", ": use ") + Sibling),
                        Details);
     }
     if (Wide && !File.IsELF)
-        Details << QStringLiteral("The size of its wide characters cannot be told from the file.");
+        Details << QCoreApplication::translate("DSDriverCheck", "The size of its wide characters cannot be told from the file.");
     else if (Wide && !NamesOtherDriverManager(File.Needed))
-        Details << QStringLiteral("Wide entry points, not linked against another driver manager: "
+        Details << QCoreApplication::translate("DSDriverCheck", "Wide entry points, not linked against another driver manager: "
                                   "taken to use 4-byte wide characters (a driver linked statically "
                                   "against one cannot be told apart).");
-    TDriverCheck Check = Verdict(TDriverState::OK, QStringLiteral("OK"), Details);
+    TDriverCheck Check = Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
     CheckSetup(Driver, Program, LimitSeconds, Check);
     if (!Driver.Registered) {
-        Check.Details.prepend(QStringLiteral("Not registered: iODBC does not list it until [ODBC Drivers] names it."));
+        Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until [ODBC Drivers] names it."));
         Check.State = TDriverState::NotRegistered;
-        Check.Text = QStringLiteral("Not registered");
+        Check.Text = QCoreApplication::translate("DSDriverCheck", "Not registered");
     }
     return Check;
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -19,7 +20,7 @@ const QString SetupKey = QStringLiteral("Setup");
 
 void ShowError(const QString &Text)
 {
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+    ShowMessage({QCoreApplication::translate("DSDrivers", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
 QStringList SplitNames(const QString &List)
@@ -46,7 +47,7 @@ bool IsBareFileName(const QString &FileName)
 
 QString LocationWord(TODBCConfigLocation Location)
 {
-    return Location == clSystem ? QStringLiteral("system") : QStringLiteral("user");
+    return Location == clSystem ? QCoreApplication::translate("DSDrivers", "system") : QCoreApplication::translate("DSDrivers", "user");
 }
 
 } // namespace
@@ -72,10 +73,10 @@ void TDriverSection::SetValue(const QString &Key, const QString &Value)
 QString TDriverRegistration::Describe() const
 {
     if (!CanRegister())
-        return QStringLiteral("%1: not registered: %2").arg(Name, Problem);
-    QString Text = QStringLiteral("%1: Driver = %2").arg(Name, DriverPath);
+        return QCoreApplication::translate("DSDrivers", "%1: not registered: %2").arg(Name, Problem);
+    QString Text = QCoreApplication::translate("DSDrivers", "%1: Driver = %2").arg(Name, DriverPath);
     if (!SetupPath.isEmpty())
-        Text += QStringLiteral(", Setup = %1").arg(SetupPath);
+        Text += QCoreApplication::translate("DSDrivers", ", Setup = %1").arg(SetupPath);
     if (!SetupNote.isEmpty())
         Text += QStringLiteral(" (%1)").arg(SetupNote);
     return Text;
@@ -206,27 +207,27 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     Plan.Location = Location;
     TDriverSection Section;
     if (!LoadDriverSection(Name, Location, Section)) {
-        Plan.Problem = QStringLiteral("the %1 has no section [%2]").arg(DriverFileName(Location), Name);
+        Plan.Problem = QCoreApplication::translate("DSDrivers", "the %1 has no section [%2]").arg(DriverFileName(Location), Name);
         return Plan;
     }
     Plan.FileName = Section.Value(DriverKey);
     Plan.SetupFileName = Section.Value(SetupKey);
     if (Plan.FileName.isEmpty()) {
-        Plan.Problem = QStringLiteral("the section names no Driver library");
+        Plan.Problem = QCoreApplication::translate("DSDrivers", "the section names no Driver library");
         return Plan;
     }
     Plan.DriverPath = FindDriverLibrary(Plan.FileName);
     if (Plan.DriverPath.isEmpty()) {
         Plan.Problem = IsBareFileName(Plan.FileName)
-                           ? QStringLiteral("library %1 not found in %2")
+                           ? QCoreApplication::translate("DSDrivers", "library %1 not found in %2")
                                  .arg(Plan.FileName, ODBCPlatform::DriverLibraryFolders().join(QStringLiteral(", ")))
-                           : QStringLiteral("library %1 not found").arg(Plan.FileName);
+                           : QCoreApplication::translate("DSDrivers", "library %1 not found").arg(Plan.FileName);
         return Plan;
     }
     if (IsBareFileName(Plan.SetupFileName)) {
         Plan.SetupPath = FindDriverLibrary(Plan.SetupFileName);
         if (Plan.SetupPath.isEmpty())
-            Plan.SetupNote = QStringLiteral("setup library %1 not found; Setup left as it is")
+            Plan.SetupNote = QCoreApplication::translate("DSDrivers", "setup library %1 not found; Setup left as it is")
                                  .arg(Plan.SetupFileName);
     }
     return Plan;
@@ -237,7 +238,7 @@ bool TDataService::PrepareDriverWrite(TODBCConfigLocation Location)
     QString Error;
     if (DSBackup::BackUp(DriverFilePath(Location), Error))
         return true;
-    ShowError(Error + QStringLiteral(" Nothing was changed."));
+    ShowError(Error + QCoreApplication::translate("DSDrivers", " Nothing was changed."));
     return false;
 }
 
@@ -257,7 +258,7 @@ bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
     RequireSound(TCataloguePart::Drivers);
     if (!Plan.CanRegister()) {
         if (!Quiet)
-            ShowError(QStringLiteral("%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
+            ShowError(QCoreApplication::translate("DSDrivers", "%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
         return false;
     }
     if (Quiet) {
@@ -290,7 +291,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         return false;
     }
     if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
-        ShowError(QStringLiteral("The %1 already has a driver named \"%2\".")
+        ShowError(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
@@ -353,7 +354,7 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
         || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
     if (ContainsName(DriverSectionNames(Location), Name)) {
-        ShowError(QStringLiteral("The driver \"%1\" is still in the %2 after removing it.")
+        ShowError(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
                       .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
                   + DescribeDriverWriteProblem(Location));
         return false;

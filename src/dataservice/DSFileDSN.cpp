@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -68,9 +69,9 @@ QString FindUnreadableFile(const QString &FileName)
 {
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file cannot be read: %1.").arg(File.errorString());
+        return QCoreApplication::translate("DSFileDSN", "The file cannot be read: %1.").arg(File.errorString());
     if (File.read(SniffBytes).contains('\0'))
-        return QStringLiteral("The file is not a text file.");
+        return QCoreApplication::translate("DSFileDSN", "The file is not a text file.");
     return QString();
 }
 
@@ -83,12 +84,12 @@ QStringList ReadKeyNames(TDataService &Service, const QString &FileName, QString
     const std::optional<QString> List =
         Service.ODBCInst().SQLReadFileDSN(FileName, FileDSNSection, QString());
     if (!List) {
-        Problem = QStringLiteral("The file cannot be read as a file data source.");
+        Problem = QCoreApplication::translate("DSFileDSN", "The file cannot be read as a file data source.");
         return {};
     }
     const QStringList Keys = SplitKeyList(*List);
     if (Keys.isEmpty())
-        Problem = QStringLiteral("The file has no [ODBC] section, so it is not a file data source.");
+        Problem = QCoreApplication::translate("DSFileDSN", "The file has no [ODBC] section, so it is not a file data source.");
     return Keys;
 }
 
@@ -139,7 +140,7 @@ QString FindUnwritableFileEntry(const TKeyValues &Entries)
         // iODBC lists a file's keys separated by ";".
         if (DSText::TrimBlanksAndControls(Entry.Key).isEmpty() || Entry.Key.contains(QLatin1Char(';'))
             || Entry.Key.contains(QLatin1Char('=')))
-            return QStringLiteral("The keyword \"%1\" cannot be kept in a file data source: it is "
+            return QCoreApplication::translate("DSFileDSN", "The keyword \"%1\" cannot be kept in a file data source: it is "
                                   "empty or contains \";\" or \"=\".")
                 .arg(Entry.Key);
     }
@@ -154,7 +155,7 @@ bool RestrictToOwner(const QString &FileName, QString &Error)
     struct stat Status {};
     if (::stat(Path.constData(), &Status) != 0
         || ::chmod(Path.constData(), Status.st_mode & S_IRWXU) != 0) {
-        Error = QStringLiteral("The permissions of \"%1\" cannot be set: %2.")
+        Error = QCoreApplication::translate("DSFileDSN", "The permissions of \"%1\" cannot be set: %2.")
                     .arg(FileName, SystemError(errno));
         return false;
     }
@@ -185,14 +186,14 @@ public:
         QTemporaryFile File(Folder + QStringLiteral("/.quorin-XXXXXX.dsn"));
         File.setAutoRemove(false);
         if (!File.open()) {
-            Error = QStringLiteral("No file can be written in \"%1\": %2.").arg(Folder, File.errorString());
+            Error = QCoreApplication::translate("DSFileDSN", "No file can be written in \"%1\": %2.").arg(Folder, File.errorString());
             return false;
         }
         FPath = File.fileName();
         // Created readable by its owner only; widened only when no password
         // will be in it.
         if (!OwnerOnly && ::chmod(QFile::encodeName(FPath).constData(), NewFileMode()) != 0) {
-            Error = QStringLiteral("The permissions of \"%1\" cannot be set: %2.")
+            Error = QCoreApplication::translate("DSFileDSN", "The permissions of \"%1\" cannot be set: %2.")
                         .arg(FPath, SystemError(errno));
             return false;
         }
@@ -202,7 +203,7 @@ public:
     bool MoveTo(const QString &Target, QString &Error)
     {
         if (::rename(QFile::encodeName(FPath).constData(), QFile::encodeName(Target).constData()) != 0) {
-            Error = QStringLiteral("\"%1\" cannot be written: %2.").arg(Target, SystemError(errno));
+            Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written: %2.").arg(Target, SystemError(errno));
             return false;
         }
         FPath.clear();
@@ -220,7 +221,7 @@ bool WriteEntry(TDataService &Service, const QString &FileName, const QString &K
 {
     if (Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value))
         return true;
-    Error = InstallerMessage(Service, QStringLiteral("\"%1\" cannot be written.").arg(FileName));
+    Error = InstallerMessage(Service, QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
     return false;
 }
 
@@ -260,7 +261,7 @@ bool RenameFile(const QString &From, const QString &To, QString &Error)
         return true;
     if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
         return true;
-    Error = QStringLiteral("\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, SystemError(errno));
+    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, SystemError(errno));
     return false;
 }
 
@@ -273,7 +274,7 @@ QString FindUnsavable(const TDataSourceName &Record, const QString &Target)
     if (QString Problem = FindUnwritableFileEntry(FileEntries(Record)); !Problem.isEmpty())
         return Problem;
     if (QFile::encodeName(Target).size() > LongestFileDSNPath)
-        return QStringLiteral("The path \"%1\" is too long for iODBC.").arg(Target);
+        return QCoreApplication::translate("DSFileDSN", "The path \"%1\" is too long for iODBC.").arg(Target);
     return QString();
 }
 
@@ -294,14 +295,14 @@ TFileDSNFolder GetFileDSNFolder(TDataService &Service)
 bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error)
 {
     if (ContainsControlCharacter(Folder) || Folder.trimmed().isEmpty()) {
-        Error = QStringLiteral("The folder name is empty or contains a line break or other "
+        Error = QCoreApplication::translate("DSFileDSN", "The folder name is empty or contains a line break or other "
                                "control character.");
         return false;
     }
     TODBCInst &Inst = Service.ODBCInst();
     if (Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder))
         return true;
-    Error = InstallerMessage(Service, QStringLiteral("The folder cannot be saved in odbcinst.ini."));
+    Error = InstallerMessage(Service, QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
     return false;
 }
 
@@ -310,11 +311,11 @@ QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing)
     const QFileInfo Info(Folder);
     Missing = !Info.exists();
     if (Missing)
-        return QStringLiteral("The folder \"%1\" does not exist.").arg(Folder);
+        return QCoreApplication::translate("DSFileDSN", "The folder \"%1\" does not exist.").arg(Folder);
     if (!Info.isDir())
-        return QStringLiteral("\"%1\" is not a folder.").arg(Folder);
+        return QCoreApplication::translate("DSFileDSN", "\"%1\" is not a folder.").arg(Folder);
     if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("The folder \"%1\" is not writable.").arg(Folder);
+        return QCoreApplication::translate("DSFileDSN", "The folder \"%1\" is not writable.").arg(Folder);
     return QString();
 }
 
@@ -324,8 +325,9 @@ bool CreateFileDSNFolder(const QString &Folder, QString &Error)
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(Folder).toStdString()), Code);
     if (!Code && QFileInfo(Folder).isDir())
         return true;
-    Error = QStringLiteral("The folder \"%1\" cannot be created: %2.")
-                .arg(Folder, QString::fromStdString(Code ? Code.message() : std::string("not a folder")));
+    Error = QCoreApplication::translate("DSFileDSN", "The folder \"%1\" cannot be created: %2.")
+                .arg(Folder, Code ? QString::fromStdString(Code.message())
+                                : QCoreApplication::translate("DSFileDSN", "not a folder"));
     return false;
 }
 
@@ -402,6 +404,6 @@ bool DeleteFileDataSource(const QString &FileName, QString &Error)
     QFile File(FileName);
     if (File.remove())
         return true;
-    Error = QStringLiteral("\"%1\" cannot be removed: %2.").arg(FileName, File.errorString());
+    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be removed: %2.").arg(FileName, File.errorString());
     return false;
 }

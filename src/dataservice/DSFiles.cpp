@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -35,7 +36,7 @@ QString BackupPrefix(const QString &File)
 bool MakePrivateFolder(const QString &Folder, QString &Error)
 {
     if (!QDir().mkpath(Folder)) {
-        Error = QStringLiteral("The folder %1 cannot be created.").arg(Folder);
+        Error = QCoreApplication::translate("DSFiles", "The folder %1 cannot be created.").arg(Folder);
         return false;
     }
     ::chmod(QFile::encodeName(Folder).constData(), 0700);
@@ -91,8 +92,8 @@ QString DescribeFileWriteProblem(const QString &File, const QString &SystemText)
     if (Writable(Target))
         return QString();
     QString Text = Info.exists()
-                       ? QStringLiteral("The file %1 cannot be written by this user.").arg(File)
-                       : QStringLiteral("The file %1 cannot be created: the folder is not writable "
+                       ? QCoreApplication::translate("DSFiles", "The file %1 cannot be written by this user.").arg(File)
+                       : QCoreApplication::translate("DSFiles", "The file %1 cannot be created: the folder is not writable "
                                         "by this user.").arg(File);
     return Text + SystemText;
 }
@@ -103,7 +104,7 @@ QString DescribeWriteProblem(TODBCConfigLocation Location)
 {
     return DescribeFileWriteProblem(
         DataSourceFilePath(Location),
-        Location == clSystem ? QStringLiteral(" Changing system data sources needs administrator rights.")
+        Location == clSystem ? QCoreApplication::translate("DSFiles", " Changing system data sources needs administrator rights.")
                              : QString());
 }
 
@@ -111,7 +112,7 @@ QString DescribeDriverWriteProblem(TODBCConfigLocation Location)
 {
     return DescribeFileWriteProblem(
         DriverFilePath(Location),
-        Location == clSystem ? QStringLiteral(" Changing system drivers needs administrator rights.")
+        Location == clSystem ? QCoreApplication::translate("DSFiles", " Changing system drivers needs administrator rights.")
                              : QString());
 }
 
@@ -123,7 +124,7 @@ bool BackUp(const QString &File, QString &Error)
     if (!In.exists())
         return true;
     if (!In.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1 cannot be read, so no backup of it can be made.").arg(File);
+        Error = QCoreApplication::translate("DSFiles", "%1 cannot be read, so no backup of it can be made.").arg(File);
         return false;
     }
     const QByteArray Bytes = In.readAll();
@@ -144,7 +145,7 @@ bool BackUp(const QString &File, QString &Error)
         Path = Folder + QLatin1Char('/') + BackupPrefix(File) + Stamp + QLatin1Char('-')
                + QString::number(Counter);
     if (!WritePrivateFile(Path, Bytes)) {
-        Error = QStringLiteral("No backup of %1 could be written to %2.").arg(File, Folder);
+        Error = QCoreApplication::translate("DSFiles", "No backup of %1 could be written to %2.").arg(File, Folder);
         return false;
     }
     DropOldBackups(File);

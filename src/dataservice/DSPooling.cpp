@@ -4,6 +4,7 @@
 #include "dataservice/DSRules.h"
 
 #include <set>
+#include <QCoreApplication>
 
 namespace {
 
@@ -64,7 +65,7 @@ bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 {
     if (!ContainsControlCharacter(Probe))
         return true;
-    Error = QStringLiteral("The probe statement of \"%1\" contains a line break or other control character; "
+    Error = QCoreApplication::translate("DSPooling", "The probe statement of \"%1\" contains a line break or other control character; "
                            "odbcinst.ini keeps one line per key.").arg(DriverName);
     return false;
 }
@@ -95,7 +96,7 @@ bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Err
     const bool Digits = std::all_of(Value.begin(), Value.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
     if (IsNumber && Digits && Seconds >= 0 && Seconds <= MaxPoolingSeconds)
         return true;
-    Error = QStringLiteral("%1: \"%2\" is not a number of seconds. Enter a whole number from 0 to %3, "
+    Error = QCoreApplication::translate("DSPooling", "%1: \"%2\" is not a number of seconds. Enter a whole number from 0 to %3, "
                            "or leave it empty.").arg(What, Value).arg(MaxPoolingSeconds);
     return false;
 }
@@ -103,12 +104,12 @@ bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Err
 bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After,
                          QString &Error)
 {
-    if (!CheckPoolingSeconds(After.RetryWait.Value, QStringLiteral("Retry wait"), Error))
+    if (!CheckPoolingSeconds(After.RetryWait.Value, QCoreApplication::translate("DSPooling", "Retry wait"), Error))
         return false;
     std::vector<TPendingWrite> Writes;
     AddIfChanged(Writes, PoolingSection, RetryWaitKey, Before.RetryWait, After.RetryWait);
     for (const TDriverPooling &Driver : After.Drivers) {
-        if (!CheckPoolingSeconds(Driver.Timeout.Value, QStringLiteral("Time-out of \"%1\"").arg(Driver.DriverName), Error)
+        if (!CheckPoolingSeconds(Driver.Timeout.Value, QCoreApplication::translate("DSPooling", "Time-out of \"%1\"").arg(Driver.DriverName), Error)
             || !CheckProbe(Driver.Probe.Value, Driver.DriverName, Error))
             return false;
         const auto Old = std::find_if(Before.Drivers.begin(), Before.Drivers.end(),
@@ -129,7 +130,7 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
                                                              : Inst.WriteInstallerString(Write.Section, Write.Key,
                                                                                          Write.Value.Value));
         if (!Written) {
-            Error = InstallerMessage(Service, QStringLiteral("%1 of [%2] cannot be saved in %3.")
+            Error = InstallerMessage(Service, QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
                                                   .arg(Write.Key, Write.Section, DriverFilePath(Location)));
             return false;
         }

@@ -5,22 +5,27 @@
 #include "dataservice/DSText.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
-const QString ControlCharacterTail =
-    QStringLiteral(" contains a line break or other control character.");
+// Translated whole with its subject would be better; the subject is joined
+// in front so the English texts stay as they were.
+QString ControlCharacterTail()
+{
+    return QCoreApplication::translate("DSRules", " contains a line break or other control character.");
+}
 
 QString TooLongNameText()
 {
-    return QStringLiteral("The data source name is longer than 4,095 bytes (UTF-8), the most "
+    return QCoreApplication::translate("DSRules", "The data source name is longer than 4,095 bytes (UTF-8), the most "
                           "iODBC can list back.");
 }
 
 QString MisreadKeywordText(const QString &Subject)
 {
     return Subject
-           + QStringLiteral(" is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or "
+           + QCoreApplication::translate("DSRules", " is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or "
                             "begins or ends with a blank: the configuration file would not read "
                             "it back as written.");
 }
@@ -86,20 +91,20 @@ bool HoldsPassword(const TDataSourceName &Record)
 QString FindUnwritableText(const TDataSourceName &Record)
 {
     if (ContainsControlCharacter(Record.Name))
-        return QStringLiteral("The data source name") + ControlCharacterTail;
+        return QCoreApplication::translate("DSRules", "The data source name") + ControlCharacterTail();
     if (Record.Name.toUtf8().size() > MaxDataSourceNameBytes)
         return TooLongNameText();
     if (ContainsControlCharacter(Record.Description))
-        return QStringLiteral("The description") + ControlCharacterTail;
+        return QCoreApplication::translate("DSRules", "The description") + ControlCharacterTail();
     for (const QString &Entry : Record.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
-            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
+            return QCoreApplication::translate("DSRules", "The keyword \"%1\" cannot be written to the configuration file.")
                 .arg(Keyword.simplified());
         if (IsMisreadKeyword(Keyword) && !IsDriverKeyword(Keyword))
-            return MisreadKeywordText(QStringLiteral("The keyword \"%1\"").arg(Keyword));
+            return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
-            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
+            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
     }
     return QString();
 }
@@ -108,28 +113,28 @@ QString FindUnwritableDriverText(const TDriverSection &Section)
 {
     const QString &Name = Section.Name;
     if (Name.isEmpty())
-        return QStringLiteral("The driver needs a name.");
+        return QCoreApplication::translate("DSRules", "The driver needs a name.");
     if (ContainsControlCharacter(Name))
-        return QStringLiteral("The driver name") + ControlCharacterTail;
+        return QCoreApplication::translate("DSRules", "The driver name") + ControlCharacterTail();
     if (Name.contains(QLatin1Char('[')) || Name.contains(QLatin1Char(']')) || IsMisreadKeyword(Name))
-        return QStringLiteral("The driver name \"%1\" cannot be written: it names a section and a key "
+        return QCoreApplication::translate("DSRules", "The driver name \"%1\" cannot be written: it names a section and a key "
                               "of [ODBC Drivers], so it may hold no \"[\", \"]\" or \"=\", start "
                               "with no \";\" or \"#\" and have no blanks at either end.")
             .arg(Name);
     if (IsReservedDriverSection(Name))
-        return QStringLiteral("\"%1\" is the name of a section that holds no driver.").arg(Name);
+        return QCoreApplication::translate("DSRules", "\"%1\" is the name of a section that holds no driver.").arg(Name);
     for (const QString &Entry : Section.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
-            return QStringLiteral("The keyword \"%1\" cannot be written to the configuration file.")
+            return QCoreApplication::translate("DSRules", "The keyword \"%1\" cannot be written to the configuration file.")
                 .arg(Keyword.simplified());
         if (IsMisreadKeyword(Keyword))
-            return MisreadKeywordText(QStringLiteral("The keyword \"%1\"").arg(Keyword));
+            return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
-            return QStringLiteral("The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail;
+            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
     }
     if (Section.Value(QStringLiteral("Driver")).isEmpty())
-        return QStringLiteral("The driver needs a driver library (the Driver key).");
+        return QCoreApplication::translate("DSRules", "The driver needs a driver library (the Driver key).");
     return QString();
 }
 
@@ -137,17 +142,17 @@ QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row,
 {
     Column = 0;
     if (ContainsControlCharacter(Keyword))
-        return QStringLiteral("The keyword in row %1").arg(Row) + ControlCharacterTail;
+        return QCoreApplication::translate("DSRules", "The keyword in row %1").arg(Row) + ControlCharacterTail();
     Column = 1;
     if (ContainsControlCharacter(Value))
-        return QStringLiteral("The value in row %1").arg(Row) + ControlCharacterTail;
+        return QCoreApplication::translate("DSRules", "The value in row %1").arg(Row) + ControlCharacterTail();
     Column = 0;
     if (StartsSection(Keyword))
-        return QStringLiteral("The keyword in row %1 begins with \"[\", which the "
+        return QCoreApplication::translate("DSRules", "The keyword in row %1 begins with \"[\", which the "
                               "configuration file would read as a new section.")
             .arg(Row);
     if (IsMisreadKeyword(Keyword))
-        return MisreadKeywordText(QStringLiteral("The keyword in row %1").arg(Row));
+        return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword in row %1").arg(Row));
     return QString();
 }
 
@@ -179,19 +184,19 @@ uint16_t RemoveRequest(TODBCConfigLocation Location)
 QString FindUnusableFileDSNName(const QString &Name)
 {
     if (DSText::TrimBlanksAndControls(Name).isEmpty())
-        return QStringLiteral("The file data source needs a name.");
+        return QCoreApplication::translate("DSRules", "The file data source needs a name.");
     if (Name.contains(QLatin1Char('/')))
-        return QStringLiteral("The name \"%1\" contains \"/\", which a file name cannot hold.").arg(Name);
+        return QCoreApplication::translate("DSRules", "The name \"%1\" contains \"/\", which a file name cannot hold.").arg(Name);
     if (ContainsControlCharacter(Name))
-        return QStringLiteral("The name contains a line break or other control character.");
+        return QCoreApplication::translate("DSRules", "The name contains a line break or other control character.");
     if (Name == QStringLiteral(".") || Name == QStringLiteral(".."))
-        return QStringLiteral("\"%1\" names a folder, not a file.").arg(Name);
+        return QCoreApplication::translate("DSRules", "\"%1\" names a folder, not a file.").arg(Name);
     if (Name.contains(QLatin1Char(';')))
-        return QStringLiteral("The name \"%1\" contains \";\", which a connection string cannot "
+        return QCoreApplication::translate("DSRules", "The name \"%1\" contains \";\", which a connection string cannot "
                               "pass on as FILEDSN=.").arg(Name);
     // The longest file name the file systems in use take, with ".dsn".
     if (Name.toUtf8().size() + 4 > 255)
-        return QStringLiteral("The name is too long for a file name.");
+        return QCoreApplication::translate("DSRules", "The name is too long for a file name.");
     return QString();
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace {
 
@@ -242,7 +243,7 @@ bool TDataService::PrepareWrite(TODBCConfigLocation Location)
     QString Error;
     if (DSBackup::BackUp(DataSourceFilePath(Location), Error))
         return true;
-    ShowMessage({QStringLiteral("Error"), Error + QStringLiteral(" Nothing was changed."),
+    ShowMessage({QCoreApplication::translate("DSSave", "Error"), Error + QCoreApplication::translate("DSSave", " Nothing was changed."),
                  QMessageBox::Critical, QMessageBox::Ok});
     return false;
 }
@@ -259,8 +260,8 @@ void TDataService::ProtectPasswordFile(const TDataSourceName &DataSource)
     // chmod keeps the owner; only the bits for others go.
     if (::chmod(Path.constData(), Status.st_mode & 0700) != 0)
         return;
-    ShowMessage({QStringLiteral("Information"),
-                 QStringLiteral("%1 now holds a password and could be read by other users of "
+    ShowMessage({QCoreApplication::translate("DSSave", "Information"),
+                 QCoreApplication::translate("DSSave", "%1 now holds a password and could be read by other users of "
                                 "this computer. It is now readable by you only.")
                      .arg(File),
                  QMessageBox::Information, QMessageBox::Ok});

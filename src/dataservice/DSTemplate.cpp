@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace DSTemplate {
 
@@ -29,7 +30,7 @@ const QString RefusedNameCharacters = QStringLiteral("[]{}(),;?*=!@\\");
 
 QString LineError(int Line, const QString &Text)
 {
-    return QStringLiteral("Line %1: %2").arg(Line).arg(Text);
+    return QCoreApplication::translate("DSTemplate", "Line %1: %2").arg(Line).arg(Text);
 }
 
 struct TParseState
@@ -44,30 +45,30 @@ bool CloseSection(TParseState &State, QString &Error)
     if (State.DataSources.empty() || State.SawDriver)
         return true;
     const TTemplateDataSource &Last = State.DataSources.back();
-    Error = LineError(Last.Line, QStringLiteral("the section [%1] names no Driver.").arg(Last.Record.Name));
+    Error = LineError(Last.Line, QCoreApplication::translate("DSTemplate", "the section [%1] names no Driver.").arg(Last.Record.Name));
     return false;
 }
 
 bool OpenSection(TParseState &State, const QString &Line, int Number, QString &Error)
 {
     if (!Line.endsWith(QLatin1Char(']'))) {
-        Error = LineError(Number, QStringLiteral("a section header must end with \"]\"."));
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "a section header must end with \"]\"."));
         return false;
     }
     const QString Name = Line.mid(1, Line.size() - 2).trimmed();
     if (Name.isEmpty()) {
-        Error = LineError(Number, QStringLiteral("the section has no name."));
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the section has no name."));
         return false;
     }
     if (DSText::SameTextAscii(Name, QStringLiteral("ODBC Data Sources"))
         || DSText::SameTextAscii(Name, QStringLiteral("ODBC"))) {
-        Error = LineError(Number, QStringLiteral("[%1] is not a data source; a template holds "
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "[%1] is not a data source; a template holds "
                                                  "data sources only.").arg(Name));
         return false;
     }
     for (const TTemplateDataSource &Earlier : State.DataSources) {
         if (SameDataSourceName(Earlier.Record.Name, Name)) {
-            Error = LineError(Number, QStringLiteral("the data source \"%1\" is already defined on "
+            Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the data source \"%1\" is already defined on "
                                                      "line %2.").arg(Name).arg(Earlier.Line));
             return false;
         }
@@ -84,23 +85,23 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
 {
     const qsizetype Equals = Line.indexOf(QLatin1Char('='));
     if (Equals < 0) {
-        Error = LineError(Number, QStringLiteral("\"%1\" is neither a section, a key = value line "
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "\"%1\" is neither a section, a key = value line "
                                                  "nor a comment.").arg(Line.left(80)));
         return false;
     }
     const QString Key = Line.left(Equals).trimmed();
     const QString Value = Line.mid(Equals + 1).trimmed();
     if (Key.isEmpty()) {
-        Error = LineError(Number, QStringLiteral("the line has a value but no key."));
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the line has a value but no key."));
         return false;
     }
     if (State.DataSources.empty()) {
-        Error = LineError(Number, QStringLiteral("the key \"%1\" stands outside any section.").arg(Key));
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the key \"%1\" stands outside any section.").arg(Key));
         return false;
     }
     const QString Folded = DSText::AsciiUpper(Key);
     if (State.SeenKeys.contains(Folded)) {
-        Error = LineError(Number, QStringLiteral("the key \"%1\" appears twice in [%2].")
+        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the key \"%1\" appears twice in [%2].")
                                       .arg(Key, State.DataSources.back().Record.Name));
         return false;
     }
@@ -108,7 +109,7 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
     TDataSourceName &Record = State.DataSources.back().Record;
     if (IsDriverKeyword(Key)) {
         if (Value.isEmpty()) {
-            Error = LineError(Number, QStringLiteral("the Driver of [%1] is empty.").arg(Record.Name));
+            Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the Driver of [%1] is empty.").arg(Record.Name));
             return false;
         }
         Record.DriverName = Value;
@@ -124,13 +125,13 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
 bool DecodeText(const QByteArray &Text, QString &Decoded, QString &Error)
 {
     if (Text.contains('\0')) {
-        Error = QStringLiteral("The template holds NUL bytes; it is not a text file.");
+        Error = QCoreApplication::translate("DSTemplate", "The template holds NUL bytes; it is not a text file.");
         return false;
     }
     QStringDecoder Decoder(QStringDecoder::Utf8);
     Decoded = Decoder(Text);
     if (Decoder.hasError()) {
-        Error = QStringLiteral("The template is not UTF-8 text.");
+        Error = QCoreApplication::translate("DSTemplate", "The template is not UTF-8 text.");
         return false;
     }
     return true;
@@ -202,7 +203,7 @@ QString InstallerErrorText(TDataService &Service)
         if (!Message.isEmpty())
             Text = Message;   // the last record is nearest to the failure
     }
-    return Text.isEmpty() ? QStringLiteral("The installer refused the write.") : Text;
+    return Text.isEmpty() ? QCoreApplication::translate("DSTemplate", "The installer refused the write.") : Text;
 }
 
 // What a file held before an import: put back exactly, or removed again
@@ -224,7 +225,7 @@ bool TakeSnapshot(const QString &Path, TFileSnapshot &Snapshot, QString &Error)
     if (!Snapshot.Existed)
         return true;
     if (!File.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("DSTemplate", "%1 cannot be read: %2").arg(Path, File.errorString());
         return false;
     }
     Snapshot.Content = File.readAll();
@@ -237,7 +238,7 @@ bool RestoreSnapshot(const TFileSnapshot &Snapshot, QString &Error)
         return ReplaceFileContent(Snapshot.Path, Snapshot.Content, Error);
     if (!QFileInfo::exists(Snapshot.Path) || QFile::remove(Snapshot.Path))
         return true;
-    Error = QStringLiteral("%1 could not be removed again.").arg(Snapshot.Path);
+    Error = QCoreApplication::translate("DSTemplate", "%1 could not be removed again.").arg(Snapshot.Path);
     return false;
 }
 
@@ -268,7 +269,7 @@ bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceNam
     for (std::size_t I = 0; I < Records.size(); ++I) {
         for (std::size_t J = 0; J < I; ++J)
             if (SameDataSourceName(Records[I].Name, Records[J].Name)) {
-                Error = QStringLiteral("The data source \"%1\" is listed twice.").arg(Records[I].Name);
+                Error = QCoreApplication::translate("DSTemplate", "The data source \"%1\" is listed twice.").arg(Records[I].Name);
                 return true;
             }
         if (const QString Problem = FindImportProblem(Service, Records[I]); !Problem.isEmpty()) {
@@ -276,7 +277,7 @@ bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceNam
             return true;
         }
         if (!ReplaceExisting && Service.DataSourceExists(Records[I].Name, Location)) {
-            Error = QStringLiteral("A data source named \"%1\" already exists in %2.")
+            Error = QCoreApplication::translate("DSTemplate", "A data source named \"%1\" already exists in %2.")
                         .arg(Records[I].Name, DataSourceFilePath(Location));
             return true;
         }
@@ -314,7 +315,7 @@ bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &Dat
     if (!CloseSection(State, Error))
         return false;
     if (State.DataSources.empty()) {
-        Error = QStringLiteral("The template holds no data source.");
+        Error = QCoreApplication::translate("DSTemplate", "The template holds no data source.");
         return false;
     }
     DataSources = std::move(State.DataSources);
@@ -326,7 +327,7 @@ bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &Dat
 {
     QFile File(Path);
     if (!File.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("%1 cannot be read: %2").arg(Path, File.errorString());
+        Error = QCoreApplication::translate("DSTemplate", "%1 cannot be read: %2").arg(Path, File.errorString());
         return false;
     }
     if (!ParseTemplate(File.readAll(), DataSources, Error)) {
@@ -404,7 +405,7 @@ bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QS
             return Record && SameDataSourceName(Record->Name, Name);
         });
         if (Found == All.end()) {
-            Error = QStringLiteral("No data source named \"%1\" in %2.").arg(Name, DataSourceFilePath(Location));
+            Error = QCoreApplication::translate("DSTemplate", "No data source named \"%1\" in %2.").arg(Name, DataSourceFilePath(Location));
             return false;
         }
         Records.push_back(std::move(*Found));
@@ -422,10 +423,10 @@ QString FindImportProblem(TDataService &Service, const TDataSourceName &Record)
                                            return DSText::SameTextAscii(Driver->Name, Record.DriverName);
                                        });
     if (!Installed)
-        return QStringLiteral("the driver \"%1\" is not installed.").arg(Record.DriverName);
+        return QCoreApplication::translate("DSTemplate", "the driver \"%1\" is not installed.").arg(Record.DriverName);
     for (const QChar Character : Record.Name)
         if (RefusedNameCharacters.contains(Character))
-            return QStringLiteral("iODBC refuses a data source name holding any of %1.")
+            return QCoreApplication::translate("DSTemplate", "iODBC refuses a data source name holding any of %1.")
                 .arg(RefusedNameCharacters);
     return FindUnwritableText(Record);
 }
@@ -438,7 +439,7 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
         return Outcome;
     TFileSnapshot Snapshot;
     if (!TakeSnapshot(DataSourceFilePath(Location), Snapshot, Outcome.Error)) {
-        Outcome.Error += QStringLiteral(" Nothing was imported.");
+        Outcome.Error += QCoreApplication::translate("DSTemplate", " Nothing was imported.");
         return Outcome;
     }
     for (const TDataSourceName &Source : Records) {
@@ -457,14 +458,14 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
             Outcome.Written.append(Record.Name);
             continue;
         }
-        Outcome.Error = QStringLiteral("\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
+        Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
         if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
             Outcome.Error += QLatin1Char(' ') + Hint;
         QString RestoreError;
         Outcome.Restored = RestoreSnapshot(Snapshot, RestoreError);
         Outcome.Error += Outcome.Restored
-                             ? QStringLiteral(" Nothing was imported; %1 is as it was.").arg(Snapshot.Path)
-                             : QStringLiteral(" %1 A copy of the file as it was is in the backup folder.")
+                             ? QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path)
+                             : QCoreApplication::translate("DSTemplate", " %1 A copy of the file as it was is in the backup folder.")
                                    .arg(RestoreError);
         Outcome.Written.clear();
         Outcome.ReplacedOriginals.clear();

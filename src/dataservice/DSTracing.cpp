@@ -15,6 +15,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
@@ -110,9 +111,9 @@ QString FindTraceFileProblem(const QString &Value)
     if (Value.isEmpty() || Value.compare(StandardError, Qt::CaseInsensitive) == 0)
         return QString();
     if (ContainsControlCharacter(Value))
-        return QStringLiteral("The trace file name contains a line break or other control character.");
+        return QCoreApplication::translate("DSTracing", "The trace file name contains a line break or other control character.");
     if (!Value.startsWith(QLatin1Char('/')) && !Value.startsWith(QLatin1String("$H"), Qt::CaseInsensitive))
-        return QStringLiteral("The trace file must be given with its whole path (starting with \"/\"), "
+        return QCoreApplication::translate("DSTracing", "The trace file must be given with its whole path (starting with \"/\"), "
                               "since every program would otherwise look for it in its own working folder.");
     return QString();
 }
@@ -127,13 +128,13 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
         return false;
     }
     if (ContainsControlCharacter(After.Trace)) {
-        Error = QStringLiteral("The Trace value contains a control character.");
+        Error = QCoreApplication::translate("DSTracing", "The Trace value contains a control character.");
         return false;
     }
     if (!DSBackup::BackUp(DataSourceFilePath(Location), Error))
         return false;
     const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
-    const QString Fallback = QStringLiteral("The tracing settings cannot be saved in %1.")
+    const QString Fallback = QCoreApplication::translate("DSTracing", "The tracing settings cannot be saved in %1.")
                                  .arg(DataSourceFilePath(Location));
     // The file first, so that tracing never starts into iODBC's default file
     // on the way to the one asked for.
@@ -227,7 +228,7 @@ bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
     }
     if (errno == EEXIST)
         return true;
-    Error = QStringLiteral("The trace file %1 cannot be created: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
     return false;
 }
 
@@ -238,7 +239,7 @@ bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
     const QByteArray Name = QFile::encodeName(Path);
     if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
         return true;
-    Error = QStringLiteral("The trace file %1 cannot be cleared: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
     return false;
 }
 
