@@ -6,6 +6,7 @@
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
 #include "frames/DataSourceFrame.h"
+#include "DataSourcePage.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "DriverChooser.h"
@@ -195,25 +196,13 @@ void TestDataSourceActions::WriteDataSource(TODBCConfigLocation Location, const 
 
 TDataSourceFrame *TestDataSourceActions::MakeFrame(TODBCConfigLocation Location)
 {
-    FFrame = new TDataSourceFrame(FWindow.get());
-    FFrame->ConfigLocation = Location;
-    FWindow->setCentralWidget(FFrame);
-    FWindow->show();
-    // As on the main window, whose "Drivers" page loads the driver list the
-    // data service looks setup libraries up in.
-    DataService->LoadDrivers();
-    DataService->Release();
-    FFrame->Init();
-    TestSupport::waitForIdle();
+    FFrame = DataSourcePage::Show(*FWindow, Location);
     return FFrame;
 }
 
 QStringList TestDataSourceActions::ListedNames() const
 {
-    QStringList Names;
-    for (int Row = 0; Row < FFrame->Grid()->topLevelItemCount(); ++Row)
-        Names.append(FFrame->Grid()->topLevelItem(Row)->text(0));
-    return Names;
+    return DataSourcePage::ListedNames(*FFrame);
 }
 
 QByteArray TestDataSourceActions::BothFiles() const
@@ -224,8 +213,7 @@ QByteArray TestDataSourceActions::BothFiles() const
 
 void TestDataSourceActions::SelectRow(const QString &Name)
 {
-    FFrame->SetItemIndex(ListedNames().indexOf(Name));
-    TestSupport::waitForIdle();
+    DataSourcePage::SelectRow(*FFrame, Name);
 }
 
 void TestDataSourceActions::Configure(const QString &Name)

@@ -5,6 +5,7 @@
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/DataSourceFrame.h"
+#include "DataSourcePage.h"
 #include "DialogFixture.h"
 #include "DriverChooser.h"
 #include "IniSection.h"
@@ -130,30 +131,18 @@ void TestDataSourceHistory::cleanup()
 
 TDataSourceFrame *TestDataSourceHistory::MakeFrame()
 {
-    FFrame = new TDataSourceFrame(FWindow.get());
-    FFrame->ConfigLocation = clUser;
-    FFrame->SetUndoStack(FStack.get());
-    FWindow->setCentralWidget(FFrame);
-    FWindow->show();
-    DataService->LoadDrivers();
-    DataService->Release();
-    FFrame->Init();
-    TestSupport::waitForIdle();
+    FFrame = DataSourcePage::Show(*FWindow, clUser, FStack.get());
     return FFrame;
 }
 
 QStringList TestDataSourceHistory::ListedNames() const
 {
-    QStringList Names;
-    for (int Row = 0; Row < FFrame->Grid()->topLevelItemCount(); ++Row)
-        Names.append(FFrame->Grid()->topLevelItem(Row)->text(0));
-    return Names;
+    return DataSourcePage::ListedNames(*FFrame);
 }
 
 void TestDataSourceHistory::SelectRow(const QString &Name)
 {
-    FFrame->SetItemIndex(ListedNames().indexOf(Name));
-    TestSupport::waitForIdle();
+    DataSourcePage::SelectRow(*FFrame, Name);
 }
 
 void TestDataSourceHistory::WriteThroughInstaller(const QStringList &Names)

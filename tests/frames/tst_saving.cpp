@@ -1,3 +1,4 @@
+#include "DataSourcePage.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
@@ -179,29 +180,18 @@ void TestSaving::cleanup()
 
 TDataSourceFrame *TestSaving::MakeFrame(TODBCConfigLocation Location)
 {
-    FFrame = new TDataSourceFrame(FWindow.get());
-    FFrame->ConfigLocation = Location;
-    FWindow->setCentralWidget(FFrame);
-    FWindow->show();
-    DataService->LoadDrivers();
-    DataService->Release();
-    FFrame->Init();
-    TestSupport::waitForIdle();
+    FFrame = DataSourcePage::Show(*FWindow, Location);
     return FFrame;
 }
 
 QStringList TestSaving::ListedNames() const
 {
-    QStringList Names;
-    for (int Row = 0; Row < FFrame->GetCount(); ++Row)
-        Names << FFrame->Grid()->topLevelItem(Row)->text(0);
-    return Names;
+    return DataSourcePage::ListedNames(*FFrame);
 }
 
 void TestSaving::SelectRow(const QString &Name)
 {
-    FFrame->SetItemIndex(ListedNames().indexOf(Name));
-    TestSupport::waitForIdle();
+    DataSourcePage::SelectRow(*FFrame, Name);
 }
 
 void TestSaving::Configure(const QString &Name, const TEdit &Edit)
