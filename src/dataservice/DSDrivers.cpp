@@ -1,5 +1,6 @@
 #include "dataservice/DSDrivers.h"
 
+#include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
@@ -115,6 +116,10 @@ QString DriverFileName(TODBCConfigLocation Location)
 QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
 {
     QStringList Names;
+    // Without a per-user odbcinst.ini iODBC answers the user mode from the
+    // system file; its sections are the system's, not the user's.
+    if (Location == clUser && !ConfigurationFile(TConfigFileRole::UserDrivers).Exists)
+        return Names;
     if (!SQLSetConfigMode(Location))
         return Names;
     for (const QString &Name : SplitNames(ODBCInst().GetSectionList(DriverIniFile)))

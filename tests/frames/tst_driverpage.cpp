@@ -98,6 +98,7 @@ private slots:
     void registerAllSkipsMissingLibraries();
 
     // The command line registers the same way, one line per driver.
+    void commandLineRegistersTheDrivers_data();
     void commandLineRegistersTheDrivers();
 
     // Add writes the section and the [ODBC Drivers] line into the chosen
@@ -198,10 +199,22 @@ void TestDriverPage::registerAllSkipsMissingLibraries()
     QCOMPARE(Column(Frame, 3).last(), QString("Not registered"));
 }
 
+// With or without a per-user odbcinst.ini: without one iODBC answers the user
+// mode from the system file, and its sections are still the system's.
+void TestDriverPage::commandLineRegistersTheDrivers_data()
+{
+    QTest::addColumn<bool>("userFile");
+    QTest::newRow("empty user file") << true;
+    QTest::newRow("no user file") << false;
+}
+
 void TestDriverPage::commandLineRegistersTheDrivers()
 {
+    QFETCH(bool, userFile);
     TTempODBCEnv Env;
     TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    if (!userFile)
+        QVERIFY(QFile::remove(Env.userInstIni()));
     QTemporaryFile Out;
     QVERIFY(Out.open());
     std::FILE *Stream = std::fopen(Out.fileName().toUtf8().constData(), "w");
@@ -220,6 +233,7 @@ void TestDriverPage::commandLineRegistersTheDrivers()
     QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "SQLite3"), QString("Installed"));
     QCOMPARE(Value(Env.systemInstIni(), "SQLite3", "Driver"), OdbcFolder + "libsqlite3odbc.so");
     // The user file had nothing to register and was left as it was.
+    QCOMPARE(QFile::exists(Env.userInstIni()), userFile);
     QCOMPARE(Value(Env.userInstIni(), "ODBC Drivers", "SQLite3"), QString());
 }
 
