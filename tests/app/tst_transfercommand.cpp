@@ -1,9 +1,12 @@
+#include "TestSupport.h"
 #include "TempODBCEnv.h"
 
 #include <QProcess>
 #include <QtTest>
 
 #include <sys/stat.h>
+
+using TestSupport::FileMode;
 
 namespace {
 
@@ -32,12 +35,6 @@ TRun RunAdmin(const QStringList &Arguments, const QString &EmptyBin)
     Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
     Run.Err = QString::fromUtf8(Child.readAllStandardError());
     return Run;
-}
-
-unsigned FileMode(const QString &Path)
-{
-    struct stat Status = {};
-    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? (Status.st_mode & 07777) : 0xFFFF;
 }
 
 const QByteArray UserFile = "[ODBC Data Sources]\nSales = SQLite3\nStock = SQLite3\n\n"

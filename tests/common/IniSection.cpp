@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -60,6 +61,23 @@ QString ValueOf(const TIniSection &Section, const QString &Key)
         if (Name == Key)
             return Value;
     return QString();
+}
+
+QStringList SectionLines(const QString &Path, const QString &Section)
+{
+    QStringList Result;
+    bool Inside = false;
+    for (const QByteArray &Raw : Lines(Path)) {
+        const QString Line = QString::fromUtf8(Raw).trimmed();
+        if (Line.startsWith(QLatin1Char('['))) {
+            Inside = Line == QLatin1Char('[') + Section + QLatin1Char(']');
+            continue;
+        }
+        if (Inside && !Line.isEmpty())
+            Result.append(Line.section(QLatin1Char('='), 0, 0).trimmed() + QLatin1Char('=')
+                          + Line.section(QLatin1Char('='), 1).trimmed());
+    }
+    return Result;
 }
 
 } // namespace TestSupport

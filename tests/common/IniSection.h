@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -12,5 +13,8 @@ using TIniSection = QList<QPair<QString, QString>>;
 bool HasSection(const QString &Path, const QString &Section);
 TIniSection ReadSection(const QString &Path, const QString &Section);
 QString ValueOf(const TIniSection &Section, const QString &Key);
+// The lines of one section as iODBC wrote it, "key=value" with the blanks
+// around "=" removed, in file order.
+QStringList SectionLines(const QString &Path, const QString &Section);
 
 } // namespace TestSupport

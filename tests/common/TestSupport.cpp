@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QTimer>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -33,6 +36,21 @@ void waitForIdle(int Milliseconds)
 QString binaryDir()
 {
     return QString::fromLocal8Bit(qgetenv("QUORIN_TEST_BINARY_DIR"));
+}
+
+unsigned FileMode(const QString &Path)
+{
+    struct stat Status = {};
+    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? (Status.st_mode & 07777) : 0xFFFF;
+}
+
+QString MakeSQLiteDatabase(const QString &Folder)
+{
+    const QString Path = Folder + QStringLiteral("/data.db");
+    QProcess Sqlite;
+    Sqlite.start(QStringLiteral("sqlite3"), {Path, QStringLiteral("CREATE TABLE t (x INTEGER);")});
+    Sqlite.waitForFinished();
+    return Path;
 }
 
 } // namespace TestSupport

@@ -28,4 +28,12 @@ void waitForIdle(int Milliseconds = 20);
 // The build tree, where the tests' own fake libraries are built.
 QString binaryDir();
 
+// The permission bits of Path, or 0xFFFF, which no
+// file's bits are, when it cannot be looked at.
+unsigned FileMode(const QString &Path);
+
+// A SQLite3 database "data.db" in Folder with one table, so that a
+// connection has something real to open; its path.
+QString MakeSQLiteDatabase(const QString &Folder);
+
 } // namespace TestSupport

@@ -12,6 +12,9 @@
 // File data sources over the real iODBC installer and driver manager, each
 // test in its own ODBC world with its own file data source folder.
 
+using TestSupport::FileMode;
+using TestSupport::MakeSQLiteDatabase;
+
 namespace {
 
 // A private world whose user odbcinst.ini names <temp>/dsn as the folder;
@@ -58,23 +61,6 @@ QStringList Lines(const QString &Path)
             Result << Line.section('=', 0, 0).trimmed() + '=' + Line.section('=', 1).trimmed();
     }
     return Result;
-}
-
-mode_t Mode(const QString &Path)
-{
-    struct stat Status {};
-    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? Status.st_mode & 07777 : 0;
-}
-
-// A SQLite3 database with one table, so that a connection has something real
-// to open.
-QString MakeDatabase(const QString &Folder)
-{
-    const QString Path = Folder + "/data.db";
-    QProcess Sqlite;
-    Sqlite.start("sqlite3", {Path, "CREATE TABLE t (x INTEGER);"});
-    Sqlite.waitForFinished();
-    return Path;
 }
 
 const TFileDataSource *Find(const TFileDataSourceList &List, const QString &Name)
@@ -238,7 +224,7 @@ void TestFileDSN::addConfigureConnectRemove()
     TFileDSNWorld World;
     // A dangling link shows up with its reason beside the real one.
     QVERIFY(QFile::link(World.Env.path() + "/gone.dsn", World.File("Broken.dsn")));
-    const QString Database = MakeDatabase(World.Env.path());
+    const QString Database = MakeSQLiteDatabase(World.Env.path());
     const TDataSourceName New = Record("Staff", {"Database=" + Database, "Timeout=2000"}, "People");
     QString Error;
     QVERIFY2(SaveFileDataSource(World.Service, World.Folder, nullptr, New, Error), qPrintable(Error));
@@ -340,7 +326,7 @@ void TestFileDSN::passwordFilesAreOwnerOnly()
     // A new file, made with the key.
     QVERIFY(SaveFileDataSource(World.Service, World.Folder, nullptr,
                                Record("New", {Keyword + "=secret"}), Error));
-    QCOMPARE(Mode(World.File("New.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
+    QCOMPARE(FileMode(World.File("New.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
     // A world-readable file that gets the key on configuring.
     TTempODBCEnv::writeFile(World.File("Open.dsn"), "[ODBC]\nDRIVER=SQLite3\n");
     QFile::setPermissions(World.File("Open.dsn"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -352,7 +338,7 @@ void TestFileDSN::passwordFilesAreOwnerOnly()
     Changed.AddParam(Keyword, "secret");
     QVERIFY(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed, Error));
     ::umask(Mask);
-    QCOMPARE(Mode(World.File("Open.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
+    QCOMPARE(FileMode(World.File("Open.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
     QVERIFY(Content(World.File("Open.dsn")).contains("secret"));
 }
 

@@ -1,7 +1,10 @@
+#include "IniSection.h"
 #include "dataservice/DSClasses.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
+
+using TestSupport::SectionLines;
 
 namespace {
 
@@ -15,24 +18,6 @@ TDataSourceName Record(const QString &Name, TODBCConfigLocation Location, const 
     DataSource.Params = Params;
     DataSource.Description = Description;
     return DataSource;
-}
-
-// The lines of one section of an ini file as iODBC wrote it, blanks around
-// "=" removed.
-QStringList SectionLines(const QString &File, const QString &Section)
-{
-    QStringList Lines;
-    bool Inside = false;
-    for (const QString &Raw : QString::fromUtf8(TTempODBCEnv::readFile(File)).split('\n')) {
-        const QString Line = Raw.trimmed();
-        if (Line.startsWith('[')) {
-            Inside = Line == '[' + Section + ']';
-            continue;
-        }
-        if (Inside && !Line.isEmpty())
-            Lines.append(Line.section('=', 0, 0).trimmed() + '=' + Line.section('=', 1).trimmed());
-    }
-    return Lines;
 }
 
 const TDataSourceName *Find(const TDataSourceList &List, const QString &Name)

@@ -1,3 +1,4 @@
+#include "IniSection.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSTemplate.h"
 #include "MessageRecorder.h"
@@ -10,25 +11,10 @@
 
 using namespace DSTemplate;
 
-namespace {
+using TestSupport::SectionLines;
+using TestSupport::FileMode;
 
-// Keys of one section as iODBC wrote it, "key=value" with blanks around "="
-// removed, in file order.
-QStringList SectionLines(const QString &File, const QString &Section)
-{
-    QStringList Lines;
-    bool Inside = false;
-    for (const QString &Raw : QString::fromUtf8(TTempODBCEnv::readFile(File)).split('\n')) {
-        const QString Line = Raw.trimmed();
-        if (Line.startsWith('[')) {
-            Inside = Line == '[' + Section + ']';
-            continue;
-        }
-        if (Inside && !Line.isEmpty())
-            Lines.append(Line.section('=', 0, 0).trimmed() + '=' + Line.section('=', 1).trimmed());
-    }
-    return Lines;
-}
+namespace {
 
 TDataSourceName Record(const QString &Name, const QStringList &Params, const QString &Description = {})
 {
@@ -46,12 +32,6 @@ std::vector<TDataSourceName> Records(const std::vector<TTemplateDataSource> &Par
     for (const auto &Entry : Parsed)
         Result.push_back(Entry.Record);
     return Result;
-}
-
-unsigned FileMode(const QString &Path)
-{
-    struct stat Status = {};
-    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? (Status.st_mode & 07777) : 0xFFFF;
 }
 
 const QString LongValue = QString(2100, 'L') + "end";

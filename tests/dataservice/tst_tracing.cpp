@@ -12,22 +12,10 @@
 
 Q_DECLARE_METATYPE(TODBCConfigLocation)
 
+using TestSupport::FileMode;
+using TestSupport::MakeSQLiteDatabase;
+
 namespace {
-
-mode_t Mode(const QString &Path)
-{
-    struct stat Status {};
-    return ::stat(QFile::encodeName(Path).constData(), &Status) == 0 ? Status.st_mode & 07777 : 0;
-}
-
-QString MakeDatabase(const QString &Folder)
-{
-    const QString Path = Folder + "/data.db";
-    QProcess Sqlite;
-    Sqlite.start("sqlite3", {Path, "CREATE TABLE t (x INTEGER);"});
-    Sqlite.waitForFinished();
-    return Path;
-}
 
 QByteArray OdbcSection(const QString &Trace, const QString &TraceFile)
 {
@@ -157,7 +145,7 @@ void TestTracing::realConnectionTracesWhenTracingIsOn()
 
     TDataSourceName DataSource;
     DataSource.DriverName = "SQLite3";
-    DataSource.Params << "Database=" + MakeDatabase(Env.path());
+    DataSource.Params << "Database=" + MakeSQLiteDatabase(Env.path());
     QVERIFY(Service.TestConnection(DataSource));
     QCOMPARE(QFile::exists(TraceFile), on);
     if (on) {
@@ -275,7 +263,7 @@ void TestTracing::traceFileIsPreparedPrivateAndCleared()
     QVERIFY(PrepareTraceFile(File, /*AsRoot=*/true, Error));
     QVERIFY(!QFile::exists(File));
     QVERIFY(PrepareTraceFile(File, /*AsRoot=*/false, Error));
-    QCOMPARE(Mode(File), mode_t(0600));
+    QCOMPARE(FileMode(File), mode_t(0600));
     // An existing file is left as it is.
     TTempODBCEnv::writeFile(File, "ENTER SQLDriverConnect PWD=secret\n");
     QVERIFY(PrepareTraceFile(File, false, Error));

@@ -97,13 +97,6 @@ QByteArray ReadCase(const QString &Name)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing " + Name.toUtf8() + ">");
 }
 
-mode_t ModeOf(const QString &Path)
-{
-    struct stat Status = {};
-    ::stat(QFile::encodeName(Path).constData(), &Status);
-    return Status.st_mode & 07777;
-}
-
 } // namespace
 
 class TestSaving : public QObject
@@ -307,8 +300,8 @@ void TestSaving::backupsAreTakenCappedAndPrivate()
     QCOMPARE(Copies.size(), DSBackup::MaxBackupsPerFile);
     QCOMPARE(TTempODBCEnv::readFile(Copies.first()), BeforeLast);
     for (const QString &Copy : Copies)
-        QCOMPARE(ModeOf(Copy), mode_t(0600));
-    QCOMPARE(ModeOf(ODBCPlatform::BackupFolder()), mode_t(0700));
+        QCOMPARE(FileMode(Copy), 0600u);
+    QCOMPARE(FileMode(ODBCPlatform::BackupFolder()), 0700u);
     QCOMPARE(QFileInfo(Copies.first()).path(), FEnv->path() + "/state/quorin-odbc-admin/backups");
     // The other file was not touched, so it has no copy.
     QVERIFY(DSBackup::BackupsOf(FEnv->systemIni()).isEmpty());
@@ -331,7 +324,7 @@ void TestSaving::passwordMakesTheUserFilePrivate()
         PressOK(Editor);
     };
     Configure(QStringLiteral("Sales"), AddPassword);
-    QCOMPARE(ModeOf(FEnv->userIni()), mode_t(0600));
+    QCOMPARE(FileMode(FEnv->userIni()), 0600u);
     QCOMPARE(Boxes.Shown.size(), 1);
     QVERIFY2(Boxes.Shown.first().Text.contains(QStringLiteral("readable by you only")),
              qPrintable(Boxes.Shown.first().Text));
