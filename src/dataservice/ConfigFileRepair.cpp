@@ -13,12 +13,6 @@
 
 namespace {
 
-bool IsStampSeparator(QChar Character)
-{
-    return Character == QLatin1Char('.') || Character == QLatin1Char('-')
-        || Character == QLatin1Char('_');
-}
-
 bool ReadWhole(const QString &Path, QByteArray &Content, QString &Error)
 {
     QFile File(Path);

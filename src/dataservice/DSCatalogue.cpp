@@ -30,11 +30,8 @@ bool IsContinuationKey(const QString &Key)
 // continuation keys apart, since they are read with their base key.
 void SplitKeyList(const QString &KeyList, QStringList &Keys, QStringList &ContinuationKeys)
 {
-    for (const QString &Segment : KeyList.split(QChar(u'\0'))) {
-        const QString Key = DSText::TrimBlanksAndControls(Segment);
-        if (!Key.isEmpty())
-            (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
-    }
+    for (const QString &Key : DSText::SplitNameList(KeyList))
+        (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
 }
 
 } // namespace
@@ -94,11 +91,9 @@ void TDataService::LoadDataSourceNames(TODBCConfigLocation Location, TDataSource
     // The driver names, the keys' values, come with each row's summary.
     if (SQLSetConfigMode(Location)) {
         const QString Keys = ODBCInst().GetParamList(DataSourceListSection, DataSourceIniFile);
-        for (const QString &Key : Keys.split(QChar(u'\0'))) {
-            const QString Name = DSText::TrimBlanksAndControls(Key);
-            if (!Name.isEmpty() && !IsContinuationKey(Name))
+        for (const QString &Name : DSText::SplitNameList(Keys))
+            if (!IsContinuationKey(Name))
                 Append(Name, QString());
-        }
         return;
     }
     TODBCClient &Client = ODBCClient();

@@ -154,6 +154,9 @@ public:
     std::vector<TFileCondition> DamagedFiles(TCataloguePart Part);
 
     bool CheckLastError(bool Quiet);
+    // The installer's first error record, for a caller that reports a failed
+    // write in a message of its own; Fallback when there is none.
+    QString InstallerMessage(const QString &Fallback);
     // CheckLastError for a failed write of Location's file, with what the
     // program knows of why (the file and the rights it needs) added.
     bool CheckLastWriteError(TODBCConfigLocation Location);

@@ -27,6 +27,15 @@ void ShowInstallerError(const QString &Text)
 
 } // namespace
 
+QString TDataService::InstallerMessage(const QString &Fallback)
+{
+    uint32_t Code = 0;
+    QString Message;
+    if (ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
+        return Message;
+    return Fallback;
+}
+
 bool TDataService::CheckLastError(bool Quiet)
 {
     return CheckLastError(Quiet, QString());

@@ -24,17 +24,6 @@ void ShowError(const QString &Text)
     ShowMessage({QCoreApplication::translate("DSDrivers", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
-QStringList SplitNames(const QString &List)
-{
-    QStringList Names;
-    for (const QString &Segment : List.split(QChar(u'\0'))) {
-        const QString Name = DSText::TrimBlanksAndControls(Segment);
-        if (!Name.isEmpty())
-            Names << Name;
-    }
-    return Names;
-}
-
 bool ContainsName(const QStringList &Names, const QString &Name)
 {
     return std::any_of(Names.cbegin(), Names.cend(),
@@ -122,7 +111,7 @@ QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
         return Names;
     if (!SQLSetConfigMode(Location))
         return Names;
-    for (const QString &Name : SplitNames(ODBCInst().GetSectionList(DriverIniFile)))
+    for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
         if (!IsReservedDriverSection(Name))
             Names << Name;
     return Names;
@@ -147,7 +136,7 @@ bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Lo
     if (!ContainsName(DriverSectionNames(Location), Name) || !SQLSetConfigMode(Location))
         return false;
     TODBCInst &Inst = ODBCInst();
-    const QStringList Keys = SplitNames(Inst.GetParamList(Name, DriverIniFile));
+    const QStringList Keys = DSText::SplitNameList(Inst.GetParamList(Name, DriverIniFile));
     for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call.
         if (!SQLSetConfigMode(Location))

@@ -40,15 +40,6 @@ using TKeyValues = std::vector<TKeyValue>;
 
 QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
 
-QString InstallerMessage(TDataService &Service, const QString &Fallback)
-{
-    uint32_t Code = 0;
-    QString Message;
-    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
-        return Message;
-    return Fallback;
-}
-
 // The name shown and edited: the file name without ".dsn". A file ending in
 // another spelling (".DSN") keeps it, so that the name leads back to the file.
 QString NameOfFile(const QString &FileName)
@@ -221,7 +212,7 @@ bool WriteEntry(TDataService &Service, const QString &FileName, const QString &K
 {
     if (Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value))
         return true;
-    Error = InstallerMessage(Service, QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
+    Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
     return false;
 }
 
@@ -302,7 +293,7 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
     TODBCInst &Inst = Service.ODBCInst();
     if (Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder))
         return true;
-    Error = InstallerMessage(Service, QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
+    Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
     return false;
 }
 

@@ -38,15 +38,6 @@ TPoolingValue ReadValue(TODBCInst &Inst, const QString &Section, const QString &
     return {QString(), Home == clSystem && SystemFileWritable() ? clSystem : clUser};
 }
 
-QString InstallerMessage(TDataService &Service, const QString &Fallback)
-{
-    uint32_t Code = 0;
-    QString Message;
-    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
-        return Message;
-    return Fallback;
-}
-
 struct TPendingWrite
 {
     QString Section;
@@ -130,7 +121,7 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
                                                              : Inst.WriteInstallerString(Write.Section, Write.Key,
                                                                                          Write.Value.Value));
         if (!Written) {
-            Error = InstallerMessage(Service, QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
+            Error = Service.InstallerMessage(QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
                                                   .arg(Write.Key, Write.Section, DriverFilePath(Location)));
             return false;
         }

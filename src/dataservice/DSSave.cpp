@@ -232,10 +232,9 @@ bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Loc
     if (!SQLSetConfigMode(Location))
         return false;
     const QStringList Listed =
-        Inst.GetParamList(QStringLiteral("ODBC Data Sources"), File).split(QChar(u'\0'));
-    return std::any_of(Listed.cbegin(), Listed.cend(), [&Name](const QString &Key) {
-        return SameDataSourceName(DSText::TrimBlanksAndControls(Key), Name);
-    });
+        DSText::SplitNameList(Inst.GetParamList(QStringLiteral("ODBC Data Sources"), File));
+    return std::any_of(Listed.cbegin(), Listed.cend(),
+                       [&Name](const QString &Listed) { return SameDataSourceName(Listed, Name); });
 }
 
 bool TDataService::PrepareWrite(TODBCConfigLocation Location)

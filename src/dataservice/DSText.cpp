@@ -46,6 +46,17 @@ QString TrimBlanksAndControls(const QString &Text)
     return Text.mid(First, Last - First);
 }
 
+QStringList SplitNameList(const QString &List)
+{
+    QStringList Names;
+    for (const QString &Segment : List.split(QChar(u'\0'))) {
+        const QString Name = TrimBlanksAndControls(Segment);
+        if (!Name.isEmpty())
+            Names << Name;
+    }
+    return Names;
+}
+
 bool EntryQualifies(const QString &Entry)
 {
     const QString Upper = AsciiUpper(Entry);

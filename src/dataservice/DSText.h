@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Text rules of the catalogue that must not depend on the locale or on
 // Unicode case folding: the installer and the drivers compare key names with
@@ -15,6 +16,10 @@ bool SameTextAscii(const QString &A, const QString &B);
 
 // Without leading and trailing blanks and control characters (code <= 32).
 QString TrimBlanksAndControls(const QString &Text);
+
+// The names of an installer key or section list (each name ended by a NUL),
+// trimmed as above, empty ones left out.
+QStringList SplitNameList(const QString &List);
 
 // Whether an entry of a data source's parameters may be sent along with the
 // data source: one that names a DSN or a DRIVER (anywhere, any case) would

@@ -22,15 +22,6 @@ namespace {
 const QString OdbcIni = QStringLiteral("odbc.ini");
 const QString StandardError = QStringLiteral("stderr");
 
-QString InstallerMessage(TDataService &Service, const QString &Fallback)
-{
-    uint32_t Code = 0;
-    QString Message;
-    if (Service.ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
-        return Message;
-    return Fallback;
-}
-
 TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
 {
     TTraceSettings Settings;
@@ -139,11 +130,11 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
     // The file first, so that tracing never starts into iODBC's default file
     // on the way to the one asked for.
     if (After.TraceFile != Before.TraceFile && !WriteKey(Service, Mode, TraceFileKey, After.TraceFile)) {
-        Error = InstallerMessage(Service, Fallback);
+        Error = Service.InstallerMessage(Fallback);
         return false;
     }
     if (After.Trace != Before.Trace && !WriteKey(Service, Mode, TraceKey, After.Trace)) {
-        Error = InstallerMessage(Service, Fallback);
+        Error = Service.InstallerMessage(Fallback);
         return false;
     }
     return true;
