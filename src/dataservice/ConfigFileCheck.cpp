@@ -282,8 +282,14 @@ std::vector<TFileCondition> TConfigurationCheck::Check()
 
 std::vector<TFileCondition> TConfigurationCheck::DamagedFor(TCataloguePart Part)
 {
+    return DamagedAmong(Check(), Part);
+}
+
+std::vector<TFileCondition> TConfigurationCheck::DamagedAmong(const std::vector<TFileCondition> &Conditions,
+                                                              TCataloguePart Part)
+{
     std::vector<TFileCondition> Damaged;
-    for (const TFileCondition &Condition : Check())
+    for (const TFileCondition &Condition : Conditions)
         if (Condition.IsDamaged() && DamageAffects(Condition.File.Role, Part))
             Damaged.push_back(Condition);
     return Damaged;

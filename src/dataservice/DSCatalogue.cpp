@@ -39,6 +39,7 @@ void SplitKeyList(const QString &KeyList, QStringList &Keys, QStringList &Contin
 void TDataService::LoadDrivers()
 {
     Drivers.clear();
+    const TSingleCheck SingleCheck(*this);
     RequireSound(TCataloguePart::Drivers);
     TODBCClient &Client = ODBCClient();
     QString Name;
@@ -63,6 +64,7 @@ void TDataService::LoadDrivers()
 void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
                                    TDataSourceLoad Load)
 {
+    const TSingleCheck SingleCheck(*this);
     LoadDataSourceNames(Location, List);
     for (const auto &DataSource : List) {
         if (Load == TDataSourceLoad::Description) {
@@ -135,6 +137,7 @@ void TDataService::LoadSystemDataSources(TDataSourceList &List)
 
 void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
 {
+    const TSingleCheck SingleCheck(*this);
     RequireSound(CataloguePartOf(DataSource.Location));
     if (!SQLSetConfigMode(DataSource.Location))
         return;

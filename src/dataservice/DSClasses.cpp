@@ -66,6 +66,8 @@ void TDataService::Release()
     // go away even if freeing the environment raises.
     const std::unique_ptr<TODBCClient> Client = std::move(FODBCClient);
     const std::unique_ptr<TODBCInst> Inst = std::move(FODBCInst);
+    // The masks go with the release, so a call after it checks again.
+    FCheckedInSingleCheck = false;
     // Put back after the clients are gone, even when freeing raises.
     struct TRestore
     {
@@ -78,6 +80,8 @@ void TDataService::Release()
 
 std::vector<TFileCondition> TDataService::DamagedFiles(TCataloguePart Part)
 {
+    if (FCheckedInSingleCheck)
+        return TConfigurationCheck::DamagedAmong(FGuardedConditions, Part);
     // The check must see the user's own variables, not this service's masks.
     RestoreMaskedVariables();
     return FConfigurationCheck.DamagedFor(Part);
@@ -85,8 +89,12 @@ std::vector<TFileCondition> TDataService::DamagedFiles(TCataloguePart Part)
 
 void TDataService::GuardConfiguration()
 {
+    if (FCheckedInSingleCheck)
+        return;
     RestoreMaskedVariables();
-    for (const TFileCondition &Condition : FConfigurationCheck.Check()) {
+    FGuardedConditions = FConfigurationCheck.Check();
+    FCheckedInSingleCheck = FSingleCheckDepth > 0;
+    for (const TFileCondition &Condition : FGuardedConditions) {
         if (!Condition.IsDamaged())
             continue;
         const char *Variable = ODBCPlatform::ConfigFileVariable(Condition.File.Role);
@@ -97,10 +105,21 @@ void TDataService::GuardConfiguration()
 
 void TDataService::RequireSound(TCataloguePart Part)
 {
-    const std::vector<TFileCondition> Damaged = DamagedFiles(Part);
     GuardConfiguration();
+    const std::vector<TFileCondition> Damaged = TConfigurationCheck::DamagedAmong(FGuardedConditions, Part);
     if (!Damaged.empty())
         throw Exception(DescribeDamage(Damaged.front()));
+}
+
+TDataService::TSingleCheck::TSingleCheck(TDataService &Service) : FService(Service)
+{
+    ++FService.FSingleCheckDepth;
+}
+
+TDataService::TSingleCheck::~TSingleCheck()
+{
+    if (--FService.FSingleCheckDepth == 0)
+        FService.FCheckedInSingleCheck = false;
 }
 
 void TDataService::RestoreMaskedVariables()

@@ -153,6 +153,22 @@ public:
     // show these instead of calling on.
     std::vector<TFileCondition> DamagedFiles(TCataloguePart Part);
 
+    // While one lives, the files are checked before the first library call
+    // and not again. For a run of reads with nothing in between that waits
+    // for the user, such as a page filling its rows: checking the four files
+    // before each read costs a fifth of the time the reads take. Nests.
+    class TSingleCheck
+    {
+    public:
+        explicit TSingleCheck(TDataService &Service);
+        ~TSingleCheck();
+        TSingleCheck(const TSingleCheck &) = delete;
+        TSingleCheck &operator=(const TSingleCheck &) = delete;
+
+    private:
+        TDataService &FService;
+    };
+
     bool CheckLastError(bool Quiet);
     // The installer's first error record, for a caller that reports a failed
     // write in a message of its own; Fallback when there is none.
@@ -211,6 +227,10 @@ private:
     void RestoreMaskedVariables();
 
     TConfigurationCheck FConfigurationCheck;
+    // The files as the last guard found them, before it masked any.
+    std::vector<TFileCondition> FGuardedConditions;
+    int FSingleCheckDepth = 0;
+    bool FCheckedInSingleCheck = false;
     // Variable name and its value before the mask (null: it was unset).
     std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;
 

@@ -65,7 +65,11 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
     connect(FacTestConnection, &QAction::triggered, this, &TDataSourceFrame::TestConnection);
 
-    FFillTimer.setInterval(0);   // one slice per turn of the event loop
+    // One slice per turn of the event loop. Not a zero interval: the event
+    // loop runs a zero timer again before the window's first paint and
+    // before other timers are due (three slices in a row were measured, an
+    // 88 ms stall); one millisecond lets them in between.
+    FFillTimer.setInterval(1);
     connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
     FSettleTimer.setSingleShot(true);
     FSettleTimer.setInterval(FileSettleMilliseconds);
@@ -161,6 +165,7 @@ void TDataSourceFrame::Init()
     LoadDriverLibraries();
     TDataSourceList List;
     WithRelease([&] {
+        const TDataService::TSingleCheck SingleCheck(*DataService);
         DataService->LoadDataSourceNames(ConfigLocation, List);
         // A short list is shown filled, as it always was; a long one shows
         // its names now and the rest as it is read.
@@ -190,8 +195,9 @@ void TDataSourceFrame::FillSlice()
     Clock.start();
     try {
         // Each slice is an action of its own: the libraries are loaded for
-        // it and let go at its end.
+        // it and let go at its end, and the files are checked once for it.
         WithRelease([&] {
+            const TDataService::TSingleCheck SingleCheck(*DataService);
             while (IsFilling() && Clock.elapsed() < FillSliceMilliseconds)
                 FillRow(FNextToFill++);
         });
@@ -255,6 +261,7 @@ void TDataSourceFrame::UpdateRows(const QStringList &Names)
                            [&Name](const auto &Read) { return SameDataSourceName(Read->Name, Name); });
     };
     WithRelease([&] {
+        const TDataService::TSingleCheck SingleCheck(*DataService);
         for (const QString &Name : Names) {
             if (Name.isEmpty() || AlreadyRead(Name)
                 || !DataService->DataSourceExists(Name, ConfigLocation))

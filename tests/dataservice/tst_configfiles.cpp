@@ -2,6 +2,7 @@
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
+#include "odbc/Exception.h"
 
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
@@ -66,6 +67,12 @@ private slots:
     // only concerns the user page, a driver file every page.
     void damageConcernsTheRightPages_data();
     void damageConcernsTheRightPages();
+
+    // A run of reads under one check answers from the check made at its
+    // first call: a damaged file stays masked and refused for the whole run,
+    // and the end of the run or a release brings a fresh check.
+    void runOfReadsIsCheckedOnce_data();
+    void runOfReadsIsCheckedOnce();
 };
 
 void TestConfigFiles::filesResolveAsIODBCResolvesThem_data()
@@ -277,6 +284,52 @@ void TestConfigFiles::damageConcernsTheRightPages()
     QCOMPARE(Service.DamagedFiles(user ? TCataloguePart::UserDataSources : TCataloguePart::SystemDataSources)
                  .front().File.Path,
              Paths[role]);
+}
+
+void TestConfigFiles::runOfReadsIsCheckedOnce_data()
+{
+    QTest::addColumn<bool>("releaseInsideRun");
+    QTest::newRow("run ends") << false;
+    QTest::newRow("release inside the run") << true;
+}
+
+void TestConfigFiles::runOfReadsIsCheckedOnce()
+{
+    QFETCH(bool, releaseInsideRun);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), Sample());
+    TTempODBCEnv::writeFile(Env.systemIni(), Sample());
+    QByteArray Damaged = Sample();
+    Damaged[10] = '\0';
+    TDataService Service;
+    TDataSourceList List;
+    {
+        const TDataService::TSingleCheck SingleCheck(Service);
+        Service.LoadDataSources(clUser, List);
+        QCOMPARE(List.size(), std::size_t(2));
+        TTempODBCEnv::writeFile(Env.userIni(), Damaged);
+        QVERIFY(Service.DamagedFiles(TCataloguePart::UserDataSources).empty());
+        if (releaseInsideRun) {
+            Service.Release();
+            QCOMPARE(Service.DamagedFiles(TCataloguePart::UserDataSources).size(), std::size_t(1));
+            QVERIFY_THROWS_EXCEPTION(Exception, Service.LoadDataSources(clUser, List));
+        }
+    }
+    Service.Release();
+    QCOMPARE(Service.DamagedFiles(TCataloguePart::UserDataSources).size(), std::size_t(1));
+
+    const TDataService::TSingleCheck SingleCheck(Service);
+    QVERIFY_THROWS_EXCEPTION(Exception, Service.LoadDataSources(clUser, List));
+    // The user file stays masked for the rest of the run: the system file is
+    // read, and the user file is refused again rather than read.
+    Service.LoadDataSources(clSystem, List);
+    QCOMPARE(List.size(), std::size_t(2));
+    TDataSourceName First;
+    First.Name = QStringLiteral("First");
+    First.Location = clUser;
+    QVERIFY_THROWS_EXCEPTION(Exception, Service.LoadDataSourceSummary(First));
+    QVERIFY(First.DriverName.isEmpty());
+    Service.Release();
 }
 
 QTEST_GUILESS_MAIN(TestConfigFiles)
