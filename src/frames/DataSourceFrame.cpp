@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -169,9 +170,11 @@ void TDataSourceFrame::Init()
         DataService->LoadDataSourceNames(ConfigLocation, List);
         // A short list is shown filled, as it always was; a long one shows
         // its names now and the rest as it is read.
-        if (List.size() <= FillAtOnceLimit)
+        const bool NamesOnly = List.size() > FillAtOnceLimit;
+        if (!NamesOnly)
             for (const auto &DataSource : List)
                 DataService->LoadDataSourceSummary(*DataSource);
+        const QScopedValueRollback<bool> ShowingNamesOnly(FShowingNamesOnly, NamesOnly);
         InternalLoad(List);
     });
     if (const int Row = RowOf(Place.Selected); Row >= 0)
@@ -435,10 +438,12 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     Row->setText(dsName, DataSource.Name);
     Row->setText(dsDescription, DataSource.Description);
     Row->setText(dsDriver, DataSource.DriverName);
-    if (const QString Problem = DriverProblem(DataSource.DriverName); !Problem.isEmpty()) {
-        Row->setIcon(dsDriver, style()->standardIcon(QStyle::SP_MessageBoxWarning));
-        Row->setToolTip(dsDriver, Problem + QStringLiteral(" Configure opens the generic editor."));
-    }
+    // A row shown by its name alone has no driver name to judge yet; a row
+    // filled in later loses the mark it may have had.
+    const QString Problem = FShowingNamesOnly ? QString() : DriverProblem(DataSource.DriverName);
+    Row->setIcon(dsDriver, Problem.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    Row->setToolTip(dsDriver, Problem.isEmpty() ? QString()
+                                                : Problem + QStringLiteral(" Configure opens the generic editor."));
 }
 
 // The page lists its data sources from the installer alone; without the

@@ -158,6 +158,8 @@ private:
 
     TDataSourceList FRows;   // while filling: the records in row order
     std::size_t FNextToFill = 0;
+    // While a long list is first shown by name, before its rows are read.
+    bool FShowingNamesOnly = false;
     QTimer FFillTimer;
     QProgressBar *FFillProgress = nullptr;
     QAction *FActRefresh = nullptr;

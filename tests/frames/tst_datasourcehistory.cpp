@@ -220,6 +220,9 @@ void TestDataSourceHistory::everyDataSourceIsListed()
     MakeFrame();
     QVERIFY(FFrame->IsFilling());
     QVERIFY(FFrame->FillProgress()->isVisible());
+    // A row not read yet has no driver to judge and carries no warning.
+    QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->text(2).isEmpty());
+    QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->icon(2).isNull());
     QTRY_VERIFY_WITH_TIMEOUT(!FFrame->IsFilling(), LongLoadMs);
     QVERIFY(!FFrame->FillProgress()->isVisible());
 
@@ -234,6 +237,8 @@ void TestDataSourceHistory::everyDataSourceIsListed()
         const QTreeWidgetItem *Item = FFrame->Grid()->topLevelItem(Row);
         QCOMPARE(Item->text(1), QStringLiteral("About ") + Item->text(0));
         QCOMPARE(Item->text(2), SQLite);
+        QVERIFY(Item->icon(2).isNull());
+        QVERIFY(Item->toolTip(2).isEmpty());
     }
 
     TDataSourceList List;
