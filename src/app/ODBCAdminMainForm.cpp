@@ -7,6 +7,7 @@
 #include "frames/FileDSNFrame.h"
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
+#include "dataservice/DSClasses.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
@@ -295,6 +296,7 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 
 void TMainForm::FormShow()
 {
+    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
     FDriverListFrame->Init();
     FSystemDataSourceFrame->Init();
     FUserDataSourceFrame->Init();

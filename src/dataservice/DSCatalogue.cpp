@@ -38,6 +38,8 @@ void SplitKeyList(const QString &KeyList, QStringList &Keys, QStringList &Contin
 
 void TDataService::LoadDrivers()
 {
+    if (FDriversReadInScope)
+        return;
     Drivers.clear();
     const TSingleCheck SingleCheck(*this);
     RequireSound(TCataloguePart::Drivers);
@@ -59,6 +61,7 @@ void TDataService::LoadDrivers()
         }
         Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name);
     }
+    FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
 
 void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,

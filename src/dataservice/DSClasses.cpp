@@ -111,6 +111,17 @@ void TDataService::RequireSound(TCataloguePart Part)
         throw Exception(DescribeDamage(Damaged.front()));
 }
 
+TDataService::TDriversReadOnce::TDriversReadOnce(TDataService &Service) : FService(Service)
+{
+    ++FService.FDriversReadOnceDepth;
+}
+
+TDataService::TDriversReadOnce::~TDriversReadOnce()
+{
+    if (--FService.FDriversReadOnceDepth == 0)
+        FService.FDriversReadInScope = false;
+}
+
 TDataService::TSingleCheck::TSingleCheck(TDataService &Service) : FService(Service)
 {
     ++FService.FSingleCheckDepth;

@@ -79,6 +79,20 @@ public:
 
     // Filled only by LoadDrivers; the driver list frame sorts it in place.
     TDriverList Drivers;
+    // While one lives, LoadDrivers reads the drivers once and later calls
+    // keep that list: for the start-up, where four pages each need it and
+    // nothing writes in between (a read costs some 4 ms a page). Nests.
+    class TDriversReadOnce
+    {
+    public:
+        explicit TDriversReadOnce(TDataService &Service);
+        ~TDriversReadOnce();
+        TDriversReadOnce(const TDriversReadOnce &) = delete;
+        TDriversReadOnce &operator=(const TDriversReadOnce &) = delete;
+
+    private:
+        TDataService &FService;
+    };
 
     void LoadDrivers();
     void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
@@ -230,6 +244,8 @@ private:
     // The files as the last guard found them, before it masked any.
     std::vector<TFileCondition> FGuardedConditions;
     int FSingleCheckDepth = 0;
+    int FDriversReadOnceDepth = 0;
+    bool FDriversReadInScope = false;
     bool FCheckedInSingleCheck = false;
     // Variable name and its value before the mask (null: it was unset).
     std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;

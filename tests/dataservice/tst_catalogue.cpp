@@ -1,4 +1,5 @@
 #include "dataservice/DSClasses.h"
+#include "odbc/Exception.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
@@ -96,6 +97,9 @@ private slots:
     void loadDriversLeavesOutTheDriverListSection();
     // A reload replaces the list instead of adding to it.
     void loadDriversRefillsTheList();
+    // Within a read-once scope the first list read is kept (a failed read
+    // keeps nothing); after the scope the drivers are read again.
+    void driversReadOnceKeepTheFirstList();
     // Each page lists only the data sources of its own configuration, with their keys.
     void loadDataSourcesListsTheLocationsDataSources_data();
     void loadDataSourcesListsTheLocationsDataSources();
@@ -172,6 +176,31 @@ void TestCatalogue::loadDriversRefillsTheList()
     Service.LoadDrivers();
     QCOMPARE(Service.Drivers.size(), size_t(1));
     QCOMPARE(Service.Drivers.front()->Name, QStringLiteral("Second"));
+}
+
+void TestCatalogue::driversReadOnceKeepTheFirstList()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), QByteArray("[ODBC Drivers]\n\0", 16));
+    TDataService Service;
+    {
+        const TDataService::TDriversReadOnce ReadOnce(Service);
+        QVERIFY_THROWS_EXCEPTION(Exception, Service.LoadDrivers());
+        Service.Release();
+        TTempODBCEnv::writeFile(Env.systemInstIni(), QByteArray());
+        Env.registerSQLiteDriver("First");
+        Service.LoadDrivers();
+        Service.Release();
+        QCOMPARE(Service.Drivers.size(), size_t(1));
+        Env.registerSQLiteDriver("Second");
+        Service.LoadDrivers();
+        Service.Release();
+        QCOMPARE(Service.Drivers.size(), size_t(1));
+        QCOMPARE(Service.Drivers.front()->Name, QStringLiteral("First"));
+    }
+    Service.LoadDrivers();
+    Service.Release();
+    QCOMPARE(Service.Drivers.size(), size_t(2));
 }
 
 void TestCatalogue::loadDataSourcesListsTheLocationsDataSources_data()
