@@ -97,8 +97,9 @@ void TDataSourceFrame::CreateRefreshAction()
     FFillProgress = new QProgressBar(ActionPanel());   // owned by the panel
     FFillProgress->setObjectName(QStringLiteral("FillProgress"));
     FFillProgress->setTextVisible(true);
-    FFillProgress->setFormat(QStringLiteral("%v of %m"));
-    FFillProgress->setToolTip(QStringLiteral("Reading the descriptions"));
+    // "1000 of 1000" does not fit the width of the buttons; the count is in
+    // the tool tip.
+    FFillProgress->setFormat(QStringLiteral("%p%"));
     FFillProgress->hide();
     const int AfterButtons = Layout->indexOf(ConfigureButton()) + 1;
     Layout->insertWidget(AfterButtons, RefreshButton);
@@ -187,7 +188,7 @@ void TDataSourceFrame::Init()
     FRows = std::move(List);
     SetLoading(true);
     FFillProgress->setRange(0, static_cast<int>(FRows.size()));
-    FFillProgress->setValue(0);
+    ShowFillProgress();
     FFillProgress->show();
     FFillTimer.start();
 }
@@ -208,9 +209,17 @@ void TDataSourceFrame::FillSlice()
         EndFill();
         throw;
     }
-    FFillProgress->setValue(static_cast<int>(FNextToFill));
+    ShowFillProgress();
     if (!IsFilling())
         EndFill();
+}
+
+void TDataSourceFrame::ShowFillProgress()
+{
+    FFillProgress->setValue(static_cast<int>(FNextToFill));
+    FFillProgress->setToolTip(QStringLiteral("Reading the descriptions: %1 of %2")
+                                  .arg(FNextToFill)
+                                  .arg(FRows.size()));
 }
 
 void TDataSourceFrame::FillRow(std::size_t Index)

@@ -141,6 +141,7 @@ private:
     void CreateRefreshAction();
     void ShowRows(TDataSourceList &List);
     void FillSlice();
+    void ShowFillProgress();
     void FillRow(std::size_t Index);
     void EndFill();
     int RowOf(const QString &Name) const;

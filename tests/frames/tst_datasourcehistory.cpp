@@ -220,6 +220,9 @@ void TestDataSourceHistory::everyDataSourceIsListed()
     MakeFrame();
     QVERIFY(FFrame->IsFilling());
     QVERIFY(FFrame->FillProgress()->isVisible());
+    const int Listed = count + (longName.isEmpty() ? 0 : 1);
+    QVERIFY2(FFrame->FillProgress()->toolTip().endsWith(QStringLiteral(" of %1").arg(Listed)),
+             qPrintable(FFrame->FillProgress()->toolTip()));
     // A row not read yet has no driver to judge and carries no warning.
     QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->text(2).isEmpty());
     QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->icon(2).isNull());
