@@ -3,7 +3,9 @@
 // (InstallerFloor). Each iteration runs the floor and the service, one whole
 // user action each (libraries opened, list loaded, libraries closed), so both
 // see the same machine load; the ratio of their summed times is printed per
-// size at the end.
+// size at the end. ListNames compares the two ways of listing the user
+// data-source names, the driver manager's enumeration and the installer's key
+// list of [ODBC Data Sources], the same way.
 
 #include "dataservice/DSClasses.h"
 #include "InstallerFloor.h"
@@ -17,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -35,6 +38,21 @@ std::map<std::string, TPair> &Results()
 {
     static std::map<std::string, TPair> Pairs;
     return Pairs;
+}
+
+struct TNameListing
+{
+    double EnumerationSeconds = 0;
+    double KeyListSeconds = 0;
+    int Enumerated = 0;
+    int Listed = 0;
+    int64_t Iterations = 0;
+};
+
+std::map<int, TNameListing> &NameListings()
+{
+    static std::map<int, TNameListing> Listings;
+    return Listings;
 }
 
 // N user data sources of the SQLite3 driver with ten keys each (Driver and
@@ -60,25 +78,52 @@ double Seconds(const std::function<void()> &Run)
     return std::chrono::duration<double>(TClock::now() - Start).count();
 }
 
+// The seconds of A and of B, run one after the other. Taking turns at going
+// first from one iteration to the next cancels what the first run of a pair
+// pays for the second (file cache, page faults).
+std::pair<double, double> TakeTurns(int64_t Iteration, const std::function<void()> &A,
+                                    const std::function<void()> &B)
+{
+    const bool AFirst = Iteration % 2 == 0;
+    const double First = Seconds(AFirst ? A : B);
+    const double Second = Seconds(AFirst ? B : A);
+    return AFirst ? std::pair(First, Second) : std::pair(Second, First);
+}
+
 void RunPaired(benchmark::State &State, const std::string &Name, const std::function<void()> &FloorRun,
                const std::function<void()> &ServiceRun)
 {
     TPair &Pair = Results()[Name];
     Pair = TPair();
     for (auto _ : State) {
-        // Taking turns at going first cancels what the first run of a pair
-        // pays for the second (file cache, page faults).
-        const bool FloorFirst = Pair.Iterations % 2 == 0;
-        const double First = Seconds(FloorFirst ? FloorRun : ServiceRun);
-        const double Second = Seconds(FloorFirst ? ServiceRun : FloorRun);
-        const double Service = FloorFirst ? Second : First;
-        Pair.FloorSeconds += FloorFirst ? First : Second;
+        const auto [Floor, Service] = TakeTurns(Pair.Iterations, FloorRun, ServiceRun);
+        Pair.FloorSeconds += Floor;
         Pair.ServiceSeconds += Service;
         ++Pair.Iterations;
         State.SetIterationTime(Service);
     }
     State.counters["floor_ms"] = 1000 * Pair.FloorSeconds / double(Pair.Iterations);
     State.counters["ratio"] = Pair.ServiceSeconds / Pair.FloorSeconds;
+}
+
+// The non-empty values of a loaded list: with Full every key's (the
+// description among them), else the descriptions.
+int LoadedValues(const TDataSourceList &List, bool Full)
+{
+    int Values = 0;
+    for (const auto &DataSource : List) {
+        Values += !DataSource->Description.isEmpty();
+        if (Full)
+            for (const QString &Param : DataSource->Params)
+                Values += !Param.endsWith(QLatin1Char('='));
+    }
+    return Values;
+}
+
+int LoadedDriverNames(const TDataSourceList &List)
+{
+    return int(std::count_if(List.begin(), List.end(),
+                             [](const auto &DataSource) { return !DataSource->DriverName.isEmpty(); }));
 }
 
 // One user page load of either kind, service against floor.
@@ -89,7 +134,7 @@ void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
-    size_t Loaded = 0;
+    TDataSourceList List;
     TInstallerFloor::TLoaded FloorLoaded;
     RunPaired(
         State, std::string(Full ? "LoadDataSources/" : "LoadDescriptions/") + std::to_string(Count),
@@ -99,21 +144,23 @@ void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
         },
         [&] {
             TDataService Service;
-            TDataSourceList List;
             Service.LoadDataSources(clUser, List, Load);
             Service.Release();
-            Loaded = List.size();
             benchmark::DoNotOptimize(List);
         });
-    // iODBC enumerates no more than 512 data sources of a file; both sides
-    // must have loaded what it offered, with every key or every description.
-    State.counters["enumerated"] = double(Loaded);
-    const int ValuesPerDataSource = Full ? KeysPerDataSource : 1;
-    if (Loaded != size_t(FloorLoaded.DataSources) || Loaded != size_t(std::min(Count, 512))
-        || FloorLoaded.Values != FloorLoaded.DataSources * ValuesPerDataSource) {
-        const std::string Error = "loaded " + std::to_string(Loaded) + " data sources, the floor "
+    // Both sides must have loaded every data source with its driver name and
+    // every key or every description.
+    const int Values = Count * (Full ? KeysPerDataSource : 1);
+    State.counters["loaded"] = double(List.size());
+    if (List.size() != size_t(Count) || LoadedDriverNames(List) != Count || LoadedValues(List, Full) != Values
+        || FloorLoaded.DataSources != Count || FloorLoaded.DriverNames != Count || FloorLoaded.Values != Values) {
+        const std::string Error = "loaded " + std::to_string(List.size()) + " data sources with "
+                                + std::to_string(LoadedDriverNames(List)) + " driver names and "
+                                + std::to_string(LoadedValues(List, Full)) + " values, the floor "
                                 + std::to_string(FloorLoaded.DataSources) + " with "
-                                + std::to_string(FloorLoaded.Values) + " values";
+                                + std::to_string(FloorLoaded.DriverNames) + " and "
+                                + std::to_string(FloorLoaded.Values) + "; expected "
+                                + std::to_string(Count) + " with " + std::to_string(Values) + " values";
         State.SkipWithError(Error.c_str());
     }
 }
@@ -157,6 +204,43 @@ void BM_LoadDrivers(benchmark::State &State)
     }
 }
 
+// The user data-source names alone, enumerated by the driver manager against
+// read as the key list of [ODBC Data Sources], each run a whole action.
+void BM_ListNames(benchmark::State &State)
+{
+    const int Count = int(State.range(0));
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
+    TNameListing &Listing = NameListings()[Count];
+    Listing = TNameListing();
+    for (auto _ : State) {
+        const auto [Enumeration, KeyList] = TakeTurns(
+            Listing.Iterations,
+            [&] {
+                TInstallerFloor Floor;
+                Listing.Enumerated = Floor.ListUserNamesByEnumeration();
+            },
+            [&] {
+                TInstallerFloor Floor;
+                Listing.Listed = Floor.ListUserNamesByKeyList();
+            });
+        Listing.EnumerationSeconds += Enumeration;
+        Listing.KeyListSeconds += KeyList;
+        ++Listing.Iterations;
+        State.SetIterationTime(KeyList);
+    }
+    State.counters["enumeration_ms"] = 1000 * Listing.EnumerationSeconds / double(Listing.Iterations);
+    State.counters["enumerated"] = Listing.Enumerated;
+    State.counters["listed"] = Listing.Listed;
+    // The key list must hold every name; the enumeration gets what it gets.
+    if (Listing.Listed != Count || Listing.Enumerated == 0) {
+        const std::string Error = "listed " + std::to_string(Listing.Listed) + " names, enumerated "
+                                + std::to_string(Listing.Enumerated) + " of " + std::to_string(Count);
+        State.SkipWithError(Error.c_str());
+    }
+}
+
 // Each read of a key parses the whole file (about 2.4 ms at 1,000 data
 // sources), so the large size runs few iterations: two, one of each order.
 BENCHMARK(BM_LoadUserDataSources)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -166,6 +250,9 @@ BENCHMARK(BM_LoadUserDescriptions)->Arg(10)->Iterations(200)->UseManualTime()->U
 BENCHMARK(BM_LoadUserDescriptions)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUserDescriptions)->Arg(1000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDrivers)->Arg(50)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNames)->Arg(10)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNames)->Arg(100)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNames)->Arg(1000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios()
 {
@@ -180,6 +267,20 @@ void PrintRatios()
     }
 }
 
+void PrintNameListings()
+{
+    std::printf("\nuser data-source names: enumeration against the key list of [ODBC Data Sources]\n");
+    for (const auto &[Count, Listing] : NameListings()) {
+        if (Listing.Iterations == 0)
+            continue;
+        std::printf("  ListNames/%-5d enumeration %10.3f ms (%4d names)  key list %10.3f ms (%4d names)"
+                    "  enumeration / key list %.1f  (%lld iterations)\n",
+                    Count, 1000 * Listing.EnumerationSeconds / double(Listing.Iterations), Listing.Enumerated,
+                    1000 * Listing.KeyListSeconds / double(Listing.Iterations), Listing.Listed,
+                    Listing.EnumerationSeconds / Listing.KeyListSeconds, static_cast<long long>(Listing.Iterations));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -190,5 +291,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintRatios();
+    PrintNameListings();
     return 0;
 }
