@@ -1,6 +1,7 @@
 #include "dataservice/DSClasses.h"
 
 #include "odbc/Exception.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QFile>
 
@@ -20,7 +21,10 @@ void TDataSourceName::AddParam(const QString &Name, const QString &Value)
     Params.append(Name + QLatin1Char('=') + Value);
 }
 
-TDataService::TDataService() = default;
+TDataService::TDataService()
+{
+    ODBCPlatform::KeepFreedMemory();
+}
 
 TDataService::~TDataService()
 {

@@ -3,6 +3,9 @@
 #include <QFile>
 
 #include <pwd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <unistd.h>
 #include <QDir>
 
@@ -147,5 +150,19 @@ QStringList ConfigFileCandidates(TConfigFileRole Role)
 const char *ConfigFileVariable(TConfigFileRole Role) { return PlacesOf(Role).Variable; }
 
 QString EmptyConfigFile() { return QStringLiteral("/dev/null"); }
+
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Every installer read parses the whole file into fresh allocations and
+    // frees them all. By default glibc gives a file buffer over 128 KB its own
+    // mapping and returns the freed top of the heap to the system, so the
+    // next read faults every page in again: some 170 faults a read at 1,000
+    // data sources, a seventh of the time a page takes to fill. The memory
+    // kept is what one parse of the largest file needs.
+    mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
 
 } // namespace ODBCPlatform

@@ -57,4 +57,8 @@ const char *ConfigFileVariable(TConfigFileRole Role);
 // iODBC away from that role's own file.
 QString EmptyConfigFile();
 
+// Keeps memory the process frees instead of handing it back to the system
+// at once (glibc only; elsewhere nothing to do).
+void KeepFreedMemory();
+
 } // namespace ODBCPlatform
