@@ -265,21 +265,32 @@ bool reportFill(const TFillCase &Case, bool Largest)
     const double LongestStallEnd = Case.StallEndSeconds[static_cast<size_t>(Longest - Case.StallSeconds.begin())];
     const double Reads = median(Case.ReadFloorSeconds);
     const double Window = median(Case.WindowSeconds);
-    const double FilledLimit = FilledTargetRatio * Reads + Window;
+    // Each start is set against the floors measured right beside it: the
+    // machine's speed drifts by a third within a minute, more than the
+    // target allows, and a ratio of medians taken at different moments
+    // carries that drift.
+    std::vector<double> Ratios, AgainstLimit;
+    for (size_t Start = 0; Start < Case.FilledSeconds.size(); ++Start) {
+        const double Filled = Case.FilledSeconds[Start];
+        Ratios.push_back(Filled / (Case.ReadFloorSeconds[Start] + Case.WindowSeconds[Start]));
+        AgainstLimit.push_back(Filled / (FilledTargetRatio * Case.ReadFloorSeconds[Start] + Case.WindowSeconds[Start]));
+    }
+    const auto [Lowest, Highest] = std::minmax_element(Ratios.begin(), Ratios.end());
     const bool PaintMet = !Largest || Paint <= FirstPaintTargetSeconds;
-    const bool FilledMet = Filled <= FilledLimit;
+    const bool FilledMet = median(AgainstLimit) <= 1.0;
     const bool StallMet = Stall <= StallTargetSeconds;
-    std::printf("%6d  %8.1f%s  %8.1f  %8.1f  %9.1f%s  %6.1f (max %5.1f at %6.1f)%s  %5.2f\n",
+    std::printf("%6d  %8.1f%s  %8.1f  %8.1f  %9.1f%s  %6.1f (max %5.1f at %6.1f)%s  %5.2f (%.2f-%.2f)\n",
                 Case.UserDataSources, Paint * 1e3, PaintMet ? " " : "!", Window * 1e3, Reads * 1e3,
                 Filled * 1e3, FilledMet ? " " : "!", Stall * 1e3, LongestStall * 1e3,
-                LongestStallEnd * 1e3, StallMet ? " " : "!", Filled / (Reads + Window));
+                LongestStallEnd * 1e3, StallMet ? " " : "!", median(Ratios), *Lowest, *Highest);
     return PaintMet && FilledMet && StallMet;
 }
 
 bool reportFills(const std::deque<TFillCase> &Cases)
 {
     std::printf("\nUser page filling, medians of %d starts (ms; ! = target missed):\n", FillIterations);
-    std::printf("  user  1st paint  bare win  iODBC rd  all rows  stall (longest, ended at)  rows/(rd+win)\n");
+    std::printf("  user  1st paint  bare win  iODBC rd  all rows  stall (longest, ended at)"
+                "  rows/(rd+win) per start: median (range)\n");
     bool Met = true;
     for (const TFillCase &Case : Cases)
         Met = reportFill(Case, &Case == &Cases.back()) && Met;
