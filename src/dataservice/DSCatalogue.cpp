@@ -138,7 +138,7 @@ void TDataService::LoadSystemDataSources(TDataSourceList &List)
     LoadDataSources(clSystem, List);
 }
 
-void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
+void TDataService::LoadDataSourceParams(TDataSourceName &DataSource, TDescriptionPlace Place)
 {
     const TSingleCheck SingleCheck(*this);
     RequireSound(CataloguePartOf(DataSource.Location));
@@ -158,7 +158,7 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource)
         // writes them back as they are.
         const QString Value =
             Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile, ContinuationKeys);
-        if (DSText::SameTextAscii(Key, DescriptionKey))
+        if (Place == TDescriptionPlace::Apart && DSText::SameTextAscii(Key, DescriptionKey))
             DataSource.Description = Value;
         else
             DataSource.AddParam(Key, Value);

@@ -106,7 +106,12 @@ public:
     void LoadDataSourceSummary(TDataSourceName &DataSource);
     void LoadUserDataSources(TDataSourceList &List);
     void LoadSystemDataSources(TDataSourceList &List);
-    void LoadDataSourceParams(TDataSourceName &DataSource);
+    // The description apart in Description, as the editor shows it, or among
+    // the other keys in Params where the file has it, so that a section can
+    // be written back in its own order.
+    enum class TDescriptionPlace : uint8_t { Apart, AmongKeys };
+    void LoadDataSourceParams(TDataSourceName &DataSource,
+                              TDescriptionPlace Place = TDescriptionPlace::Apart);
 
     bool SQLSetConfigMode(TODBCConfigLocation Location);
     bool SQLSetConfigMode(uint16_t Request);

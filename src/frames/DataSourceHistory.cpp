@@ -18,8 +18,10 @@ TDataSourceState CaptureState(const QString &Name, TODBCConfigLocation Location)
     State.Record.Name = Name;
     State.Record.Location = Location;
     DataService->LoadDataSourceSummary(State.Record);
+    // A section written back whole keeps its own order of keys, the
+    // description included.
     State.Record.Description.clear();
-    DataService->LoadDataSourceParams(State.Record);
+    DataService->LoadDataSourceParams(State.Record, TDataService::TDescriptionPlace::AmongKeys);
     return State;
 }
 

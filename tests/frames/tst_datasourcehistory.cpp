@@ -86,6 +86,10 @@ private slots:
     void undoAndRedoRestoreTheFile_data();
     void undoAndRedoRestoreTheFile();
     void stepChangesOnlyItsRow();
+    // Undoing the removal of a section from the middle of a file written by
+    // hand brings back its keys in their own order, the description among
+    // them (iODBC adds the section at the end of the file).
+    void undoneRemoveKeepsTheOrderOfKeys();
     void changeUnderTheEditorIsToldOnOK_data();
     void changeUnderTheEditorIsToldOnOK();
 
@@ -355,6 +359,28 @@ void TestDataSourceHistory::undoAndRedoRestoreTheFile()
     FStack->undo();
     QCOMPARE(TTempODBCEnv::readFile(FEnv->userIni()), Before);
     QVERIFY(!DataService->HasODBCClient() && !DataService->HasODBCInst());
+}
+
+void TestDataSourceHistory::undoneRemoveKeepsTheOrderOfKeys()
+{
+    const QByteArray Section = "[Beta]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
+                             + "\nDescription = About Beta\nDatabase = /tmp/Beta.db\nTimeout = 1000\n";
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\nAlpha = SQLite3\nBeta = SQLite3\n"
+                                             "Gamma = SQLite3\n\n[Alpha]\nDriver = SQLite3\n\n"
+                                             + Section + "\n[Gamma]\nDriver = SQLite3\n");
+    const QStringList Before = SectionLines(FEnv->userIni(), QStringLiteral("Beta"));
+    QCOMPARE(Before.size(), 4);
+    MakeFrame();
+    RunRemove(QStringLiteral("Beta"));
+    QVERIFY(SectionLines(FEnv->userIni(), QStringLiteral("Beta")).isEmpty());
+
+    FStack->undo();
+    QCOMPARE(SectionLines(FEnv->userIni(), QStringLiteral("Beta")), Before);
+    QCOMPARE(ListedNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    FStack->redo();
+    QVERIFY(SectionLines(FEnv->userIni(), QStringLiteral("Beta")).isEmpty());
+    FStack->undo();
+    QCOMPARE(SectionLines(FEnv->userIni(), QStringLiteral("Beta")), Before);
 }
 
 // A step changes its own row and leaves the others, the selection and the
