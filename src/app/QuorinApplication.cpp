@@ -42,5 +42,5 @@ bool TQuorinApplication::notify(QObject *Receiver, QEvent *Event)
 
 void TQuorinApplication::ShowError(const QString &Message)
 {
-    ShowMessage({QStringLiteral("Error"), Message, QMessageBox::Critical, QMessageBox::Ok});
+    ShowErrorBox(Message);
 }

@@ -19,11 +19,6 @@ const QString InstalledValue = QStringLiteral("Installed");
 const QString DriverKey = QStringLiteral("Driver");
 const QString SetupKey = QStringLiteral("Setup");
 
-void ShowError(const QString &Text)
-{
-    ShowMessage({QCoreApplication::translate("DSDrivers", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
 bool ContainsName(const QStringList &Names, const QString &Name)
 {
     return std::any_of(Names.cbegin(), Names.cend(),
@@ -232,7 +227,7 @@ bool TDataService::PrepareDriverWrite(TODBCConfigLocation Location)
     QString Error;
     if (DSBackup::BackUp(DriverFilePath(Location), Error))
         return true;
-    ShowError(Error + QCoreApplication::translate("DSDrivers", " Nothing was changed."));
+    ShowErrorBox(Error + QCoreApplication::translate("DSDrivers", " Nothing was changed."));
     return false;
 }
 
@@ -252,7 +247,7 @@ bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
     RequireSound(TCataloguePart::Drivers);
     if (!Plan.CanRegister()) {
         if (!Quiet)
-            ShowError(QCoreApplication::translate("DSDrivers", "%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
+            ShowErrorBox(QCoreApplication::translate("DSDrivers", "%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
         return false;
     }
     if (Quiet) {
@@ -281,11 +276,11 @@ bool TDataService::AddDriver(const TDriverSection &Section)
 {
     RequireSound(TCataloguePart::Drivers);
     if (const QString Problem = FindUnwritableDriverText(Section); !Problem.isEmpty()) {
-        ShowError(Problem);
+        ShowErrorBox(Problem);
         return false;
     }
     if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
-        ShowError(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
+        ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
@@ -305,7 +300,7 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
 {
     RequireSound(TCataloguePart::Drivers);
     if (const QString Problem = FindUnwritableDriverText(Edited); !Problem.isEmpty()) {
-        ShowError(Problem);
+        ShowErrorBox(Problem);
         return false;
     }
     const auto Keeps = [&](const QString &Key) {
@@ -348,7 +343,7 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
         || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
     if (ContainsName(DriverSectionNames(Location), Name)) {
-        ShowError(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
+        ShowErrorBox(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
                       .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
                   + DescribeDriverWriteProblem(Location));
         return false;

@@ -1,6 +1,7 @@
 #include "dataservice/MessageDialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 namespace {
 
@@ -19,6 +20,12 @@ QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request)
     QMessageBox Box(Request.Icon, Request.Caption, Request.Text, Request.Buttons,
                     QApplication::activeWindow());
     return static_cast<QMessageBox::StandardButton>(Box.exec());
+}
+
+void ShowErrorBox(const QString &Text)
+{
+    ShowMessage({QCoreApplication::translate("MessageDialog", "Error"), Text, QMessageBox::Critical,
+                 QMessageBox::Ok});
 }
 
 TMessageHook SetMessageHook(TMessageHook Hook)

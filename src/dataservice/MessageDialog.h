@@ -20,5 +20,8 @@ using TMessageHook = std::function<QMessageBox::StandardButton(const TMessageReq
 // returns the button pressed.
 QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request);
 
+// The box every failure is reported in: "Error", a critical icon and OK.
+void ShowErrorBox(const QString &Text);
+
 // Replaces the real box; an empty hook restores it. Returns the previous hook.
 TMessageHook SetMessageHook(TMessageHook Hook);

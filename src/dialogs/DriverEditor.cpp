@@ -173,12 +173,12 @@ void TDriverEditor::buOKClick()
             continue;
         if (const QString Problem = FindUnwritableRow(Keyword, Value, Row + 1, Column); !Problem.isEmpty()) {
             FGrid->setCurrentCell(Row, Column);
-            ShowMessage({QStringLiteral("Error"), Problem, QMessageBox::Critical, QMessageBox::Ok});
+            ShowErrorBox(Problem);
             return;
         }
     }
     if (const QString Problem = FindUnwritableDriverText(Section()); !Problem.isEmpty()) {
-        ShowMessage({QStringLiteral("Error"), Problem, QMessageBox::Critical, QMessageBox::Ok});
+        ShowErrorBox(Problem);
         return;
     }
     accept();

@@ -88,6 +88,5 @@ void TConfigFilesPanel::OpenFolder()
         return;
     const QString Folder = FolderOf(FEntries[size_t(Index)]);
     if (!FFolderOpener(Folder))
-        ShowMessage({QStringLiteral("Error"), QStringLiteral("The folder %1 cannot be opened.").arg(Folder),
-                     QMessageBox::Critical, QMessageBox::Ok});
+        ShowErrorBox(QStringLiteral("The folder %1 cannot be opened.").arg(Folder));
 }

@@ -223,18 +223,13 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, b
 
 constexpr int MaxSectionsOfOneName = 16;
 
-void ShowError(const QString &Text)
-{
-    ShowMessage({QCoreApplication::translate("TDataSourceFrame", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
 // iODBC answers success for a name it does not have, so the program looks
 // before and after: a removal that removed nothing is not reported as done.
 bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
 {
     const QString File = DataSourceFilePath(Location);
     if (!DataService->DataSourceExists(Name, Location)) {
-        ShowError(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" was not found in %2; nothing was removed.")
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" was not found in %2; nothing was removed.")
                       .arg(Name, File));
         return false;
     }
@@ -250,7 +245,7 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
         }
     }
     if (DataService->DataSourceExists(Name, Location)) {
-        ShowError(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" could not be removed from %2.").arg(Name, File));
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" could not be removed from %2.").arg(Name, File));
         return false;
     }
     return true;

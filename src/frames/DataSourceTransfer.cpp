@@ -31,11 +31,6 @@ QString LocationWord(TODBCConfigLocation Location)
     return Location == clUser ? QStringLiteral("User") : QStringLiteral("System");
 }
 
-void ShowError(const QString &Text)
-{
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
 bool AskYesNo(const QString &Text)
 {
     return ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
@@ -97,7 +92,7 @@ bool ImportAsked(const std::vector<TDataSourceName> &Records, TODBCConfigLocatio
         return false;
     const DSTemplate::TImportOutcome Outcome = DSTemplate::ImportDataSources(*DataService, Records, Target, true);
     if (!Outcome.Succeeded) {
-        ShowError(Outcome.Error);
+        ShowErrorBox(Outcome.Error);
         return false;
     }
     for (TDataSourceName Record : Records) {
@@ -185,7 +180,7 @@ void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
     if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
     if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
-        ShowError(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+        ShowErrorBox(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
         return;
     }
     const bool Changed = WithRelease([&] {
@@ -218,7 +213,7 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
         const QStringList Names = SelectedOnly ? QStringList{GetDSN()} : QStringList();
         if (DSTemplate::LoadForExport(*DataService, ConfigLocation, Names, Records, Error))
             return true;
-        ShowError(Error);
+        ShowErrorBox(Error);
         return false;
     });
     if (!Loaded || Records.empty())
@@ -236,7 +231,7 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
     QString Error;
     const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, IncludePasswords) ? 0600 : 0644;
     if (!DSTemplate::WriteFileAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error))
-        ShowError(Error);
+        ShowErrorBox(Error);
 }
 
 void TDataSourceFrame::ImportRecords()
@@ -249,7 +244,7 @@ void TDataSourceFrame::ImportRecords()
     std::vector<DSTemplate::TTemplateDataSource> Parsed;
     QString Error;
     if (!DSTemplate::ReadTemplateFile(Path, Parsed, Error)) {
-        ShowError(Error);
+        ShowErrorBox(Error);
         return;
     }
     TActionScope Scope(*this);
@@ -260,7 +255,7 @@ void TDataSourceFrame::ImportRecords()
             return false;
         const TODBCConfigLocation Target = Preview.Target();
         if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
-            ShowError(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+            ShowErrorBox(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
             return false;
         }
         const std::vector<TDataSourceName> Chosen = Preview.Chosen();

@@ -245,7 +245,7 @@ void TDriverListFrame::Register(const std::vector<std::pair<QString, TODBCConfig
         const bool AnyPossible = std::any_of(Plans.cbegin(), Plans.cend(),
                                              [](const TDriverRegistration &Plan) { return Plan.CanRegister(); });
         if (!AnyPossible) {
-            ShowMessage({QStringLiteral("Error"), Lines.join(QLatin1Char('\n')), QMessageBox::Critical, QMessageBox::Ok});
+            ShowErrorBox(Lines.join(QLatin1Char('\n')));
             return false;
         }
         // The paths are shown before anything is written.
@@ -293,9 +293,7 @@ void TDriverListFrame::EditRecord()
         return Location && DataService->LoadDriverSection(Name, *Location, Original);
     });
     if (!Found) {
-        ShowMessage({QStringLiteral("Error"),
-                     QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name),
-                     QMessageBox::Critical, QMessageBox::Ok});
+        ShowErrorBox(QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
         return;
     }
     TDriverEditor Editor(this, Original, false);
@@ -318,9 +316,7 @@ void TDriverListFrame::RemoveRecord()
         Users = DataService->DataSourcesUsingDriver(Name);
     });
     if (!Location) {
-        ShowMessage({QStringLiteral("Error"),
-                     QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name),
-                     QMessageBox::Critical, QMessageBox::Ok});
+        ShowErrorBox(QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
         return;
     }
     QString Text = QStringLiteral("Are you sure you want to remove the driver \"%1\" from the %2 (%3)?")

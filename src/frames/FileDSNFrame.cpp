@@ -48,11 +48,6 @@ void ShowProblem(const QString &Text)
     ShowMessage({ActionCaption, Text, QMessageBox::Warning, QMessageBox::Ok});
 }
 
-void ShowError(const QString &Text)
-{
-    ShowMessage({QCoreApplication::translate("TFileDSNFrame", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
 } // namespace
 
 TFileDSNFrame::TFileDSNFrame(QWidget *Owner) : TGridDataFrame(Owner)
@@ -153,7 +148,7 @@ void TFileDSNFrame::acChangeFolderExecute()
         return;
     QString Error;
     if (!WithRelease([&] { return SetFileDSNFolder(*DataService, Chosen, Error); }))
-        ShowError(Error);
+        ShowErrorBox(Error);
     Refresh();
 }
 
@@ -223,7 +218,7 @@ bool TFileDSNFrame::EnsureFolderWritable(bool OfferToCreate)
     QString Error;
     if (CreateFileDSNFolder(FFolder.Path, Error))
         return EnsureFolderWritable(false);
-    ShowError(Error);
+    ShowErrorBox(Error);
     return false;
 }
 
@@ -262,7 +257,7 @@ bool TFileDSNFrame::EditAndSave(TDataSourceName &Record, const TDataSourceName *
         QString Error;
         if (WithRelease([&] { return SaveFileDataSource(*DataService, FFolder.Path, Before, Record, Error); }))
             return true;
-        ShowError(Error);
+        ShowErrorBox(Error);
         return false;
     }
     return false;
@@ -314,6 +309,6 @@ void TFileDSNFrame::RemoveRecord()
         return;
     QString Error;
     if (!WithRelease([&] { return DeleteFileDataSource(FileName, Error); }))
-        ShowError(Error);
+        ShowErrorBox(Error);
     Refresh();
 }

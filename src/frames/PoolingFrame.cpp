@@ -142,7 +142,7 @@ bool TPoolingFrame::Save()
     QString Error;
     const bool Saved = WithRelease([&] { return SavePoolingSettings(*DataService, FSettings, Edited, Error); });
     if (!Saved) {
-        ShowMessage({QStringLiteral("Error"), Error, QMessageBox::Critical, QMessageBox::Ok});
+        ShowErrorBox(Error);
         return false;
     }
     Init();

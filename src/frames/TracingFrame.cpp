@@ -28,11 +28,6 @@ QString ChooseFileWithDialog(QWidget *Parent, const QString &Current)
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-void ShowError(const QString &Text)
-{
-    ShowMessage({QStringLiteral("Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
-}
-
 QString LocationName(TODBCConfigLocation Location)
 {
     return Location == clSystem ? QStringLiteral("all users") : QStringLiteral("your configuration");
@@ -213,13 +208,13 @@ void TTracingFrame::Save()
     const TTraceSettings Before = FConfiguration.At(Where);
     const TTraceSettings After = EditedSettings();
     if (const QString Problem = FindTraceFileProblem(After.TraceFile); !Problem.isEmpty()) {
-        ShowError(Problem);
+        ShowErrorBox(Problem);
         return;
     }
     QString Error;
     const bool Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After, Error); });
     if (!Saved) {
-        ShowError(Error + QStringLiteral(" ") + DescribeWriteProblem(Where));
+        ShowErrorBox(Error + QStringLiteral(" ") + DescribeWriteProblem(Where));
         Init();
         return;
     }
@@ -228,7 +223,7 @@ void TTracingFrame::Save()
     // readable by everyone.
     if (FConfiguration.Enabled() && !NamesFilePerProgram(FConfiguration.EffectiveTraceFile())
         && !PrepareTraceFile(TraceFileName(), RunningAsRoot(), Error))
-        ShowError(Error);
+        ShowErrorBox(Error);
     UpdateButtons();
 }
 
@@ -259,6 +254,6 @@ void TTracingFrame::ClearTraceFile()
         return;
     QString Error;
     if (!::ClearTraceFile(File, RunningAsRoot(), Error))
-        ShowError(Error);
+        ShowErrorBox(Error);
     UpdateButtons();
 }
