@@ -6,16 +6,12 @@
 
 namespace {
 
-const QString DriverIniFile = QStringLiteral("odbcinst.ini");
-const QString DataSourceIniFile = QStringLiteral("odbc.ini");
 const QString MissingVersion = QStringLiteral("##.##");
-const QString DescriptionKey = QStringLiteral("Description");
-const QString DataSourceListSection = QStringLiteral("ODBC Data Sources");
 
 // iODBC lists the section that registers the drivers as if it were a driver.
 bool IsDriverListSection(const QString &Name)
 {
-    return DSText::SameTextAscii(Name, QStringLiteral("ODBC Drivers"))
+    return DSText::SameTextAscii(Name, DriverListSection)
         || DSText::SameTextAscii(Name, QStringLiteral("ODBC Driver"));
 }
 

@@ -174,7 +174,7 @@ QString TDataService::CrashText(int Signal, const QString &DriverName)
     QString Library;
     try {
         Library = ODBCInst().GetParamValue(DriverName, QStringLiteral("Driver"),
-                                           QStringLiteral("odbcinst.ini"));
+                                           DriverIniFile);
     } catch (const Exception &) {
     }
     Text += QCoreApplication::translate("DSConnection", "\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);

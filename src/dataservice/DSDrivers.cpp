@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString DriverIniFile = QStringLiteral("odbcinst.ini");
-const QString DriverListSection = QStringLiteral("ODBC Drivers");
 const QString InstalledValue = QStringLiteral("Installed");
 const QString DriverKey = QStringLiteral("Driver");
 const QString SetupKey = QStringLiteral("Setup");

@@ -21,7 +21,7 @@
 namespace {
 
 const QString DriverKey = QStringLiteral("DRIVER");
-const QString DescriptionKey = QStringLiteral("DESCRIPTION");
+const QString FileDSNDescriptionKey = QStringLiteral("DESCRIPTION");
 const QString FolderKey = QStringLiteral("FileDSNPath");
 const QString DsnSuffix = QStringLiteral(".dsn");
 
@@ -101,7 +101,7 @@ TKeyValues FileEntries(const TDataSourceName &Record)
     if (!Record.DriverName.isEmpty())
         Entries.push_back({DriverKey, Record.DriverName});
     if (!Record.Description.isEmpty())
-        Entries.push_back({DescriptionKey, Record.Description});
+        Entries.push_back({FileDSNDescriptionKey, Record.Description});
     for (const QString &Entry : Record.Params) {
         const QString Key = ParamKeyword(Entry);
         // The driver is the record's own; a stray Driver entry would contradict it.
@@ -279,7 +279,7 @@ TFileDSNFolder GetFileDSNFolder(TDataService &Service)
     TODBCInst &Inst = Service.ODBCInst();
     // "Both" reads the user's odbcinst.ini first and the system's after it.
     Inst.SQLSetConfigMode(ODBC_BOTH_DSN);
-    const QString Configured = Inst.GetParamValue(FileDSNSection, FolderKey, QStringLiteral("odbcinst.ini"));
+    const QString Configured = Inst.GetParamValue(FileDSNSection, FolderKey, DriverIniFile);
     return {Configured.isEmpty() ? ODBCPlatform::DefaultFileDSNFolder() : Configured, false};
 }
 
@@ -347,7 +347,7 @@ void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileData
         for (const QString &Key : Keys) {
             if (DSText::SameTextAscii(Key, DriverKey))
                 Source->DriverName = ReadValue(Service, Source->FileName, Key);
-            else if (DSText::SameTextAscii(Key, DescriptionKey))
+            else if (DSText::SameTextAscii(Key, FileDSNDescriptionKey))
                 Source->Description = ReadValue(Service, Source->FileName, Key);
         }
         List.push_back(std::move(Source));
@@ -368,7 +368,7 @@ bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TD
         const QString Value = ReadValue(Service, FileName, Key);
         if (DSText::SameTextAscii(Key, DriverKey))
             Record.DriverName = Value;
-        else if (DSText::SameTextAscii(Key, DescriptionKey))
+        else if (DSText::SameTextAscii(Key, FileDSNDescriptionKey))
             Record.Description = Value;
         else
             Record.AddParam(Key, ConnectionStringValue(Value));

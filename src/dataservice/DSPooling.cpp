@@ -8,20 +8,19 @@
 
 namespace {
 
-const QString OdbcinstIni = QStringLiteral("odbcinst.ini");
 
 uint32_t ModeOf(TODBCConfigLocation Location) { return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN; }
 
 QString ReadKey(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
-    return Inst.GetParamValue(Section, Key, OdbcinstIni);
+    return Inst.GetParamValue(Section, Key, DriverIniFile);
 }
 
 bool HasSection(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
-    return !Inst.GetParamList(Section, OdbcinstIni).isEmpty();
+    return !Inst.GetParamList(Section, DriverIniFile).isEmpty();
 }
 
 bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDrivers).Writable; }

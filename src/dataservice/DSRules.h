@@ -10,6 +10,13 @@
 // installer's request codes. The editor, the actions and the service all ask
 // here.
 
+// The names the installer knows the two files by, and their list sections.
+inline const QString DataSourceIniFile = QStringLiteral("odbc.ini");
+inline const QString DriverIniFile = QStringLiteral("odbcinst.ini");
+inline const QString DataSourceListSection = QStringLiteral("ODBC Data Sources");
+inline const QString DriverListSection = QStringLiteral("ODBC Drivers");
+inline const QString DescriptionKey = QStringLiteral("Description");
+
 // The installer finds sections by name without regard to ASCII letter case
 // (writing "ABC" replaces "[Abc]"); no other letters are folded.
 bool SameDataSourceName(const QString &Name1, const QString &Name2);

@@ -125,7 +125,7 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
     if (!DataSource.Description.isEmpty()) {
         if (!SQLSetConfigMode(DataSource.Location))
             return false;
-        return Inst.SetDNSString(DataSource.Name, QStringLiteral("Description"),
+        return Inst.SetDNSString(DataSource.Name, DescriptionKey,
                                  DataSource.Description);
     }
     return true;
@@ -216,14 +216,13 @@ bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TData
     }
     if (Edited.Description == Original.Description)
         return true;
-    const QString DescriptionKey = QStringLiteral("Description");
     return Edited.Description.isEmpty() ? RemoveValue(Edited, DescriptionKey)
                                         : WriteValue(Edited, DescriptionKey, Edited.Description);
 }
 
 bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Location)
 {
-    const QString File = QStringLiteral("odbc.ini");
+    const QString &File = DataSourceIniFile;
     TODBCInst &Inst = ODBCInst();
     if (!SQLSetConfigMode(Location))
         return false;
@@ -232,7 +231,7 @@ bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Loc
     if (!SQLSetConfigMode(Location))
         return false;
     const QStringList Listed =
-        DSText::SplitNameList(Inst.GetParamList(QStringLiteral("ODBC Data Sources"), File));
+        DSText::SplitNameList(Inst.GetParamList(DataSourceListSection, File));
     return std::any_of(Listed.cbegin(), Listed.cend(),
                        [&Name](const QString &Listed) { return SameDataSourceName(Listed, Name); });
 }

@@ -24,7 +24,6 @@ namespace DSTemplate {
 namespace {
 
 const QString DriverKey = QStringLiteral("Driver");
-const QString DescriptionKey = QStringLiteral("Description");
 // iODBC's SQLWriteDSNToIni answers "invalid DSN" for a name holding any of these.
 const QString RefusedNameCharacters = QStringLiteral("[]{}(),;?*=!@\\");
 
@@ -60,7 +59,7 @@ bool OpenSection(TParseState &State, const QString &Line, int Number, QString &E
         Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the section has no name."));
         return false;
     }
-    if (DSText::SameTextAscii(Name, QStringLiteral("ODBC Data Sources"))
+    if (DSText::SameTextAscii(Name, DataSourceListSection)
         || DSText::SameTextAscii(Name, QStringLiteral("ODBC"))) {
         Error = LineError(Number, QCoreApplication::translate("DSTemplate", "[%1] is not a data source; a template holds "
                                                  "data sources only.").arg(Name));

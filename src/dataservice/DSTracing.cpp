@@ -19,16 +19,15 @@
 
 namespace {
 
-const QString OdbcIni = QStringLiteral("odbc.ini");
 const QString StandardError = QStringLiteral("stderr");
 
 TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
 {
     TTraceSettings Settings;
     Inst.SQLSetConfigMode(Mode);
-    Settings.Trace = Inst.GetParamValue(TraceSection, TraceKey, OdbcIni);
+    Settings.Trace = Inst.GetParamValue(TraceSection, TraceKey, DataSourceIniFile);
     Inst.SQLSetConfigMode(Mode);
-    Settings.TraceFile = Inst.GetParamValue(TraceSection, TraceFileKey, OdbcIni);
+    Settings.TraceFile = Inst.GetParamValue(TraceSection, TraceFileKey, DataSourceIniFile);
     return Settings;
 }
 
