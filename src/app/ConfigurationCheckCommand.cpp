@@ -2,15 +2,6 @@
 
 #include "dataservice/ConfigFileCheck.h"
 
-#include <cstring>
-
-bool WantsConfigurationCheck(int argc, char *argv[])
-{
-    for (int Index = 1; Index < argc; ++Index)
-        if (std::strcmp(argv[Index], "--check-configuration") == 0)
-            return true;
-    return false;
-}
 
 int RunConfigurationCheck(std::FILE *Out)
 {

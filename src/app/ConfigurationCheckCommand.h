@@ -7,5 +7,4 @@
 //   user odbc.ini: /home/ann/.odbc.ini: OK
 //   system odbcinst.ini: /etc/odbcinst.ini: DAMAGED: 2 NUL byte(s), the first at offset 1,234
 // Exit code 0 when every file is sound, 1 when one is damaged.
-bool WantsConfigurationCheck(int argc, char *argv[]);
 int RunConfigurationCheck(std::FILE *Out);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandLine.h"
+
 #include <cstdio>
 
 // Data sources to and from template files without a window, for scripts and
@@ -7,7 +9,6 @@
 //   quorin-odbc-admin --export [--user|--system] [--include-passwords] [NAME...] FILE
 //   quorin-odbc-admin --import [--user|--system] [--replace] FILE
 // One line per data source on Out ("exported: Sales", "imported: Sales (new)"),
-// errors on Err. Exit code 0 when everything was done, 1 when anything
-// failed (an import then leaves the file as it was), 2 for a usage error.
-bool WantsDataSourceTransfer(int argc, char *argv[]);
-int RunDataSourceTransfer(int argc, char *argv[], std::FILE *Out, std::FILE *Err);
+// errors on Err. Exit status 0 when everything was done, 1 when anything
+// failed (an import then leaves the file as it was).
+int RunDataSourceTransfer(const TCommandLine &Options, std::FILE *Out, std::FILE *Err);

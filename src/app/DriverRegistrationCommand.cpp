@@ -5,7 +5,6 @@
 #include "dataservice/DataServiceRelease.h"
 #include "odbc/Exception.h"
 
-#include <cstring>
 
 namespace {
 
@@ -16,28 +15,11 @@ void PrintLine(std::FILE *Out, const QString &Line)
 
 } // namespace
 
-bool WantsDriverRegistration(int argc, char *argv[])
+int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
+                          std::FILE *Err)
 {
-    for (int Index = 1; Index < argc; ++Index)
-        if (std::strcmp(argv[Index], "--register-drivers") == 0)
-            return true;
-    return false;
-}
-
-int RunDriverRegistration(int argc, char *argv[], std::FILE *Out)
-{
-    TODBCConfigLocation Location = clSystem;
-    for (int Index = 1; Index < argc; ++Index) {
-        if (std::strcmp(argv[Index], "--user") == 0)
-            Location = clUser;
-        else if (std::strcmp(argv[Index], "--system") == 0)
-            Location = clSystem;
-        else if (std::strcmp(argv[Index], "--register-drivers") != 0) {
-            PrintLine(stderr, QStringLiteral("Unknown option %1; use --register-drivers [--system|--user].")
-                                  .arg(QString::fromLocal8Bit(argv[Index])));
-            return 2;
-        }
-    }
+    Q_UNUSED(ForceNames);
+    Q_UNUSED(Err);
     TDataService Service;
     int ExitCode = 0;
     try {

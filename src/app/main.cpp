@@ -1,25 +1,25 @@
 #include "app/ApplicationRun.h"
-#include "app/ConfigurationCheckCommand.h"
-#include "app/DriverRegistrationCommand.h"
-#include "app/DataSourceTransferCommand.h"
+#include "app/CommandLine.h"
+#include "app/CommandModes.h"
 #include "app/QuorinApplication.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
-    // Answered before any GUI exists, so it runs without a display.
-    if (WantsConfigurationCheck(argc, argv)) {
-        QCoreApplication Application(argc, argv);
-        return RunConfigurationCheck(stdout);
-    }
-    if (WantsDriverRegistration(argc, argv)) {
-        QCoreApplication Application(argc, argv);
-        return RunDriverRegistration(argc, argv, stdout);
-    }
-    if (WantsDataSourceTransfer(argc, argv)) {
-        QCoreApplication Application(argc, argv);
-        return RunDataSourceTransfer(argc, argv, stdout, stderr);
+    TCommandLine Options;
+    {
+        // The command line is decided before any window exists, so that
+        // every command runs without a display.
+        QCoreApplication Commands(argc, argv);
+        QString Error;
+        if (!CommandLine::Parse(QCoreApplication::arguments(), Options, Error))
+            return ReportUsageError(Error, stderr);
+        if (Options.Mode != TRunMode::Window)
+            return RunCommand(Options, stdout, stderr);
     }
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application);

@@ -218,12 +218,7 @@ void TestDriverPage::commandLineRegistersTheDrivers()
     QTemporaryFile Out;
     QVERIFY(Out.open());
     std::FILE *Stream = std::fopen(Out.fileName().toUtf8().constData(), "w");
-    char Program[] = "quorin-odbc-admin";
-    char Option[] = "--register-drivers";
-    char System[] = "--system";
-    char *Arguments[] = {Program, Option, System};
-    QVERIFY(WantsDriverRegistration(3, Arguments));
-    QCOMPARE(RunDriverRegistration(3, Arguments, Stream), 1);   // SQLite's library is missing
+    QCOMPARE(RunDriverRegistration(clSystem, {}, Stream, stderr), 1);   // SQLite's library is missing
     std::fclose(Stream);
     const QStringList Lines = QString::fromUtf8(Out.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(Lines.size(), 4);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dataservice/DSClasses.h"
+#include "dataservice/MessageDialog.h"
+
+#include <QString>
+#include <cstdio>
+
+// What every mode without a window shares.
+namespace CommandSupport {
+
+// Line and a line break, as UTF-8.
+void PrintLine(std::FILE *Stream, const QString &Line);
+
+// Fields joined by tabs, each with its tabs and line breaks turned into
+// spaces so that one entry stays one line.
+QString TabSeparated(const QStringList &Fields);
+
+} // namespace CommandSupport
+
+// For the life of a command: what the data service would show in a box goes
+// to Err as "Caption: text", and a question is answered No (a box with OK
+// only, OK). The previous hook comes back however the command ends.
+class TCommandMessages
+{
+public:
+    explicit TCommandMessages(std::FILE *Err);
+    ~TCommandMessages();
+    TCommandMessages(const TCommandMessages &) = delete;
+    TCommandMessages &operator=(const TCommandMessages &) = delete;
+
+private:
+    TMessageHook FPrevious;
+};
+
+// The data service of one command, set as the program's service while it
+// lives and released at its end.
+class TCommandService
+{
+public:
+    TCommandService();
+    ~TCommandService();
+    TCommandService(const TCommandService &) = delete;
+    TCommandService &operator=(const TCommandService &) = delete;
+
+    TDataService &operator*() { return FService; }
+    TDataService *operator->() { return &FService; }
+
+private:
+    TDataService FService;
+    TDataService *FPrevious;
+};

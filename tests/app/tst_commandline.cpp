@@ -1,0 +1,239 @@
+#include "app/CommandLine.h"
+
+#include "TempODBCEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct TRun
+{
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// The program as a script over ssh runs it: no display, no platform plugin
+// chosen, nothing on PATH.
+TRun RunAdmin(const QStringList &Arguments, const QString &EmptyBin)
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.remove("DISPLAY");
+    Environment.remove("WAYLAND_DISPLAY");
+    Environment.remove("QT_QPA_PLATFORM");
+    Environment.insert("PATH", EmptyBin);
+    QProcess Child;
+    Child.setProcessEnvironment(Environment);
+    Child.start(QUORIN_ADMIN_PROGRAM, Arguments);
+    TRun Run;
+    if (!Child.waitForFinished(60000))
+        return Run;
+    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
+    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Child.readAllStandardError());
+    return Run;
+}
+
+QString FirstLine(const QString &Text)
+{
+    return Text.section(QLatin1Char('\n'), 0, 0);
+}
+
+QStringList LongOptionNames()
+{
+    QStringList Names;
+    for (const TOptionSpec &Spec : CommandLine::Options())
+        Names.append(QStringLiteral("--") + Spec.Names.constLast());
+    return Names;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every mode and usage error as a script meets it: exit status and the
+    // first line of what it prints, on stdout when it succeeds and stderr
+    // when not. Nothing may need a display.
+    void everyModeRunsWithoutADisplay_data();
+    void everyModeRunsWithoutADisplay();
+    // What a parsed command line asks for, mode by mode.
+    void parsingGivesTheModeAndItsOptions_data();
+    void parsingGivesTheModeAndItsOptions();
+    // The manual page is made from the option table, names every option and
+    // passes man's own checks (as lintian runs them).
+    void manualPageNamesEveryOptionWithoutWarnings();
+    // The README's table of options is the table the program parses.
+    void readmeListsEveryOption();
+};
+
+void TestCommandLine::everyModeRunsWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // DIR stands for the test's folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("wholeOutput");     // checked when not empty
+
+    const QString Usage = "usage: quorin-odbc-admin";
+    const QString Version = "Quorin ODBC Administrator " QUORIN_VERSION;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << Usage << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << Usage << "";
+    QTest::newRow("help wins over a mode") << QStringList{"--import", "--help"} << 0 << Usage << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << Version << "";
+    QTest::newRow("--list") << QStringList{"--list"} << 0 << "Sales\tSQLite3\tSales figures"
+                            << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
+    QTest::newRow("--list --user") << QStringList{"--list", "--user"} << 0 << "Sales\tSQLite3\tSales figures" << "";
+    QTest::newRow("--list --system") << QStringList{"--list", "--system"} << 0 << "Shared\tSQLite3\tOne tab"
+                                     << "Shared\tSQLite3\tOne tab\n";
+    QTest::newRow("--list --drivers") << QStringList{"--list", "--drivers"} << 0
+                                      << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK" << "";
+    QTest::newRow("--list --file-dsn") << QStringList{"--list", "--file-dsn"} << 0 << "archive\tSQLite3\tOld orders"
+                                       << "archive\tSQLite3\tOld orders\n";
+    QTest::newRow("--check-configuration") << QStringList{"--check-configuration"} << 0 << "user odbc.ini: DIR/user-odbc.ini: OK"
+                                           << "";
+
+    const QString Prefix = "quorin-odbc-admin: ";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << Prefix + "Unknown option 'frobnicate'." << "";
+    QTest::newRow("unknown option of a mode") << QStringList{"--list", "--everything"} << 2
+                                              << Prefix + "Unknown option 'everything'." << "";
+    QTest::newRow("modifier without its mode") << QStringList{"--user"} << 2
+                                               << Prefix + "--user belongs to --list, --register-drivers, --export, --import"
+                                               << "";
+    QTest::newRow("operand in window mode") << QStringList{"Sales"} << 2 << Prefix + "unexpected argument Sales" << "";
+    QTest::newRow("two modes") << QStringList{"--list", "--export", "f"} << 2
+                               << Prefix + "--list and --export cannot be given together" << "";
+    QTest::newRow("two subjects") << QStringList{"--list", "--drivers", "--system"} << 2
+                                  << Prefix + "--system and --drivers cannot be given together" << "";
+    QTest::newRow("option of another mode") << QStringList{"--list", "--replace"} << 2
+                                            << Prefix + "--replace belongs to --import" << "";
+    QTest::newRow("missing value") << QStringList{"--register-drivers", "--force"} << 2
+                                   << Prefix + "Missing value after '--force'." << "";
+    QTest::newRow("export without a file") << QStringList{"--export"} << 2
+                                           << Prefix + "--export needs a template FILE" << "";
+    QTest::newRow("import of two files") << QStringList{"--import", "a", "b"} << 2
+                                         << Prefix + "--import takes one template FILE and no names" << "";
+    QTest::newRow("window option with a command") << QStringList{"--list", "-platform", "offscreen"} << 2
+                                                  << Prefix + "-platform belongs to the window, not to --list" << "";
+}
+
+void TestCommandLine::everyModeRunsWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, wholeOutput);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nstock = SQLite3\nSales = SQLite3\n\n"
+                                           "[stock]\nDriver = SQLite3\n\n"
+                                           "[Sales]\nDriver = SQLite3\nDescription = Sales figures\n");
+    TTempODBCEnv::writeFile(Env.systemIni(), "[ODBC Data Sources]\nShared = SQLite3\n\n"
+                                             "[Shared]\nDriver = SQLite3\nDescription = One\ttab\n");
+    const QString FileDSNFolder = qEnvironmentVariable("FILEDSNPATH");
+    QVERIFY(QDir().mkpath(FileDSNFolder));
+    TTempODBCEnv::writeFile(FileDSNFolder + "/archive.dsn",
+                            "[ODBC]\nDRIVER = SQLite3\nDESCRIPTION = Old orders\nDatabase = /srv/a.db\n");
+    const QString EmptyBin = Env.path() + "/bin";
+    QVERIFY(QDir().mkpath(EmptyBin));
+    arguments.replaceInStrings("DIR", Env.path());
+    firstLine.replace("DIR", Env.path());
+
+    const TRun Run = RunAdmin(arguments, EmptyBin);
+    QVERIFY2(Run.ExitCode == exitCode, qPrintable(Run.Out + Run.Err));
+    const QString Shown = exitCode == 0 ? Run.Out : Run.Err;
+    QCOMPARE(FirstLine(Shown), firstLine);
+    if (!wholeOutput.isEmpty())
+        QCOMPARE(Run.Out, wholeOutput);
+    if (exitCode == 2)
+        QVERIFY2(Run.Err.contains("\nusage: quorin-odbc-admin") && Run.Out.isEmpty(), qPrintable(Run.Err));
+    if (firstLine.startsWith("Quorin ODBC Administrator"))
+        QVERIFY2(Run.Out.section('\n', 1, 1).startsWith("iODBC 3."), qPrintable(Run.Out));
+}
+
+void TestCommandLine::parsingGivesTheModeAndItsOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("system");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("force");
+
+    using enum TRunMode;
+    QTest::newRow("window") << QStringList{} << int(Window) << false << QStringList{} << "" << QStringList{};
+    QTest::newRow("window with Qt's options") << QStringList{"-platform", "offscreen", "-reverse"} << int(Window)
+                                              << false << QStringList{} << "" << QStringList{};
+    QTest::newRow("register: system by default") << QStringList{"--register-drivers"} << int(RegisterDrivers)
+                                                 << true << QStringList{} << "" << QStringList{};
+    QTest::newRow("register --user, forced twice")
+        << QStringList{"--register-drivers", "--user", "--force", "A B", "--force=C"} << int(RegisterDrivers)
+        << false << QStringList{} << "" << QStringList{"A B", "C"};
+    QTest::newRow("export: user by default, names then file")
+        << QStringList{"--export", "Sales", "Stock", "out.ini"} << int(Export) << false
+        << QStringList{"Sales", "Stock"} << "out.ini" << QStringList{};
+    QTest::newRow("export of a name that looks like an option")
+        << QStringList{"--export", "--system", "--", "-odd", "out.ini"} << int(Export) << true
+        << QStringList{"-odd"} << "out.ini" << QStringList{};
+    QTest::newRow("import --system") << QStringList{"--import", "--system", "--replace", "in.ini"} << int(Import)
+                                     << true << QStringList{} << "in.ini" << QStringList{};
+}
+
+void TestCommandLine::parsingGivesTheModeAndItsOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, mode);
+    QFETCH(bool, system);
+    QFETCH(QStringList, names);
+    QFETCH(QString, file);
+    QFETCH(QStringList, force);
+    TCommandLine Options;
+    QString Error;
+    QVERIFY2(CommandLine::Parse(QStringList{"quorin-odbc-admin"} + arguments, Options, Error), qPrintable(Error));
+    QCOMPARE(int(Options.Mode), mode);
+    QCOMPARE(Options.SystemLocation, system);
+    QCOMPARE(Options.Names, names);
+    QCOMPARE(Options.File, file);
+    QCOMPARE(Options.ForceNames, force);
+}
+
+void TestCommandLine::manualPageNamesEveryOptionWithoutWarnings()
+{
+    QFile Page(QUORIN_MANPAGE);
+    QVERIFY2(Page.open(QIODevice::ReadOnly), qPrintable(Page.errorString()));
+    const QString Text = QString::fromUtf8(Page.readAll());
+    QVERIFY(Text.startsWith(".TH QUORIN\\-ODBC\\-ADMIN 1 "));
+    for (QString Name : LongOptionNames())
+        QVERIFY2(Text.contains("\\fB" + Name.replace("-", "\\-") + "\\fR"), qPrintable(Name));
+
+    const QString Man = QStandardPaths::findExecutable("man");
+    if (Man.isEmpty())
+        QSKIP("man is not installed");
+    QProcess Render;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("LC_ALL", "C.UTF-8");
+    Environment.insert("MANROFFSEQ", "");
+    Environment.insert("MANWIDTH", "80");
+    Render.setProcessEnvironment(Environment);
+    Render.start(Man, {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", QUORIN_MANPAGE});
+    QVERIFY(Render.waitForFinished(30000));
+    QCOMPARE(Render.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(Render.readAllStandardError()), QString());
+}
+
+void TestCommandLine::readmeListsEveryOption()
+{
+    QFile Readme(QUORIN_SOURCE_DIR "/README.md");
+    QVERIFY(Readme.open(QIODevice::ReadOnly));
+    const QString Text = QString::fromUtf8(Readme.readAll());
+    for (const QString &Name : LongOptionNames())
+        QVERIFY2(Text.contains("| `" + Name), qPrintable(Name + " is not in the README's option table"));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
