@@ -60,6 +60,7 @@ TODBCInst &TDataService::ODBCInst()
         FODBCInst = std::make_unique<TODBCInst>();
         if (!FTestInstallerName.isEmpty())
             FODBCInst->SetLibraryName(FTestInstallerName);
+        FODBCInst->SetWriterProgram(InstallerWriterProgram());
     }
     return *FODBCInst;
 }

@@ -213,6 +213,12 @@ public:
     // The child program: beside the executable, unless a test names another.
     static QString ConnectionTestProgram();
     static void SetConnectionTestProgramForTesting(const QString &Path);
+    // The program every installer write runs in, so that a crash of the
+    // installer library cannot take the program with it: beside the
+    // connection test's child. Empty when it is not there (a test's own
+    // folder): writes are then made in this process.
+    static QString InstallerWriterProgram();
+    static void SetInstallerWriterProgramForTesting(const QString &Path);
     void SetConnectionTestLimitForTesting(int Seconds);
 
     static constexpr int32_t LoginTimeoutSeconds = 15;

@@ -8,6 +8,8 @@
 #include "dataservice/MessageDialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 
 namespace {
@@ -106,6 +108,9 @@ namespace {
 
 const QString ConnectionTestProgramName = QStringLiteral("quorin-odbc-connection-test");
 QString ConnectionTestProgramOverride;
+const QString InstallerWriterProgramName = QStringLiteral("quorin-odbc-installer-writer");
+// Set: the writer a test chose (empty: writes in the test's own process).
+std::optional<QString> InstallerWriterProgramOverride;
 
 } // namespace
 
@@ -121,6 +126,19 @@ QString TDataService::ConnectionTestProgram()
 void TDataService::SetConnectionTestProgramForTesting(const QString &Path)
 {
     ConnectionTestProgramOverride = Path;
+}
+
+QString TDataService::InstallerWriterProgram()
+{
+    if (InstallerWriterProgramOverride)
+        return *InstallerWriterProgramOverride;
+    const QString Program = QFileInfo(ConnectionTestProgram()).dir().filePath(InstallerWriterProgramName);
+    return QFileInfo(Program).isExecutable() ? Program : QString();
+}
+
+void TDataService::SetInstallerWriterProgramForTesting(const QString &Path)
+{
+    InstallerWriterProgramOverride = Path.isNull() ? std::nullopt : std::optional<QString>(Path);
 }
 
 void TDataService::SetConnectionTestLimitForTesting(int Seconds)

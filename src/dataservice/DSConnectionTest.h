@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbc/SignalName.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -101,6 +103,3 @@ private:
 // process and writes one answer to what was standard output, which the
 // driver can no longer reach. Returns the child's exit code.
 int RunConnectionTestChild();
-
-// "SIGSEGV" for 11 and so on; empty for a signal without a known name.
-QString SignalName(int Signal);

@@ -352,6 +352,19 @@ bool TODBCInst::SQLSetConfigMode(uint32_t Mode)
 
 bool TODBCInst::GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg)
 {
+    if (FWriteErrors) {
+        Msg.clear();
+        if (iError < 1 || iError > FWriteErrors->size())
+            return false;
+        ErrorCode = (*FWriteErrors)[iError - 1].Code;
+        Msg = (*FWriteErrors)[iError - 1].Message;
+        return true;
+    }
+    return ReadLibraryError(iError, ErrorCode, Msg);
+}
+
+bool TODBCInst::ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &Msg)
+{
     Msg.clear();
     LibraryOrRaise();
     if (!FSQLInstallerError)
@@ -381,6 +394,7 @@ QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *E
 QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry,
                                         const QString &FileName, std::optional<uint32_t> Mode)
 {
+    FWriteErrors.reset();
     const QByteArray File = FileName.toUtf8();
     for (int32_t Size = FirstProfileBufferSize;; Size *= 2) {
         // Cleared on purpose: iODBC leaves a cut value unterminated and then
@@ -452,6 +466,7 @@ bool TODBCInst::SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, con
                                     const QString &Attributes)
 {
     LibraryOrRaise();
+    FWriteErrors.reset();
     // toUtf8 keeps the NULs between the items and the closing double NUL.
     const QByteArray DriverBytes = Driver.toUtf8();
     const QByteArray AttributeBytes = Attributes.toUtf8();
@@ -466,20 +481,18 @@ bool TODBCInst::SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, con
 bool TODBCInst::CheckDSN(const QString &DSN)
 {
     LibraryOrRaise();
+    FWriteErrors.reset();
     return FSQLValidDSN && FSQLValidDSN(DSN.toUtf8().constData()) != 0;
 }
 
 bool TODBCInst::CreateDSN(const QString &DSN, const QString &Driver)
 {
-    LibraryOrRaise();
-    return FSQLWriteDSNToIni
-           && FSQLWriteDSNToIni(DSN.toUtf8().constData(), Driver.toUtf8().constData()) != 0;
+    return RunWrite({TInstallerWriteKind::DSNToIni, {}, "odbc.ini", DSN.toUtf8(), {}, Driver.toUtf8(), {}});
 }
 
 bool TODBCInst::RemoveDSN(const QString &DSN)
 {
-    LibraryOrRaise();
-    return FSQLRemoveDSNFromIni && FSQLRemoveDSNFromIni(DSN.toUtf8().constData()) != 0;
+    return RunWrite({TInstallerWriteKind::RemoveDSN, {}, "odbc.ini", DSN.toUtf8(), {}, {}, {}});
 }
 
 QString TODBCClient::DriverManagerVersion()
@@ -535,8 +548,8 @@ bool TODBCInst::RemoveDNSString(const QString &Section, const QString &Key)
 bool TODBCInst::WriteProfileString(const QByteArray &Section, const QByteArray &Entry,
                                    const char *Text)
 {
-    return FSQLWritePrivateProfileString(Section.constData(), Entry.constData(), Text, "odbc.ini")
-           != 0;
+    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbc.ini", Section, Entry,
+                     Text ? std::optional<QByteArray>(Text) : std::nullopt, {}});
 }
 
 void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key,
@@ -560,6 +573,7 @@ std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const 
                                                   const QString &Key)
 {
     LibraryOrRaise();
+    FWriteErrors.reset();
     if (!FSQLReadFileDSN)
         return std::nullopt;
     const QByteArray File = FileName.toUtf8();
@@ -591,40 +605,22 @@ std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const 
 bool TODBCInst::SQLWriteFileDSN(const QString &FileName, const QString &Section, const QString &Key,
                                 const QString *Value)
 {
-    LibraryOrRaise();
-    if (!FSQLWriteFileDSN)
-        return false;
-    const QByteArray ValueBytes = Value ? Value->toUtf8() : QByteArray();
-    return FSQLWriteFileDSN(FileName.toUtf8().constData(),
-                            Section.toUtf8().constData(),
-                            Key.toUtf8().constData(),
-                            Value ? ValueBytes.constData() : nullptr)   // null removes the key
-           != 0;
+    // A null Value removes the key.
+    return RunWrite({TInstallerWriteKind::FileDSN, {}, FileName.toUtf8(), Section.toUtf8(), Key.toUtf8(),
+                     Value ? std::optional<QByteArray>(Value->toUtf8()) : std::nullopt, {}});
 }
 
 bool TODBCInst::WriteInstallerString(const QString &Section, const QString &Key, const QString &Value)
 {
-    LibraryOrRaise();
-    return FSQLWritePrivateProfileString
-           && FSQLWritePrivateProfileString(Section.toUtf8().constData(),
-                                            Key.toUtf8().constData(),
-                                            Value.toUtf8().constData(),
-                                            "odbcinst.ini")
-                  != 0;
+    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbcinst.ini", Section.toUtf8(), Key.toUtf8(),
+                     Value.toUtf8(), {}});
 }
 
 bool TODBCInst::RemoveInstallerString(const QString &Section, const QString &Key)
 {
-    LibraryOrRaise();
-    const QByteArray SectionBytes = Section.toUtf8();
-    const QByteArray KeyBytes = Key.toUtf8();
     // A null entry removes the section, a null string the entry.
-    return FSQLWritePrivateProfileString
-           && FSQLWritePrivateProfileString(SectionBytes.constData(),
-                                            Key.isEmpty() ? nullptr : KeyBytes.constData(),
-                                            nullptr,
-                                            "odbcinst.ini")
-                  != 0;
+    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbcinst.ini", Section.toUtf8(),
+                     Key.isEmpty() ? std::nullopt : std::optional<QByteArray>(Key.toUtf8()), std::nullopt, {}});
 }
 
 QString TODBCInst::GetSectionList(const QString &FileName)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "odbc/InstallerWrite.h"
 #include "odbc/ODBC_DSN.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // ODBC values the application uses, by their standard names. The platform's
 // headers are not used: the libraries are opened at run time.
@@ -133,11 +136,26 @@ private:
     SQLHANDLE FEnvironmentHandle = nullptr;
 };
 
+class TInstallerWriterChild;
+
 // The iODBC installer library: odbc.ini and odbcinst.ini, through its 8-bit
 // (UTF-8) entry points.
 class TODBCInst : public TODBCLibLoader
 {
 public:
+    TODBCInst();
+    ~TODBCInst() override;
+    TODBCInst(const TODBCInst &) = delete;
+    TODBCInst &operator=(const TODBCInst &) = delete;
+
+    // Every write goes to Program, the writer child (started at the first
+    // write, ended with the client), so that a crash of the installer ends
+    // only the child. Empty: writes are made in this process.
+    void SetWriterProgram(const QString &Program);
+    // One write made here, with iODBC's writer fault avoided (see
+    // IODBCIniModel.h): what the writer child does for each request.
+    TInstallerWriteAnswer ExecuteWrite(const TInstallerWriteRequest &Request);
+
     bool SQLSetConfigMode(uint32_t Mode);
     // True when error record iError exists; ErrorCode is left as the
     // installer left it otherwise.
@@ -225,6 +243,24 @@ private:
     // select. False when the installer refused the selection.
     using _SQLGetConfigMode = int32_t (*)(uint16_t *);
     _SQLGetConfigMode FSQLGetConfigMode = nullptr;
+
+    // Writes: built as requests and made here or in the writer child.
+    bool RunWrite(TInstallerWriteRequest Request);
+    TInstallerWriteAnswer RunInWriterChild(const TInstallerWriteRequest &Request);
+    // CollectErrors: the library's error records go into the answer (the
+    // child's way); otherwise they stay in the library to be read there.
+    TInstallerWriteAnswer PerformWrite(const TInstallerWriteRequest &Request, bool CollectErrors);
+    TInstallerWriteAnswer WriteDirectly(const TInstallerWriteRequest &Request, bool CollectErrors);
+    TInstallerWriteAnswer WriteThroughPaddedCopy(const TInstallerWriteRequest &Request, const QString &Target,
+                                                 const QByteArray &Text, int Padding, bool CollectErrors);
+    std::vector<TInstallerError> ReadLibraryErrors();
+    bool ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &Msg);
+    QString FWriterProgram;
+    std::unique_ptr<TInstallerWriterChild> FWriter;
+    // The error records of the last failed write; they answer
+    // GetInstallerError until the next call of the library.
+    std::optional<std::vector<TInstallerError>> FWriteErrors;
+
     std::optional<uint32_t> CurrentConfigMode();
     bool SelectConfigMode(std::optional<uint32_t> Mode);
 

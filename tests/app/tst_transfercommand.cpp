@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "TempODBCEnv.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -52,6 +53,11 @@ private slots:
     // files: a failed import leaves the target byte for byte as it was.
     void commandLinePrintsOneLinePerDataSource_data();
     void commandLinePrintsOneLinePerDataSource();
+    // A user file on which iODBC's own writer damages its heap (and dies):
+    // the import succeeds and leaves the file iODBC writes for the same
+    // import when its table is off the fault (three comment lines more at the
+    // end, taken out again).
+    void importIntoAFileAtIODBCsWriterFault();
 };
 
 void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
@@ -131,6 +137,33 @@ void TestTransferCommand::commandLinePrintsOneLinePerDataSource()
         QVERIFY(Written.contains("[Sales]\nDriver = SQLite3\nDatabase = /srv/sales.db\n"));
         QCOMPARE(Written.contains("s3cret"), templateMode == 0600u);
     }
+}
+
+void TestTransferCommand::importIntoAFileAtIODBCsWriterFault()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    const QString EmptyBin = Env.path() + "/bin";
+    QVERIFY(QDir().mkpath(EmptyBin));
+    const QString Template = Env.path() + "/template.ini";
+    TTempODBCEnv::writeFile(Template, "[X]\nDriver = SQLite3\nDatabase = /srv/x.db\nDescription = added\n");
+    const QByteArray Fixture = TTempODBCEnv::readFile(QUORIN_CRASH_FIXTURE);
+    QVERIFY(!Fixture.isEmpty());
+    const QByteArray Pad = ";oracle-pad";
+
+    TTempODBCEnv::writeFile(Env.userIni(), Fixture + ("\n" + Pad).repeated(3) + "\n");
+    const TRun OffTheFault = RunAdmin({"--import", Template}, EmptyBin);
+    QCOMPARE(OffTheFault.ExitCode, 0);
+    QList<QByteArray> Lines = TTempODBCEnv::readFile(Env.userIni()).split('\n');
+    Lines.removeAll(Pad);
+    const QByteArray Expected = Lines.join('\n');
+
+    TTempODBCEnv::writeFile(Env.userIni(), Fixture);
+    const TRun Run = RunAdmin({"--import", Template}, EmptyBin);
+    QVERIFY2(Run.ExitCode == 0, qPrintable(Run.Err));
+    QCOMPARE(Run.Out, QString("imported: X (new)\n"));
+    QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Expected);
+    QVERIFY(Expected.contains("[X]\nDriver      = " + TTempODBCEnv::sqliteDriverPath().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestTransferCommand)

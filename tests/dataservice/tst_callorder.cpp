@@ -479,7 +479,9 @@ void TestCallOrder::saveDataSourceToSysInfoWithoutEntriesOnlyCreatesTheSection()
 {
     TFakeWorld World;
     QVERIFY(World.Service.SaveDataSourceToSysInfo(SavedRecord({}, "")));
-    QCOMPARE(World.Calls(), (QStringList{"SQLSetConfigMode 1", "SQLWriteDSNToIni N Drv mode 1"}));
+    // Each write first asks which configuration is selected: that decides
+    // the file it changes, which is looked at before iODBC writes it.
+    QCOMPARE(World.Calls(), (QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLWriteDSNToIni N Drv mode 1"}));
 }
 
 void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode_data()
@@ -490,16 +492,16 @@ void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("user removal") << "X" << 3 << QByteArray() << true
-                                  << QStringList{"SQLSetConfigMode 1", "SQLRemoveDSNFromIni X mode 1"};
+                                  << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 1"};
     QTest::newRow("system removal") << "X" << 6 << QByteArray() << true
-                                    << QStringList{"SQLSetConfigMode 2", "SQLRemoveDSNFromIni X mode 2"};
+                                    << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 2"};
     QTest::newRow("unknown request: user") << "X" << 9 << QByteArray() << true
-                                           << QStringList{"SQLSetConfigMode 1", "SQLRemoveDSNFromIni X mode 1"};
+                                           << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 1"};
     QTest::newRow("empty name: nothing called") << "" << 3 << QByteArray() << false << QStringList{};
     QTest::newRow("selection fails: nothing removed")
         << "X" << 3 << QByteArray("SQLSetConfigMode:1") << false << QStringList{"SQLSetConfigMode 1"};
     QTest::newRow("installer refuses") << "X" << 6 << QByteArray("SQLRemoveDSNFromIni:1") << false
-                                       << QStringList{"SQLSetConfigMode 2", "SQLRemoveDSNFromIni X mode 2"};
+                                       << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 2"};
 }
 
 void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode()

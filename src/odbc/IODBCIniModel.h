@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+// How iODBC's installer holds a configuration file in memory, as far as its
+// writer's two faults need it (iODBC 3.52.9 and later, inifile.c).
+//
+// iODBC keeps a file as a table of entries: one per section header, key
+// line, continuation line and comment line; blank lines and lines it cannot
+// read (a key without "=", a "[" without "]") are not kept. The table starts
+// with room for 1 + 4096 / (entry size) entries (103 on 64-bit machines) and
+// grows to 1 + room + room / 2 (155, 233, 350, 526, 790, ...) when an entry
+// no longer fits.
+//
+// The insertion fault: to insert a key into a section that has another
+// section after it, iODBC first grows the table by one entry and then moves
+// the entries behind the insertion point by one, through a pointer taken
+// before the growth and with one entry too many. When the table held room - 1
+// entries the move writes one entry past its end; when it held room entries
+// the table has been reallocated and the move writes into freed memory.
+// Either way the heap is damaged: the process aborts (sometimes after the
+// file was opened for writing, leaving it empty), or the write "succeeds"
+// with the key lost. Updating a key, appending at the end of the last
+// section and adding a new section are not affected.
+//
+// The removal fault: removing a section also removes the comment lines just
+// above it that begin with a blank or ";" (or are empty). iODBC walks up over
+// them without looking for the table's start, so when nothing else stands
+// above the section (the file's first section, perhaps after such comments)
+// it reads the memory before the table, and crashes if that memory happens
+// to look like a comment.
+//
+// Both are avoided the same way: the same write on a copy of the file with a
+// few comment lines at the top that iODBC keeps as entries and writes back
+// unchanged, then the copy without them as the file.
+namespace IODBCIni {
+
+enum class TEntryKind : uint8_t { Section, Key, Continuation, Comment };
+
+struct TEntry
+{
+    TEntryKind Kind = TEntryKind::Comment;
+    QByteArray Name;            // the section's name or the key, as iODBC compares them
+    bool LooseComment = false;  // a comment removed along with the section below it
+};
+
+// The entries iODBC keeps of Text, in the file's order.
+std::vector<TEntry> Parse(const QByteArray &Text);
+
+// The table's room after Count entries were read one by one.
+int TableRoom(int Count);
+
+// Whether inserting one key into a table of Count entries damages the heap.
+bool InsertionMeetsFault(int Count);
+
+// What writing Key = value into Section does to the table.
+enum class TKeyWrite : uint8_t {
+    NewSection,   // no such section: it is added at the end
+    Update,       // the key is there: its value is replaced
+    Append,       // the last section: the key goes at the end
+    Insert,       // the key goes before the next section's header
+};
+TKeyWrite KindOfKeyWrite(const std::vector<TEntry> &Entries, const QByteArray &Section, const QByteArray &Key);
+
+// One step of an installer call, in the order the call makes them.
+struct TStep
+{
+    enum class TKind : uint8_t { WriteKey, RemoveKey, RemoveSection } Kind;
+    QByteArray Section;
+    QByteArray Key;
+};
+
+// Whether Steps, made on a file holding Text, meet either fault.
+bool StepsMeetFault(const QByteArray &Text, const std::vector<TStep> &Steps);
+
+// The fewest padding lines that keep Steps off both faults, 0 when the file
+// needs none.
+int PaddingFor(const QByteArray &Text, const std::vector<TStep> &Steps);
+QByteArray PaddingLines(int Count);
+
+} // namespace IODBCIni
