@@ -151,11 +151,15 @@ function(quorin_install_linux_documents)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${QUORIN_PACKAGE_NAME})
 
-  # The manual page is generated from the program's own option table.
+  # The manual page is generated from the program's own option table. Its
+  # tests and scripts/package.sh read from the cache whether there is one.
   if(TARGET quorin_manpage)
     quorin_gzip(${CMAKE_BINARY_DIR}/man/quorin-odbc-admin.1 ${out}/man/quorin-odbc-admin.1.gz
                 DEPENDS quorin_manpage)
     install(FILES ${out}/man/quorin-odbc-admin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set(QUORIN_HAS_MANPAGE ON CACHE INTERNAL "The package holds a manual page")
+  else()
+    set(QUORIN_HAS_MANPAGE OFF CACHE INTERNAL "The package holds a manual page")
   endif()
 endfunction()
 
