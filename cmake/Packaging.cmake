@@ -1,6 +1,7 @@
-# Installation and packages of the desktop application: the executable, its
-# freedesktop menu entry and icon, a Debian package on Linux and an application
-# bundle on macOS. The access-layer-only build has no application to ship.
+# Installation and packages of the desktop application: the programs, the
+# freedesktop menu entry, AppStream file and icons, the documents Debian asks
+# for, a Debian package on Linux and an application bundle on macOS. The
+# access-layer-only build has no application to ship.
 if(QUORIN_ACCESS_LAYER_ONLY)
   return()
 endif()
