@@ -11,6 +11,7 @@ PACKAGES=(
   postgresql
   procps gawk util-linux
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
+  librsvg2-bin lintian desktop-file-utils appstream
 )
 
 missing=()

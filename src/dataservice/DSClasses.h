@@ -210,8 +210,13 @@ public:
     bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
     // "Connection successful" and what the driver told about itself.
     static QString ConnectionSuccessText(const TConnectionInfo &Info);
-    // The child program: beside the executable, unless a test names another.
+    // The child program, unless a test names another: where the install puts
+    // it (a folder of helper programs, relative to the executable's folder;
+    // the executable's own folder in a macOS bundle), else beside the
+    // executable, as in the build tree.
     static QString ConnectionTestProgram();
+    // The same for an executable in ProgramFolder.
+    static QString ConnectionTestProgramFor(const QString &ProgramFolder);
     static void SetConnectionTestProgramForTesting(const QString &Path);
     // The program every installer write runs in, so that a crash of the
     // installer library cannot take the program with it: beside the

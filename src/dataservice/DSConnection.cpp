@@ -7,10 +7,12 @@
 #include "connstr/ConnectionStringBuilder.h"
 #include "dataservice/MessageDialog.h"
 
+#include "InstallLayout.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 
 namespace {
 
@@ -118,9 +120,19 @@ QString TDataService::ConnectionTestProgram()
 {
     if (!ConnectionTestProgramOverride.isEmpty())
         return ConnectionTestProgramOverride;
-    // Installed beside the program, in the build tree as in the package, so
-    // that no search path decides which program receives a password.
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + ConnectionTestProgramName;
+    return ConnectionTestProgramFor(QCoreApplication::applicationDirPath());
+}
+
+QString TDataService::ConnectionTestProgramFor(const QString &ProgramFolder)
+{
+    // Fixed places relative to the program, so that no search path decides
+    // which program receives a password.
+    const QDir Folder(ProgramFolder);
+    const QString Installed = QDir::cleanPath(Folder.filePath(
+        QStringLiteral(QUORIN_HELPER_FOLDER_FROM_PROGRAM "/") + ConnectionTestProgramName));
+    const QString InBuildTree = Folder.filePath(ConnectionTestProgramName);
+    // Where neither is, the installed place is the one an error should name.
+    return QFileInfo::exists(InBuildTree) && !QFileInfo::exists(Installed) ? InBuildTree : Installed;
 }
 
 void TDataService::SetConnectionTestProgramForTesting(const QString &Path)

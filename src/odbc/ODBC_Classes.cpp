@@ -369,7 +369,7 @@ bool TODBCInst::ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &
     LibraryOrRaise();
     if (!FSQLInstallerError)
         return false;
-    QByteArray Buffer(InstallerMessageCapacity, '\0');
+    std::vector<char> Buffer(InstallerMessageCapacity, '\0');
     uint16_t Length = 0;
     const int16_t Result = FSQLInstallerError(iError,
                                               &ErrorCode,
@@ -380,8 +380,8 @@ bool TODBCInst::ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &
     // iODBC answers a message longer than the buffer with
     // SQL_SUCCESS_WITH_INFO and a length of 0, yet fills the buffer.
     if (MessageLength == 0 && Result == SQL_SUCCESS_WITH_INFO)
-        MessageLength = int(qstrnlen(Buffer.constData(), InstallerMessageCapacity - 1));
-    Msg = QString::fromUtf8(Buffer.constData(), MessageLength);
+        MessageLength = int(qstrnlen(Buffer.data(), InstallerMessageCapacity - 1));
+    Msg = QString::fromUtf8(Buffer.data(), MessageLength);
     return !IsODBCError(Result);
 }
 

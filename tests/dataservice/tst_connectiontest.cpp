@@ -1,6 +1,7 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionWire.h"
 #include "DSTestSupport.h"
+#include "InstallLayout.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
 
@@ -56,6 +57,11 @@ private slots:
     // Cancel ends a driver that never returns at once, child and all, and the
     // password was never where other users can read it (command line, environment).
     void cancelEndsAHangingDriverThatNeverSawThePasswordInPublic();
+    // The installed program starts the child from the install's helper folder,
+    // the program in the build tree the one beside it; with neither there, the
+    // error names the installed place.
+    void childProgramIsFoundInstalledOrBesideTheProgram_data();
+    void childProgramIsFoundInstalledOrBesideTheProgram();
     // Only a whole answer of this version counts; anything else is refused.
     void wireMessageIsTakenOnlyWhole_data();
     void wireMessageIsTakenOnlyWhole();
@@ -275,6 +281,40 @@ void TestConnectionTest::cancelEndsAHangingDriverThatNeverSawThePasswordInPublic
     QVERIFY2(Clock.elapsed() < 1000, qPrintable(QString::number(Clock.elapsed())));
     QCOMPARE(Test->Outcome(), TConnectionTestOutcome::Cancelled);
     QVERIFY(!QFile::exists(Proc));
+}
+
+void TestConnectionTest::childProgramIsFoundInstalledOrBesideTheProgram_data()
+{
+    QTest::addColumn<bool>("Installed");
+    QTest::addColumn<bool>("Beside");
+    QTest::addColumn<bool>("ExpectInstalled");
+    QTest::newRow("installed tree") << true << false << true;
+    QTest::newRow("build tree") << false << true << false;
+    QTest::newRow("both: the installed one") << true << true << true;
+    QTest::newRow("neither: the installed place") << false << false << true;
+}
+
+void TestConnectionTest::childProgramIsFoundInstalledOrBesideTheProgram()
+{
+    QFETCH(bool, Installed);
+    QFETCH(bool, Beside);
+    QFETCH(bool, ExpectInstalled);
+    QTemporaryDir Root;
+    QVERIFY(Root.isValid());
+    const QString ProgramFolder = Root.filePath("bin");
+    const QString HelperFolder =
+        QDir::cleanPath(ProgramFolder + "/" QUORIN_HELPER_FOLDER_FROM_PROGRAM);
+    const QString InstalledChild = HelperFolder + "/quorin-odbc-connection-test";
+    const QString BesideChild = ProgramFolder + "/quorin-odbc-connection-test";
+    QVERIFY(QDir().mkpath(ProgramFolder) && QDir().mkpath(HelperFolder));
+    const auto Place = [](const QString &Path) {
+        QFile File(Path);
+        return File.open(QIODevice::WriteOnly);
+    };
+    QVERIFY(!Installed || Place(InstalledChild));
+    QVERIFY(!Beside || Place(BesideChild));
+    QCOMPARE(TDataService::ConnectionTestProgramFor(ProgramFolder),
+             ExpectInstalled ? InstalledChild : BesideChild);
 }
 
 void TestConnectionTest::wireMessageIsTakenOnlyWhole_data()
