@@ -116,8 +116,10 @@ void CreateAsHomeOwner(const QString &Folder, const QString &FileName)
         return;
     const TFileDescriptor File(::openat(UserFolder.Get(), QFile::encodeName(FileName).constData(),
                                         NewFileFlags | O_NOFOLLOW, NewFileMode));
-    if (File.IsValid())
-        (void)::fchown(File.Get(), HomeInfo.st_uid, HomeInfo.st_gid);
+    // A file root made and could not hand over would lock the home's owner
+    // out of their own data sources: better none at all.
+    if (File.IsValid() && ::fchown(File.Get(), HomeInfo.st_uid, HomeInfo.st_gid) != 0)
+        ::unlinkat(UserFolder.Get(), QFile::encodeName(FileName).constData(), 0);
 }
 
 } // namespace

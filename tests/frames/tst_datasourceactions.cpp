@@ -115,6 +115,12 @@ private slots:
     void hiddenEntryWithControlCharacterIsRefusedBeforeWriting();
     void passwordIsSavedAsTyped_data();
     void passwordIsSavedAsTyped();
+    // A user file on which iODBC's own writer damages its heap: Add and
+    // Configure adding a key go through, the window stays, nothing is
+    // reported, and the file is what the same action writes on the same
+    // file off the fault (three comment lines more at its end, taken out).
+    void addAndConfigureOnAFileAtIODBCsWriterFault_data();
+    void addAndConfigureOnAFileAtIODBCsWriterFault();
 
 private:
     QString IniOf(TODBCConfigLocation Location) const;
@@ -838,3 +844,55 @@ void TestDataSourceActions::passwordIsSavedAsTyped()
 
 QTEST_MAIN(TestDataSourceActions)
 #include "tst_datasourceactions.moc"
+
+void TestDataSourceActions::addAndConfigureOnAFileAtIODBCsWriterFault_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::newRow("Add") << true;
+    QTest::newRow("Configure adding a key") << false;
+}
+
+void TestDataSourceActions::addAndConfigureOnAFileAtIODBCsWriterFault()
+{
+    QFETCH(bool, add);
+    QVERIFY(!TDataService::InstallerWriterProgram().isEmpty());
+    const QByteArray Fixture = TTempODBCEnv::readFile(QStringLiteral(QUORIN_CRASH_FIXTURE));
+    QVERIFY(!Fixture.isEmpty());
+    const auto Act = [&](const QByteArray &Content) {
+        TTempODBCEnv::writeFile(FEnv->userIni(), Content);
+        TestSupport::TMessageRecorder Messages;
+        MakeFrame(clUser);
+        OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
+            if (add) {
+                QTest::keyClicks(NameEdit(Editor), QStringLiteral("X"));
+                AddRow(Editor, QStringLiteral("Database"), FDatabase);
+            } else {
+                AddRow(Editor, QStringLiteral("NewKey"), QStringLiteral("added"));
+            }
+            TestSupport::waitForIdle();
+            QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
+        });
+        if (add) {
+            OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) { ChooseDriver(Chooser, SQLite); });
+            QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
+        } else {
+            Configure(QStringLiteral("abc"));
+        }
+        TestSupport::waitForIdle();
+        for (const TMessageRequest &Shown : Messages.Shown)
+            qWarning("shown: %s", qPrintable(Shown.Text));
+        return std::make_pair(TTempODBCEnv::readFile(FEnv->userIni()), Messages.Shown.size());
+    };
+    const QByteArray Pad = ";oracle-pad";
+    const auto [OffTheFault, OffTheFaultMessages] = Act(Fixture + QByteArray("\n" + Pad).repeated(3) + "\n");
+    QList<QByteArray> Lines = OffTheFault.split('\n');
+    Lines.removeAll(Pad);
+    const QByteArray Expected = Lines.join('\n');
+    QVERIFY(Expected.contains(add ? "\n[X]\n" : "NewKey"));
+
+    const auto [Written, Shown] = Act(Fixture);
+    QCOMPARE(Shown, 0);
+    QCOMPARE(Written, Expected);
+    QVERIFY(FWindow->isVisible());
+    QVERIFY(ListedNames().contains(add ? QStringLiteral("X") : QStringLiteral("abc")));
+}
