@@ -195,6 +195,13 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind()
     Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     QCOMPARE(Outcome(Service, Record("B", {"E=1", "Driver=/x.so", "DSN=old"})), outcome);
     QStringList Made = DSTest::ReadLines(RecordFile);
+    // Before the child starts, the program reads which library the driver
+    // names, to check it; the installer alone, no driver manager call.
+    const QStringList LibraryLookup{"SQLGetConfigMode", "SQLSetConfigMode 0",
+                                    "SQLGetPrivateProfileString B Driver odbcinst.ini mode 0", "SQLSetConfigMode 0",
+                                    "SQLGetPrivateProfileString B Driver_1# odbcinst.ini mode 0"};
+    QCOMPARE(Made.mid(0, LibraryLookup.size()), LibraryLookup);
+    Made = Made.mid(LibraryLookup.size());
     // The environment's own set-up and, since the test runs in a child that
     // ends with it, its release: every use of the client has both.
     QCOMPARE(Made.mid(0, 2), (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3"}));
