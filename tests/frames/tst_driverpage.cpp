@@ -4,6 +4,7 @@
 #include "dataservice/DSFiles.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileWatch.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
@@ -16,7 +17,9 @@
 #include <QComboBox>
 #include <QStyle>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
@@ -72,6 +75,13 @@ int RowOf(const TDriverListFrame &Frame, const QString &Name)
     return Column(Frame, 0).indexOf(Name);
 }
 
+// Debian's file with one more driver, registered, as another program adds it.
+QByteArray WithElsewhere()
+{
+    return DebianOdbcinst + "\n[ODBC Drivers]\nElsewhere = Installed\n\n[Elsewhere]\nDriver = "
+           + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n";
+}
+
 QImage IconImage(const QIcon &Icon)
 {
     return Icon.pixmap(16, 16).toImage();
@@ -115,6 +125,13 @@ private slots:
     // only a failure is an error.
     void commandLineRegistersTheDrivers_data();
     void commandLineRegistersTheDrivers();
+
+    // The page follows both odbcinst.ini files, and Refresh reads it again.
+    void pageFollowsChangesMadeElsewhere_data();
+    void pageFollowsChangesMadeElsewhere();
+    void changeDuringAnActionIsReadAfterIt();
+    void refreshReadsThePageAgain_data();
+    void refreshReadsThePageAgain();
 
     // Add writes the section and the [ODBC Drivers] line into the chosen
     // file; Configure writes only the changed key; Remove names the data
@@ -339,6 +356,144 @@ void TestDriverPage::commandLineRegistersTheDrivers()
     // The user file had nothing to register and was left as it was.
     QCOMPARE(QFile::exists(Env.userInstIni()), userFile);
     QCOMPARE(Value(Env.userInstIni(), "ODBC Drivers", "SQLite3"), QString());
+}
+
+// Another program changes an odbcinst.ini: the program's own command line,
+// a write through the installer, a new user file where there was none, a
+// new file renamed over the old one (after which the watch still holds). The
+// page reads the files again within a moment and keeps its selection.
+void TestDriverPage::pageFollowsChangesMadeElsewhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("write through the installer") << "installer";
+    QTest::newRow("user file created") << "user file";
+    QTest::newRow("replaced by rename, twice") << "rename";
+}
+
+void TestDriverPage::pageFollowsChangesMadeElsewhere()
+{
+    QFETCH(QString, change);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    QVERIFY(QFile::remove(Env.userInstIni()));
+    TestSupport::TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    QVERIFY(!Frame.SelectedIsRegistered());
+
+    QStringList Expected{"SQLite3", "PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite"};
+    if (change == "command line") {
+        QProcess Admin;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove("DISPLAY");
+        Environment.remove("QT_QPA_PLATFORM");
+        Admin.setProcessEnvironment(Environment);
+        Admin.start(QUORIN_ADMIN_PROGRAM, {"--register-drivers"});
+        QVERIFY(Admin.waitForFinished(30000));
+        QCOMPARE(Admin.exitCode(), 0);
+        Expected = QStringList{"PostgreSQL ANSI", "SQLite3", "PostgreSQL Unicode", "SQLite"};
+    } else if (change == "installer") {
+        TDataService Other;
+        QVERIFY(Other.RegisterDriver(Other.PlanRegistration("SQLite3", clSystem), false).Written);
+        Other.Release();
+    } else if (change == "user file") {
+        TTempODBCEnv::writeFile(Env.userInstIni(), "[ODBC Drivers]\nMine = Installed\n\n[Mine]\nDriver = "
+                                                       + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
+        Expected = QStringList{"Mine", "PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"};
+    } else {
+        QByteArray Renamed = DebianOdbcinst + "\n[ODBC Drivers]\nSQLite3 = Installed\n";
+        Renamed.replace("Driver=libsqlite3odbc.so", "Driver=" + TTempODBCEnv::sqliteDriverPath().toUtf8());
+        TTempODBCEnv::writeFile(Env.systemInstIni() + ".new", Renamed);
+        QVERIFY(QFile::remove(Env.systemInstIni()));
+        QVERIFY(QFile::rename(Env.systemInstIni() + ".new", Env.systemInstIni()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 1, 5000);
+    QCOMPARE(Column(Frame, 0), Expected);
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+    if (change == "user file")
+        return;
+    QVERIFY(Frame.SelectedIsRegistered());
+
+    // The watch holds after the change, the rename included.
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 2, 5000);
+    QCOMPARE(Column(Frame, 0), (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"}));
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+// While an action waits for the user, a change is read only after it: the
+// rows the open dialog was made for stay where they are.
+void TestDriverPage::changeDuringAnActionIsReadAfterIt()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    int RowsDuringQuestion = -1;
+    Messages.OnShown = [&](const TMessageRequest &) {
+        TTempODBCEnv::writeFile(Env.systemInstIni(), WithElsewhere());
+        QTest::qWait(3 * TFileWatch::SettleMilliseconds);
+        RowsDuringQuestion = Frame.GetCount();
+    };
+    Messages.Answers = {QMessageBox::No};
+    Frame.RegisterSelected();
+    QCOMPARE(RowsDuringQuestion, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 1, 5000);
+    QCOMPARE(Column(Frame, 0).first(), QString("Elsewhere"));
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+// Refresh, its button, its access key and F5 read the page again at once,
+// before the watch would; the selection stays, and the watch then finds
+// nothing new to read.
+void TestDriverPage::refreshReadsThePageAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F5") << "F5";
+    QTest::newRow("button") << "button";
+    QTest::newRow("access key") << "Alt+F";
+}
+
+void TestDriverPage::refreshReadsThePageAgain()
+{
+    QFETCH(QString, how);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(900, 300);
+    Frame.show();
+    Frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame));
+    Frame.Init();
+    Frame.SetItemIndex(RowOf(Frame, "SQLite"));
+    Frame.Grid()->setFocus();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    auto *Button = Frame.findChild<QPushButton *>("RefreshButton");
+    QVERIFY(Button);
+    QCOMPARE(Button->text(), QString("Re&fresh"));
+    QVERIFY(Frame.actRefresh()->shortcuts().contains(QKeySequence(Qt::Key_F5)));
+
+    TTempODBCEnv::writeFile(Env.systemInstIni(), WithElsewhere());
+    if (how == "F5")
+        QTest::keyClick(Frame.Grid(), Qt::Key_F5);
+    else if (how == "button")
+        QTest::mouseClick(Button, Qt::LeftButton);
+    else
+        QTest::keyClick(&Frame, Qt::Key_F, Qt::AltModifier);
+    // A mnemonic clicks a moment later, as a press would; still before the
+    // watch would read the change.
+    QTRY_COMPARE_WITH_TIMEOUT(Column(Frame, 0).first(), QString("Elsewhere"), 1000);
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite"));
+    QTest::qWait(4 * TFileWatch::SettleMilliseconds);
+    QCOMPARE(Reloaded.count(), 0);
 }
 
 void TestDriverPage::addConfigureRemoveThroughThePage()
