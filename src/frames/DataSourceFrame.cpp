@@ -70,7 +70,8 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     // 88 ms stall); one millisecond lets them in between.
     FFillTimer.setInterval(1);
     connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
-    FWatch = new TFileWatch(this);   // owned by the frame
+    FWatch = new TFileWatch([this] { return QStringList{DataSourceFilePath(ConfigLocation)}; },
+                            this);   // owned by the frame
     connect(FWatch, &TFileWatch::Changed, this, &TDataSourceFrame::FileChanged);
 }
 
@@ -135,7 +136,7 @@ void TDataSourceFrame::Init()
     FNextToFill = 0;
     FFillProgress->hide();
     SetLoading(false);
-    WatchFile();
+    FWatch->Rearm();
     if (BlockedByDamagedFiles())
         return;
     const TViewPlace Place{GetDSN(), Grid()->verticalScrollBar()->value()};
@@ -320,11 +321,6 @@ void TDataSourceFrame::FinishStep(const QString &Verb, const QString &Name, cons
 
 // --- the file, watched -----------------------------------------------------
 
-void TDataSourceFrame::WatchFile()
-{
-    FWatch->Watch({DataSourceFilePath(ConfigLocation)});
-}
-
 void TDataSourceFrame::FileChanged()
 {
     Init();
@@ -333,7 +329,6 @@ void TDataSourceFrame::FileChanged()
 
 void TDataSourceFrame::NoteFileAsSeen()
 {
-    WatchFile();
     FWatch->NoteAsSeen();
 }
 

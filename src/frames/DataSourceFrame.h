@@ -151,7 +151,6 @@ private:
     void FinishStep(const QString &Verb, const QString &Name, const QStringList &Names);
     void PushChange(const QString &Verb, const QString &Name);
 
-    void WatchFile();
     void FileChanged();
     void NoteFileAsSeen();
 

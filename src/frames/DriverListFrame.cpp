@@ -51,7 +51,8 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     SetListName(tr("Installed drivers"), tr("Name, ODBC version and library file of each driver"));
     AddPageActions();
-    FWatch = new TFileWatch(this);   // owned by the frame; armed by the page's first load
+    // Owned by the frame; armed by the page's first load, never in the chooser.
+    FWatch = new TFileWatch([] { return QStringList{DriverFilePath(clUser), DriverFilePath(clSystem)}; }, this);
     connect(FWatch, &TFileWatch::Changed, this, &TDriverListFrame::FilesChanged);
     SetGridDoubleClickHandler([this] {
         if (GetItemIndex() < 0)
@@ -104,7 +105,7 @@ void TDriverListFrame::Init()
 
 void TDriverListFrame::LoadPage()
 {
-    WatchFiles();
+    FWatch->Rearm();
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
     const QString Selected = GetDriverName();
@@ -200,11 +201,6 @@ void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
 }
 
 // --- the files, watched ------------------------------------------------------
-
-void TDriverListFrame::WatchFiles()
-{
-    FWatch->Watch({DriverFilePath(clUser), DriverFilePath(clSystem)});
-}
 
 void TDriverListFrame::FilesChanged()
 {

@@ -78,7 +78,6 @@ private:
     void LoadChoice();
     void MarkFaultyChoices();
     void ShowChoiceProblem();
-    void WatchFiles();
     void FilesChanged();
 
     bool FChooser = false;

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-TFileWatch::TFileWatch(QObject *Parent) : QObject(Parent)
+TFileWatch::TFileWatch(std::function<QStringList()> Paths, QObject *Parent)
+    : QObject(Parent), FPathsNow(std::move(Paths))
 {
     FWatcher = new QFileSystemWatcher(this);   // owned by the watch
     connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TFileWatch::Signalled);
@@ -15,9 +16,9 @@ TFileWatch::TFileWatch(QObject *Parent) : QObject(Parent)
     connect(&FSettleTimer, &QTimer::timeout, this, &TFileWatch::Settled);
 }
 
-void TFileWatch::Watch(const QStringList &Paths)
+void TFileWatch::Rearm()
 {
-    FPaths = Paths;
+    FPaths = FPathsNow();
     FPaths.removeAll(QString());
     // iODBC and most editors write a new file and rename it over the old
     // one, which ends the watch on the file; the folder's watch sees that,
@@ -51,6 +52,7 @@ void TFileWatch::Watch(const QStringList &Paths)
 
 void TFileWatch::NoteAsSeen()
 {
+    Rearm();
     FSeenFingerprint = Fingerprint();
 }
 
@@ -70,13 +72,13 @@ void TFileWatch::EndHold()
 
 void TFileWatch::Signalled()
 {
-    Watch(FPaths);
+    Rearm();
     FSettleTimer.start();
 }
 
 void TFileWatch::Settled()
 {
-    Watch(FPaths);
+    Rearm();
     if (Fingerprint() == FSeenFingerprint)
         return;
     if (FHoldDepth > 0) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 class QFileSystemWatcher;
 
@@ -16,14 +17,15 @@ class TFileWatch : public QObject
     Q_OBJECT
 
 public:
-    explicit TFileWatch(QObject *Parent);
+    // Paths tells which files to watch, asked again at every re-arming: the
+    // file that counts can change when one is created where none was.
+    TFileWatch(std::function<QStringList()> Paths, QObject *Parent);
 
-    // Watches Paths from now on, in place of what was watched before. Called
-    // again whenever the paths may have changed (a file created where none
-    // was), and by the watch itself after every signal.
-    void Watch(const QStringList &Paths);
+    // Watches the files Paths names now, in place of what was watched
+    // before. The watch does this itself after every signal.
+    void Rearm();
     QStringList WatchedPaths() const { return FPaths; }
-    // The files as they are now count as seen.
+    // The files as they are now count as seen (re-armed first).
     void NoteAsSeen();
 
     // While held (the holds nest), a change is kept back and reported when
@@ -42,6 +44,7 @@ private:
     void Settled();
     QByteArray Fingerprint() const;
 
+    std::function<QStringList()> FPathsNow;
     QFileSystemWatcher *FWatcher = nullptr;
     QStringList FPaths;
     QTimer FSettleTimer;
