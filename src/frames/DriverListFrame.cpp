@@ -371,7 +371,7 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
         const TDriverRegistration &Plan = Plans.front();
         const QString Question =
             tr("%1: %2.\n\nIt cannot work with iODBC as it stands. Register it anyway? This writes:\n\n%3 (%4)")
-                .arg(Plan.Name, Plan.Fault, Plan.Describe(true), DriverFilePath(Plan.Location));
+                .arg(Plan.Name, Plan.Fault, Plan.Describe(), DriverFilePath(Plan.Location));
         Force = ShowMessage({ActionCaption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
                 == QMessageBox::Yes;
         return Force;
