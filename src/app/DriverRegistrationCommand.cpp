@@ -1,16 +1,39 @@
 #include "app/DriverRegistrationCommand.h"
 
-#include "dataservice/DSClasses.h"
 #include "dataservice/DSDrivers.h"
-#include "dataservice/DataServiceRelease.h"
+#include "dataservice/DSRules.h"
 #include "odbc/Exception.h"
 
+#include <algorithm>
 
 namespace {
 
-void PrintLine(std::FILE *Out, const QString &Line)
+void PrintLine(std::FILE *Stream, const QString &Line)
 {
-    std::fputs((Line + QLatin1Char('\n')).toUtf8().constData(), Out);
+    std::fputs((Line + QLatin1Char('\n')).toUtf8().constData(), Stream);
+}
+
+bool IsForced(const QStringList &ForceNames, const QString &Name)
+{
+    return std::any_of(ForceNames.cbegin(), ForceNames.cend(),
+                       [&](const QString &Forced) { return SameDataSourceName(Forced, Name); });
+}
+
+// One driver: planned, decided and written by the data service; reported here.
+bool RegisterOne(TDataService &Service, const TODBCDriver &Driver, bool Force, std::FILE *Out, std::FILE *Err)
+{
+    const TDriverRegistration Plan = Service.PlanRegistration(Driver.Name, Driver.Location);
+    const TRegistrationResult Result = Service.RegisterDriver(Plan, Force);
+    if (Result.Written) {
+        PrintLine(Out, QStringLiteral("registered: ") + Plan.Describe(Force));
+        return true;
+    }
+    if (Result.Step == TRegistrationStep::Skip) {
+        PrintLine(Out, QStringLiteral("skipped: %1: %2").arg(Plan.Name, Result.Reason));
+        return true;
+    }
+    PrintLine(Err, QStringLiteral("error: %1: %2").arg(Plan.Name, Result.Reason));
+    return false;
 }
 
 } // namespace
@@ -18,34 +41,44 @@ void PrintLine(std::FILE *Out, const QString &Line)
 int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
                           std::FILE *Err)
 {
-    Q_UNUSED(ForceNames);
-    Q_UNUSED(Err);
     TDataService Service;
-    int ExitCode = 0;
+    bool Failed = false;
     try {
         TDriverList Unregistered;
         Service.LoadUnregisteredDrivers(Unregistered);
-        int Count = 0;
+        QStringList Seen;
         for (const auto &Driver : Unregistered) {
             if (Driver->Location != Location)
                 continue;
-            ++Count;
-            const TDriverRegistration Plan = Service.PlanRegistration(Driver->Name, Location);
-            if (Plan.CanRegister() && Service.RegisterDriver(Plan, true)) {
-                PrintLine(Out, QStringLiteral("registered: ") + Plan.Describe());
-            } else {
-                PrintLine(Out, Plan.CanRegister() ? QStringLiteral("not registered: ") + Plan.Describe()
-                                                  : Plan.Describe());
-                ExitCode = 1;
-            }
+            Seen << Driver->Name;
+            if (!RegisterOne(Service, *Driver, IsForced(ForceNames, Driver->Name), Out, Err))
+                Failed = true;
         }
-        if (Count == 0)
+        for (const QString &Forced : ForceNames) {
+            const auto Found = std::any_of(Seen.cbegin(), Seen.cend(),
+                                           [&](const QString &Name) { return SameDataSourceName(Name, Forced); });
+            if (Found)
+                continue;
+            // A name iODBC lists already has nothing left to force.
+            TDriverSection Section;
+            const bool Held = Service.LoadDriverSection(Forced, Location, Section);
+            if (Held && !Section.Value(QStringLiteral("Driver")).isEmpty()) {
+                PrintLine(Out, QStringLiteral("already registered: %1").arg(Forced));
+                continue;
+            }
+            PrintLine(Err, Held ? QStringLiteral("error: %1: the section names no Driver library").arg(Forced)
+                                : QStringLiteral("error: %1: the %2 has no driver section of that name")
+                                      .arg(Forced, DriverFileName(Location)));
+            Failed = true;
+        }
+        if (Seen.isEmpty() && ForceNames.isEmpty())
             PrintLine(Out, QStringLiteral("Every driver of the %1 is registered.").arg(DriverFileName(Location)));
     } catch (const Exception &E) {
-        PrintLine(Out, QStringLiteral("error: ") + E.Message());
-        ExitCode = 1;
+        PrintLine(Err, QStringLiteral("error: ") + E.Message());
+        Failed = true;
     }
     Service.Release();
     std::fflush(Out);
-    return ExitCode;
+    std::fflush(Err);
+    return Failed ? 1 : 0;
 }

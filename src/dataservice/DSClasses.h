@@ -30,6 +30,7 @@ struct TODBCDriver
 
 struct TDriverSection;
 struct TDriverRegistration;
+struct TRegistrationResult;
 
 // One data source. Params holds "key=value" entries in the order read or
 // added, values in their quoted connection-string form; the description is
@@ -149,12 +150,14 @@ public:
     // when there is no such section.
     bool LoadDriverSection(const QString &Name, TODBCConfigLocation Location, TDriverSection &Section);
     // What registering Name would write (full library paths found, or why
-    // it cannot be registered); reads only.
+    // it cannot be registered) and whether the library can work with iODBC
+    // (the driver check, run in the connection test's child); writes nothing.
     TDriverRegistration PlanRegistration(const QString &Name, TODBCConfigLocation Location);
-    // Writes Plan: "Name = Installed" in [ODBC Drivers] and the full paths
-    // it found; every other key and section stays as it is. Messages on
-    // failure unless Quiet (the command line prints them itself).
-    bool RegisterDriver(const TDriverRegistration &Plan, bool Quiet = false);
+    // Writes Plan as its Step(Force) says: "Name = Installed" in
+    // [ODBC Drivers] and the full paths it found, after a backup; every
+    // other key and section stays as it is. Shows nothing: the caller
+    // reports the result.
+    TRegistrationResult RegisterDriver(const TDriverRegistration &Plan, bool Force);
     // A new driver: its section and its line in [ODBC Drivers]. Refused
     // (with a message) when the name or a key cannot be written or a driver
     // of that name is in that file already.

@@ -1,5 +1,6 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
+#include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
@@ -114,6 +115,22 @@ const QString InstallerWriterProgramName = QStringLiteral("quorin-odbc-installer
 // Set: the writer a test chose (empty: writes in the test's own process).
 std::optional<QString> InstallerWriterProgramOverride;
 
+// The check of the library odbcinst.ini names for DriverName; not checked
+// when it names none (iODBC then says so itself) or cannot be read.
+TDriverCheck CheckLibraryOf(TODBCInst &Inst, const QString &DriverName)
+{
+    TODBCDriver Driver;
+    Driver.Name = DriverName;
+    try {
+        Driver.FileName = Inst.GetParamValue(DriverName, QStringLiteral("Driver"), DriverIniFile);
+    } catch (const Exception &) {
+        // The connection test reports what is wrong with the installer.
+    }
+    if (Driver.FileName.isEmpty())
+        return {};
+    return CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram());
+}
+
 } // namespace
 
 QString TDataService::ConnectionTestProgram()
@@ -163,6 +180,15 @@ std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSo
     // The child inherits this process's environment, damaged files masked;
     // the drivers' own file must be sound for a connection to mean anything.
     RequireSound(TCataloguePart::Drivers);
+    // A driver built for 2-byte wide characters reads the connection string
+    // as its first letter alone and would connect somewhere else or answer in
+    // text that cannot be read: it is not tried.
+    if (const TDriverCheck Check = CheckLibraryOf(ODBCInst(), DataSource.DriverName);
+        Check.State == TDriverState::TwoByteWide)
+        throw Exception(Check.Text + QStringLiteral("\n\n")
+                        + QCoreApplication::translate("DSConnection", "The driver \"%1\" cannot work with iODBC, so no "
+                                                                      "connection was tried.")
+                              .arg(DataSource.DriverName));
     auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(),
                                                   BuildConnectionString(DataSource),
                                                   FTestDriverManagerName,

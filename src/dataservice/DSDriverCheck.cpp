@@ -178,10 +178,19 @@ TDriverCheck Verdict(TDriverState State, const QString &Text, QStringList Detail
     return {State, Text, std::move(Details)};
 }
 
+QString NoSetupDialogText()
+{
+    return QCoreApplication::translate("DSDriverCheck", "OK (no setup dialog)");
+}
+
+// Most drivers on Linux ship no setup dialog: that is worth knowing, not a
+// warning, so the state stays one of a working driver.
 void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeconds, TDriverCheck &Check)
 {
     if (Driver.SetupFileName.isEmpty()) {
         Check.Details << QCoreApplication::translate("DSDriverCheck", "No setup library: data sources are configured in the generic editor.");
+        if (Check.State == TDriverState::OK)
+            Check.Text = NoSetupDialogText();
         return;
     }
     const QString Setup = FindDriverLibrary(Driver.SetupFileName);
@@ -202,7 +211,7 @@ void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeco
     Check.Details << Problem + QCoreApplication::translate("DSDriverCheck", ": data sources are configured in the generic editor.");
     if (Check.State == TDriverState::OK) {
         Check.State = TDriverState::SetupProblem;
-        Check.Text = Problem;
+        Check.Text = NoSetupDialogText();
     }
 }
 
@@ -240,7 +249,7 @@ bool NamesOtherDriverManager(const QStringList &Needed)
     });
 }
 
-TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
+TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
 {
     if (Driver.FileName.isEmpty())
         return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
@@ -249,6 +258,11 @@ TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int 
     if (Library.isEmpty())
         return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
                        {QCoreApplication::translate("DSDriverCheck", "%1 does not exist.").arg(Driver.FileName)});
+    // Without its child program the check cannot tell anything about the
+    // library; that must not read as a library that does not load.
+    if (!QFileInfo(Program).isExecutable())
+        return Verdict(TDriverState::NotChecked, QCoreApplication::translate("DSDriverCheck", "Not checked"),
+                       {QCoreApplication::translate("DSDriverCheck", "The check program %1 is missing.").arg(Program)});
     QStringList Details;
     if (Library != Driver.FileName)
         Details << QCoreApplication::translate("DSDriverCheck", "%1 is a bare file name, found as %2; iODBC needs the full path "
@@ -284,7 +298,14 @@ TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int 
         Details << QCoreApplication::translate("DSDriverCheck", "Wide entry points, not linked against another driver manager: "
                                   "taken to use 4-byte wide characters (a driver linked statically "
                                   "against one cannot be told apart).");
-    TDriverCheck Check = Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
+    return Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
+}
+
+TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
+{
+    TDriverCheck Check = CheckDriverLibrary(Driver, Program, LimitSeconds);
+    if (Check.State != TDriverState::OK)
+        return Check;
     CheckSetup(Driver, Program, LimitSeconds, Check);
     if (!Driver.Registered) {
         Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until [ODBC Drivers] names it."));

@@ -10,9 +10,9 @@
 // manager calls, suits iODBC's 4-byte wide characters, and its setup
 // library (if named) exports ConfigDSNW.
 enum class TDriverState : uint8_t {
-    NotChecked,
+    NotChecked,        // the check itself could not run (Text says why)
     OK,
-    SetupProblem,      // the driver works; its own setup dialog does not
+    SetupProblem,      // the driver works and has no setup dialog of its own
     NotRegistered,     // iODBC does not list it (not a fault of the library)
     LibraryNotFound,
     NotLoadable,       // the loader refused it, it crashed or hung while loading
@@ -49,3 +49,7 @@ bool NamesOtherDriverManager(const QStringList &Needed);
 // connection test's), within LimitSeconds, so a library that crashes or
 // hangs in its constructors cannot harm the caller.
 TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);
+// The driver library alone: whether it can work with iODBC, without its
+// setup library or its registration. What registering, the driver chooser
+// and Test Connection go by.
+TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);

@@ -1,6 +1,7 @@
 #include "dataservice/DSDrivers.h"
 
 #include "dataservice/ConfigFileCheck.h"
+#include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
@@ -53,15 +54,29 @@ void TDriverSection::SetValue(const QString &Key, const QString &Value)
     Params << Key + QLatin1Char('=') + Value;
 }
 
-QString TDriverRegistration::Describe() const
+TRegistrationStep TDriverRegistration::Step(bool Force) const
 {
-    if (!CanRegister())
-        return QCoreApplication::translate("DSDrivers", "%1: not registered: %2").arg(Name, Problem);
+    if (!Problem.isEmpty())
+        return Force ? TRegistrationStep::Refuse : TRegistrationStep::Skip;
+    if (!Fault.isEmpty() && !Force)
+        return TRegistrationStep::Skip;
+    return TRegistrationStep::Register;
+}
+
+QString TDriverRegistration::Describe(bool Force) const
+{
     QString Text = QCoreApplication::translate("DSDrivers", "%1: Driver = %2").arg(Name, DriverPath);
     if (!SetupPath.isEmpty())
         Text += QCoreApplication::translate("DSDrivers", ", Setup = %1").arg(SetupPath);
-    if (!SetupNote.isEmpty())
-        Text += QStringLiteral(" (%1)").arg(SetupNote);
+    const QString ForcedNote = Force && !Fault.isEmpty()
+                                   ? QCoreApplication::translate("DSDrivers", "forced although: %1").arg(Fault)
+                                   : QString();
+    QStringList Notes;
+    for (const QString &Note : {SetupNote, CheckNote, ForcedNote})
+        if (!Note.isEmpty())
+            Notes << Note;
+    if (!Notes.isEmpty())
+        Text += QStringLiteral(" (%1)").arg(Notes.join(QStringLiteral("; ")));
     return Text;
 }
 
@@ -217,6 +232,14 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
             Plan.SetupNote = QCoreApplication::translate("DSDrivers", "setup library %1 not found; Setup left as it is")
                                  .arg(Plan.SetupFileName);
     }
+    TODBCDriver Driver;
+    Driver.Name = Name;
+    Driver.FileName = Plan.DriverPath;
+    const TDriverCheck Check = CheckDriverLibrary(Driver, ConnectionTestProgram());
+    if (Check.IsFault())
+        Plan.Fault = Check.Text;
+    else if (Check.State == TDriverState::NotChecked)
+        Plan.CheckNote = QCoreApplication::translate("DSDrivers", "not checked: %1").arg(Check.Details.join(QLatin1Char(' ')));
     return Plan;
 }
 
@@ -240,20 +263,24 @@ bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &S
     return Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key);
 }
 
-bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
+TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Force)
 {
     RequireSound(TCataloguePart::Drivers);
-    if (!Plan.CanRegister()) {
-        if (!Quiet)
-            ShowErrorBox(QCoreApplication::translate("DSDrivers", "%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
-        return false;
+    TRegistrationResult Result;
+    Result.Step = Plan.Step(Force);
+    if (Result.Step == TRegistrationStep::Skip) {
+        Result.Reason = Plan.SkipReason();
+        return Result;
     }
-    if (Quiet) {
-        QString Error;
-        if (!DSBackup::BackUp(DriverFilePath(Plan.Location), Error))
-            return false;
-    } else if (!PrepareDriverWrite(Plan.Location)) {
-        return false;
+    if (Result.Step == TRegistrationStep::Refuse) {
+        Result.Reason = QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1, so there is no "
+                                                    "library path to write").arg(Plan.Problem);
+        return Result;
+    }
+    QString Error;
+    if (!DSBackup::BackUp(DriverFilePath(Plan.Location), Error)) {
+        Result.Reason = Error + QCoreApplication::translate("DSDrivers", " Nothing was changed.");
+        return Result;
     }
     bool Written = true;
     if (Plan.DriverPath != Plan.FileName)
@@ -262,9 +289,13 @@ bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
         Written = WriteDriverKey(Plan.Location, Plan.Name, SetupKey, &Plan.SetupPath);
     if (Written)
         Written = WriteDriverKey(Plan.Location, DriverListSection, Plan.Name, &InstalledValue);
-    if (!Written && !Quiet)
-        CheckLastError(false, DescribeDriverWriteProblem(Plan.Location));
-    return Written;
+    Result.Written = Written;
+    if (!Written)
+        Result.Reason = InstallerMessage(QCoreApplication::translate("DSDrivers", "The %1 could not be written.")
+                                             .arg(DriverFileName(Plan.Location)))
+                      + QLatin1Char(' ') + DescribeDriverWriteProblem(Plan.Location);
+    Result.Reason = Result.Reason.trimmed();
+    return Result;
 }
 
 // ---------------------------------------------------------------------------

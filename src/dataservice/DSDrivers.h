@@ -18,6 +18,13 @@ struct TDriverSection
     void SetValue(const QString &Key, const QString &Value);
 };
 
+// What becomes of a driver section asked to be registered.
+enum class TRegistrationStep : uint8_t {
+    Register,   // it can work with iODBC: written
+    Skip,       // it cannot (SkipReason): left alone unless forced
+    Refuse,     // forced, but there is no library to name: cannot be written
+};
+
 // What registering one driver section writes. Driver packages name their
 // libraries by bare file name, which iODBC hands to the system loader as it
 // stands; registering writes the full path found in the driver folders.
@@ -30,11 +37,26 @@ struct TDriverRegistration
     QString DriverPath;      // what Driver will hold
     QString SetupPath;       // what Setup will hold; empty: left as it is
     QString SetupNote;       // why Setup is left as it is
-    QString Problem;         // why it cannot be registered; empty: it can
+    QString Problem;         // why there is no library to register; empty: there is
+    QString Fault;           // why the library cannot work with iODBC (the check's words)
+    QString CheckNote;       // why the library could not be checked
 
-    bool CanRegister() const { return Problem.isEmpty(); }
-    // The lines the confirmation and the command line show.
-    QString Describe() const;
+    // The one decision the page and the command line go by: a missing
+    // library or a library the check finds faulty is skipped; forcing
+    // registers a faulty one, never one without a library.
+    TRegistrationStep Step(bool Force) const;
+    QString SkipReason() const { return Problem.isEmpty() ? Fault : Problem; }
+    // "Name: Driver = <path>, Setup = <path> (notes)": what is written,
+    // forced or not.
+    QString Describe(bool Force = false) const;
+};
+
+// What RegisterDriver did, with the reason when it wrote nothing.
+struct TRegistrationResult
+{
+    TRegistrationStep Step = TRegistrationStep::Register;
+    bool Written = false;
+    QString Reason;   // skip reason, refusal or failed write; empty when written
 };
 
 // The library FileName names: a name with a "/" as it stands when that file

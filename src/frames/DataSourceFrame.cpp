@@ -10,11 +10,9 @@
 #include "dialogs/ConnectionTestProgress.h"
 
 #include <QBoxLayout>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -72,28 +70,19 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     // 88 ms stall); one millisecond lets them in between.
     FFillTimer.setInterval(1);
     connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
-    FSettleTimer.setSingleShot(true);
-    FSettleTimer.setInterval(FileSettleMilliseconds);
-    connect(&FSettleTimer, &QTimer::timeout, this, &TDataSourceFrame::FileSettled);
+    FWatch = new TFileWatch([this] { return QStringList{DataSourceFilePath(ConfigLocation)}; },
+                            this);   // owned by the frame
+    connect(FWatch, &TFileWatch::Changed, this, &TDataSourceFrame::FileChanged);
 }
 
 TDataSourceFrame::~TDataSourceFrame() = default;
 
 void TDataSourceFrame::CreateRefreshAction()
 {
-    FActRefresh = new QAction(QStringLiteral("Refresh"), this);   // owned by the frame
-    FActRefresh->setObjectName(QStringLiteral("actRefresh"));
-    FActRefresh->setShortcut(QKeySequence::Refresh);
-    // Only the page on show answers F5: a hidden frame's shortcut is off.
-    FActRefresh->setShortcutContext(Qt::WindowShortcut);
-    addAction(FActRefresh);
-    connect(FActRefresh, &QAction::triggered, this, [this] { Refresh(); });
-
     auto *Layout = qobject_cast<QBoxLayout *>(ActionPanel()->layout());
-    auto *RefreshButton = new QPushButton(ActionPanel());   // owned by the panel
-    RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
-    RefreshButton->setFixedHeight(25);
-    BindButtonToAction(RefreshButton, FActRefresh);
+    const int AfterButtons = Layout->indexOf(ConfigureButton()) + 1;
+    FActRefresh = AddRefreshAction(AfterButtons);
+    findChild<QPushButton *>(QStringLiteral("RefreshButton"))->setFixedHeight(25);
     FFillProgress = new QProgressBar(ActionPanel());   // owned by the panel
     FFillProgress->setObjectName(QStringLiteral("FillProgress"));
     FFillProgress->setTextVisible(true);
@@ -101,8 +90,6 @@ void TDataSourceFrame::CreateRefreshAction()
     // the tool tip.
     FFillProgress->setFormat(QStringLiteral("%p%"));
     FFillProgress->hide();
-    const int AfterButtons = Layout->indexOf(ConfigureButton()) + 1;
-    Layout->insertWidget(AfterButtons, RefreshButton);
     Layout->insertWidget(AfterButtons + 1, FFillProgress);
 }
 
@@ -110,20 +97,11 @@ void TDataSourceFrame::CreateRefreshAction()
 // stays on the right as on the other pages.
 void TDataSourceFrame::CreateFileLine()
 {
-    auto *Column = new QWidget(this);
-    auto *ColumnLayout = new QVBoxLayout(Column);
-    ColumnLayout->setContentsMargins(0, 0, 0, 0);
-    ColumnLayout->setSpacing(4);
-    FlaFile = new QLabel(Column);
+    FlaFile = new QLabel(this);   // owned by the frame
     FlaFile->setObjectName(QStringLiteral("laFile"));
     FlaFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FlaFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *FrameLayout = static_cast<QBoxLayout *>(layout());
-    const int GridIndex = FrameLayout->indexOf(Grid());
-    FrameLayout->removeWidget(Grid());
-    ColumnLayout->addWidget(FlaFile);
-    ColumnLayout->addWidget(Grid(), 1);
-    FrameLayout->insertWidget(GridIndex, Column, 1);
+    GridColumnLayout()->insertWidget(0, FlaFile);
 }
 
 void TDataSourceFrame::ShowFile()
@@ -158,7 +136,7 @@ void TDataSourceFrame::Init()
     FNextToFill = 0;
     FFillProgress->hide();
     SetLoading(false);
-    WatchFile();
+    FWatch->Rearm();
     if (BlockedByDamagedFiles())
         return;
     const TViewPlace Place{GetDSN(), Grid()->verticalScrollBar()->value()};
@@ -343,81 +321,27 @@ void TDataSourceFrame::FinishStep(const QString &Verb, const QString &Name, cons
 
 // --- the file, watched -----------------------------------------------------
 
-void TDataSourceFrame::WatchFile()
+void TDataSourceFrame::FileChanged()
 {
-    const QString Path = DataSourceFilePath(ConfigLocation);
-    if (!FWatcher) {
-        FWatcher = new QFileSystemWatcher(this);   // owned by the frame
-        connect(FWatcher, &QFileSystemWatcher::fileChanged, this, &TDataSourceFrame::FileSignalled);
-        connect(FWatcher, &QFileSystemWatcher::directoryChanged, this,
-                &TDataSourceFrame::FileSignalled);
-    }
-    if (Path != FWatchedPath && !FWatchedPath.isEmpty()) {
-        FWatcher->removePaths(FWatcher->files() + FWatcher->directories());
-    }
-    FWatchedPath = Path;
-    if (Path.isEmpty())
-        return;
-    // iODBC and most editors write a new file and rename it over the old
-    // one, which ends the watch on the file; the folder's watch sees that,
-    // and the file is watched again.
-    const QString Folder = QFileInfo(Path).absolutePath();
-    if (!FWatcher->directories().contains(Folder) && QFileInfo(Folder).isDir())
-        FWatcher->addPath(Folder);
-    if (!FWatcher->files().contains(Path) && QFileInfo::exists(Path))
-        FWatcher->addPath(Path);
-}
-
-void TDataSourceFrame::FileSignalled()
-{
-    WatchFile();
-    FSettleTimer.start();
-}
-
-void TDataSourceFrame::FileSettled()
-{
-    WatchFile();
-    if (FileFingerprint() == FSeenFingerprint)
-        return;
-    if (FActionDepth > 0) {
-        // Not under an open editor or a running step: after it.
-        FReloadWhenIdle = true;
-        return;
-    }
     Init();
     emit ReloadedAfterExternalChange();
 }
 
-QByteArray TDataSourceFrame::FileFingerprint() const
-{
-    QFile File(FWatchedPath);
-    if (!File.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("missing");
-    QCryptographicHash Hash(QCryptographicHash::Sha1);
-    Hash.addData(&File);
-    return Hash.result();
-}
-
 void TDataSourceFrame::NoteFileAsSeen()
 {
-    if (FWatchedPath.isEmpty())
-        FWatchedPath = DataSourceFilePath(ConfigLocation);
-    FSeenFingerprint = FileFingerprint();
+    FWatch->NoteAsSeen();
 }
 
 TDataSourceFrame::TActionScope::TActionScope(TDataSourceFrame &Frame) : FFrame(Frame)
 {
-    ++FFrame.FActionDepth;
+    // Not under an open editor or a running step: after it.
+    FFrame.FWatch->Hold();
     FFrame.FChangeNoted = false;
 }
 
 TDataSourceFrame::TActionScope::~TActionScope()
 {
-    if (--FFrame.FActionDepth > 0 || !FFrame.FReloadWhenIdle)
-        return;
-    FFrame.FReloadWhenIdle = false;
-    // Posted: a reload can fail, and a destructor must not.
-    QTimer::singleShot(0, &FFrame, &TDataSourceFrame::FileSettled);
+    FFrame.FWatch->EndHold();
 }
 
 // --- columns and rows ------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "dataservice/DSClasses.h"
 #include "frames/DataSourceHistory.h"
+#include "frames/FileWatch.h"
 #include "frames/GridDataFrame.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QTimer>
 #include <map>
 
-class QFileSystemWatcher;
 class QLabel;
 class QProgressBar;
 class QUndoStack;
@@ -91,7 +91,7 @@ public:
     static constexpr int FillSliceMilliseconds = 25;
     // Changes of the file are read this long after the last one seen, so a
     // program that writes it in several steps causes one reload.
-    static constexpr int FileSettleMilliseconds = 150;
+    static constexpr int FileSettleMilliseconds = TFileWatch::SettleMilliseconds;
 
 signals:
     // Every row shows all it shows; the actions are offered again.
@@ -151,10 +151,7 @@ private:
     void FinishStep(const QString &Verb, const QString &Name, const QStringList &Names);
     void PushChange(const QString &Verb, const QString &Name);
 
-    void WatchFile();
-    void FileSignalled();
-    void FileSettled();
-    QByteArray FileFingerprint() const;
+    void FileChanged();
     void NoteFileAsSeen();
 
     TDataSourceList FRows;   // while filling: the records in row order
@@ -166,12 +163,7 @@ private:
     QAction *FActRefresh = nullptr;
     QPointer<QUndoStack> FUndoStack;
 
-    QFileSystemWatcher *FWatcher = nullptr;
-    QString FWatchedPath;
-    QTimer FSettleTimer;
-    QByteArray FSeenFingerprint;
-    int FActionDepth = 0;
-    bool FReloadWhenIdle = false;
+    TFileWatch *FWatch = nullptr;
 
     std::vector<TDataSourceState> FChangeBefore;
     std::vector<TDataSourceState> FChangeAfter;

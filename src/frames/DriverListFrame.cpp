@@ -6,11 +6,13 @@
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/DriverEditor.h"
+#include "frames/FileWatch.h"
 #include "widgets/ActionButton.h"
 #include "widgets/IdleActions.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -23,6 +25,8 @@ namespace {
 enum TDriverColumn { dcDriver, dcVersion, dcFile, dcStatus };
 constexpr int RegisteredRole = Qt::UserRole;
 constexpr int LocationRole = Qt::UserRole + 1;
+// The check's reason why a driver in the chooser cannot work; empty when it can.
+constexpr int ProblemRole = Qt::UserRole + 2;
 const QString ActionCaption = QStringLiteral("Drivers");
 
 const TODBCDriver &AsDriver(const void *Record) { return *static_cast<const TODBCDriver *>(Record); }
@@ -31,9 +35,10 @@ QIcon StateIcon(TDriverState State)
 {
     QStyle *Style = QApplication::style();
     switch (State) {
-    case TDriverState::OK: return Style->standardIcon(QStyle::SP_DialogApplyButton);
+    // No setup dialog is how most drivers on Linux come: no warning.
+    case TDriverState::OK:
+    case TDriverState::SetupProblem: return Style->standardIcon(QStyle::SP_DialogApplyButton);
     case TDriverState::NotChecked: return QIcon();
-    case TDriverState::SetupProblem:
     case TDriverState::NotRegistered: return Style->standardIcon(QStyle::SP_MessageBoxWarning);
     default: return Style->standardIcon(QStyle::SP_MessageBoxCritical);
     }
@@ -46,6 +51,9 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
     InitGrid();
     SetListName(tr("Installed drivers"), tr("Name, ODBC version and library file of each driver"));
     AddPageActions();
+    // Owned by the frame; armed by the page's first load, never in the chooser.
+    FWatch = new TFileWatch([] { return QStringList{DriverFilePath(clUser), DriverFilePath(clSystem)}; }, this);
+    connect(FWatch, &TFileWatch::Changed, this, &TDriverListFrame::FilesChanged);
     SetGridDoubleClickHandler([this] {
         if (GetItemIndex() < 0)
             return;
@@ -83,19 +91,29 @@ void TDriverListFrame::AddPageActions()
                                     [this] { RegisterAll(); }, [this] { return HasUnregistered(); });
     FactCheck = AddPageAction(QStringLiteral("actCheck"), QStringLiteral("Check"),
                               [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
+    auto *Layout = qobject_cast<QVBoxLayout *>(ActionPanel()->layout());
+    FactRefresh = AddRefreshAction(Layout->count() - 1);
 }
 
 void TDriverListFrame::Init()
 {
+    if (FChooser)
+        LoadChoice();
+    else
+        LoadPage();
+}
+
+void TDriverListFrame::LoadPage()
+{
+    FWatch->Rearm();
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
+    const QString Selected = GetDriverName();
+    const TODBCConfigLocation SelectedIn = SelectedLocation();
+    // Taken before reading: a change made while the page loads reloads it.
+    FWatch->NoteAsSeen();
     WithRelease([&] {
         DataService->LoadDrivers();
-        if (FChooser) {
-            // Sorts the service's own list in place: it stays in display order.
-            InternalLoad(DataService->Drivers);
-            return;
-        }
         Sort(DataService->Drivers);
         FRows.clear();
         for (const auto &Driver : DataService->Drivers)
@@ -106,6 +124,60 @@ void TDriverListFrame::Init()
             FRows.push_back(std::move(Driver));
         InternalLoad(FRows);
     });
+    int Found = -1;
+    for (int I = 0; I < GetCount() && !Selected.isEmpty(); ++I) {
+        const QTreeWidgetItem *Row = Grid()->topLevelItem(I);
+        if (Row->text(dcDriver) != Selected)
+            continue;
+        Found = I;
+        // A name in both files: the row of the file it was selected in.
+        if (Row->data(dcDriver, LocationRole).toInt() == int(SelectedIn))
+            break;
+    }
+    SetItemIndex(Found);
+}
+
+void TDriverListFrame::LoadChoice()
+{
+    WithRelease([&] {
+        DataService->LoadDrivers();
+        // Sorts the service's own list in place: it stays in display order.
+        InternalLoad(DataService->Drivers);
+    });
+    MarkFaultyChoices();
+}
+
+// Each library is loaded in the connection test's child, a few milliseconds
+// each; a driver that cannot work is marked where the user picks it.
+void TDriverListFrame::MarkFaultyChoices()
+{
+    const QString Program = TDataService::ConnectionTestProgram();
+    for (int I = 0; I < GetCount(); ++I) {
+        QTreeWidgetItem *Row = Grid()->topLevelItem(I);
+        TODBCDriver Driver;
+        Driver.Name = Row->text(dcDriver);
+        Driver.FileName = Row->text(dcFile);
+        const TDriverCheck Check = CheckDriverLibrary(Driver, Program);
+        if (!Check.IsFault())
+            continue;
+        const QString Problem = tr("\"%1\" cannot work with iODBC: %2").arg(Driver.Name, Check.Text);
+        Row->setData(dcDriver, ProblemRole, Problem);
+        Row->setIcon(dcDriver, StateIcon(Check.State));
+        Row->setText(dcStatus, Check.Text);
+        for (int Column = 0; Column < Grid()->columnCount(); ++Column)
+            Row->setToolTip(Column, Problem + QLatin1Char('\n') + Check.Details.join(QLatin1Char('\n')));
+    }
+    ShowChoiceProblem();
+}
+
+void TDriverListFrame::ShowChoiceProblem()
+{
+    if (!FlaProblem)
+        return;
+    const QTreeWidgetItem *Row = Grid()->currentItem();
+    const QString Problem = Row ? Row->data(dcDriver, ProblemRole).toString() : QString();
+    FlaProblem->setText(Problem);
+    FlaProblem->setVisible(!Problem.isEmpty());
 }
 
 void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
@@ -114,11 +186,26 @@ void TDriverListFrame::PrepareForChoice(std::function<void()> OnDoubleClick)
     SetReadOnly(true);
     // Choosing needs the name; the check's status belongs on the Drivers page.
     Grid()->setColumnHidden(dcStatus, true);
+    FlaProblem = new QLabel(this);   // owned by the frame
+    FlaProblem->setObjectName(QStringLiteral("laProblem"));
+    FlaProblem->setWordWrap(true);
+    FlaProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlaProblem->hide();
+    GridColumnLayout()->addWidget(FlaProblem);
+    connect(Grid(), &QTreeWidget::currentItemChanged, this, &TDriverListFrame::ShowChoiceProblem);
     SetGridDoubleClickHandler(std::move(OnDoubleClick));
     Init();
     // A keyboard user can accept at once with Return.
     if (GetCount() > 0)
         SetItemIndex(0);
+}
+
+// --- the files, watched ------------------------------------------------------
+
+void TDriverListFrame::FilesChanged()
+{
+    Init();
+    emit ReloadedAfterExternalChange();
 }
 
 QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }
@@ -235,34 +322,65 @@ void TDriverListFrame::Register(const std::vector<std::pair<QString, TODBCConfig
 {
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
+    const TFileWatchHold Hold(*FWatch);
     const bool Changed = WithRelease([&] {
         std::vector<TDriverRegistration> Plans;
-        QStringList Lines;
-        for (const auto &[Name, Location] : Drivers) {
+        for (const auto &[Name, Location] : Drivers)
             Plans.push_back(DataService->PlanRegistration(Name, Location));
-            Lines << QStringLiteral("%1 (%2)").arg(Plans.back().Describe(), DriverFilePath(Location));
-        }
-        const bool AnyPossible = std::any_of(Plans.cbegin(), Plans.cend(),
-                                             [](const TDriverRegistration &Plan) { return Plan.CanRegister(); });
-        if (!AnyPossible) {
-            ShowErrorBox(Lines.join(QLatin1Char('\n')));
+        bool Force = false;
+        if (!ConfirmRegistration(Plans, Force))
             return false;
-        }
-        // The paths are shown before anything is written.
-        const TMessageRequest Question{
-            ActionCaption,
-            QStringLiteral("Register these drivers? This writes:\n\n%1").arg(Lines.join(QLatin1Char('\n'))),
-            QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
-        if (ShowMessage(Question) != QMessageBox::Yes)
-            return false;
+        QStringList Failures;
         bool Any = false;
-        for (const TDriverRegistration &Plan : Plans)
-            if (Plan.CanRegister())
-                Any = DataService->RegisterDriver(Plan) || Any;
+        for (const TDriverRegistration &Plan : Plans) {
+            if (Plan.Step(Force) != TRegistrationStep::Register)
+                continue;
+            const TRegistrationResult Result = DataService->RegisterDriver(Plan, Force);
+            Any = Any || Result.Written;
+            if (!Result.Written)
+                Failures << QStringLiteral("%1: %2").arg(Plan.Name, Result.Reason);
+        }
+        if (!Failures.isEmpty())
+            ShowErrorBox(tr("Not registered:\n\n%1").arg(Failures.join(QLatin1Char('\n'))));
         return Any;
     });
     if (Changed)
         Refresh();
+}
+
+// The paths are shown before anything is written, and what is skipped with
+// its reason. A single driver that the check finds unable to work can still
+// be registered on purpose (Force), after a question that says why not.
+bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration> &Plans, bool &Force)
+{
+    QStringList Writes;
+    QStringList Skips;
+    for (const TDriverRegistration &Plan : Plans) {
+        if (Plan.Step(false) == TRegistrationStep::Register)
+            Writes << QStringLiteral("%1 (%2)").arg(Plan.Describe(), DriverFilePath(Plan.Location));
+        else
+            Skips << QStringLiteral("%1: %2").arg(Plan.Name, Plan.SkipReason());
+    }
+    Force = false;
+    if (Writes.isEmpty()) {
+        const bool Forcible = Plans.size() == 1 && Plans.front().Step(true) == TRegistrationStep::Register;
+        if (!Forcible) {
+            ShowErrorBox(tr("Nothing can be registered:\n\n%1").arg(Skips.join(QLatin1Char('\n'))));
+            return false;
+        }
+        const TDriverRegistration &Plan = Plans.front();
+        const QString Question =
+            tr("%1: %2.\n\nIt cannot work with iODBC as it stands. Register it anyway? This writes:\n\n%3 (%4)")
+                .arg(Plan.Name, Plan.Fault, Plan.Describe(), DriverFilePath(Plan.Location));
+        Force = ShowMessage({ActionCaption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+                == QMessageBox::Yes;
+        return Force;
+    }
+    QString Question = tr("Register these drivers? This writes:\n\n%1").arg(Writes.join(QLatin1Char('\n')));
+    if (!Skips.isEmpty())
+        Question += tr("\n\nSkipped, as they cannot work with iODBC:\n%1").arg(Skips.join(QLatin1Char('\n')));
+    return ShowMessage({ActionCaption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+           == QMessageBox::Yes;
 }
 
 // ---------------------------------------------------------------------------
@@ -272,6 +390,7 @@ void TDriverListFrame::AddRecord()
 {
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
+    const TFileWatchHold Hold(*FWatch);
     TDriverSection Section;
     Section.Location = ::geteuid() == 0 ? clSystem : clUser;
     TDriverEditor Editor(this, Section, true);
@@ -286,6 +405,7 @@ void TDriverListFrame::EditRecord()
 {
     if (GetItemIndex() < 0 || ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
+    const TFileWatchHold Hold(*FWatch);
     const QString Name = GetDriverName();
     TDriverSection Original;
     const bool Found = WithRelease([&] {
@@ -308,6 +428,7 @@ void TDriverListFrame::RemoveRecord()
 {
     if (GetItemIndex() < 0 || ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
         return;
+    const TFileWatchHold Hold(*FWatch);
     const QString Name = GetDriverName();
     std::optional<TODBCConfigLocation> Location;
     QStringList Users;
@@ -341,6 +462,8 @@ void TDriverListFrame::CheckSelected()
     const int Index = GetItemIndex();
     if (Index < 0)
         return;
+    // Loading runs an event loop; the row must not be read away meanwhile.
+    const TFileWatchHold Hold(*FWatch);
     QTreeWidgetItem *Row = Grid()->currentItem();
     TODBCDriver Driver;
     Driver.Name = GetDriverName();
@@ -358,6 +481,7 @@ void TDriverListFrame::CheckSelected()
 
 void TDriverListFrame::ShowCheckDetails()
 {
+    const TFileWatchHold Hold(*FWatch);
     const auto Found = FChecks.find(GetDriverName());
     if (Found == FChecks.end()) {
         CheckSelected();

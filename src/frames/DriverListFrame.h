@@ -1,14 +1,20 @@
 #pragma once
 
 #include "dataservice/DSDriverCheck.h"
+#include "dataservice/DSDrivers.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/GridDataFrame.h"
 
 #include <map>
 
+class QLabel;
+class TFileWatch;
+
 // The drivers: on the "Drivers" page the registered ones and, greyed, the
-// driver sections iODBC does not list, with Register, Add, Configure, Remove
-// and Check; inside the driver chooser the registered ones only, read-only.
+// driver sections iODBC does not list, with Register, Add, Configure, Remove,
+// Check and Refresh, read again whenever an odbcinst.ini changes; inside the
+// driver chooser the registered ones only, read-only, those that cannot work
+// with iODBC marked with the check's reason.
 class TDriverListFrame final : public TGridDataFrame, public TDriverChoiceList
 {
     Q_OBJECT
@@ -34,6 +40,10 @@ public:
     QAction *actRegister() const { return FactRegister; }
     QAction *actRegisterAll() const { return FactRegisterAll; }
     QAction *actCheck() const { return FactCheck; }
+    QAction *actRefresh() const { return FactRefresh; }
+    // In the chooser: the line under the list that says why the selected
+    // driver cannot work.
+    QLabel *laProblem() const { return FlaProblem; }
 
     // The actions' work, callable from tests as from the buttons.
     void RegisterSelected();
@@ -41,6 +51,10 @@ public:
     void CheckSelected();
     // The check's findings for the selected row, in a message box.
     void ShowCheckDetails();
+
+signals:
+    // The page was read again because an odbcinst.ini changed elsewhere.
+    void ReloadedAfterExternalChange();
 
 protected:
     void ConfigureColumn(int Index) override;
@@ -56,9 +70,15 @@ private:
     QAction *AddPageAction(const QString &Name, const QString &Text, std::function<void()> Execute,
                            std::function<bool()> Update);
     void Register(const std::vector<std::pair<QString, TODBCConfigLocation>> &Drivers);
+    bool ConfirmRegistration(const std::vector<TDriverRegistration> &Plans, bool &Force);
     TODBCConfigLocation SelectedLocation() const;
     bool HasUnregistered() const;
     void ShowStatus(QTreeWidgetItem *Row, const TDriverCheck &Check);
+    void LoadPage();
+    void LoadChoice();
+    void MarkFaultyChoices();
+    void ShowChoiceProblem();
+    void FilesChanged();
 
     bool FChooser = false;
     TDriverList FRows;
@@ -67,4 +87,7 @@ private:
     QAction *FactRegister = nullptr;
     QAction *FactRegisterAll = nullptr;
     QAction *FactCheck = nullptr;
+    QAction *FactRefresh = nullptr;
+    QLabel *FlaProblem = nullptr;
+    TFileWatch *FWatch = nullptr;
 };

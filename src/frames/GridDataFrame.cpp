@@ -9,6 +9,7 @@
 #include "widgets/IdleActions.h"
 
 #include <QActionGroup>
+#include <QBoxLayout>
 #include <algorithm>
 #include <QClipboard>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 TGridDataFrame::TGridDataFrame(QWidget *Owner)
     : QWidget(Owner), ui(std::make_unique<Ui::TGridDataFrame>())
@@ -213,6 +215,39 @@ bool TGridDataFrame::GetReadOnly() const { return ui->ActionPanel->isHidden(); }
 void TGridDataFrame::SetReadOnly(bool Value) { ui->ActionPanel->setHidden(Value); }
 
 void TGridDataFrame::Refresh() { Init(); }
+
+QBoxLayout *TGridDataFrame::GridColumnLayout()
+{
+    if (FGridColumnLayout)
+        return FGridColumnLayout;
+    auto *Column = new QWidget(this);   // owned by the frame
+    Column->setObjectName(QStringLiteral("GridColumn"));
+    FGridColumnLayout = new QVBoxLayout(Column);
+    FGridColumnLayout->setContentsMargins(0, 0, 0, 0);
+    FGridColumnLayout->setSpacing(4);
+    const int GridIndex = ui->FrameLayout->indexOf(ui->Grid);
+    ui->FrameLayout->removeWidget(ui->Grid);
+    FGridColumnLayout->addWidget(ui->Grid, 1);
+    ui->FrameLayout->insertWidget(GridIndex, Column, 1);
+    return FGridColumnLayout;
+}
+
+QAction *TGridDataFrame::AddRefreshAction(int Index)
+{
+    auto *Action = new QAction(tr("Re&fresh"), this);   // owned by the frame
+    Action->setObjectName(QStringLiteral("actRefresh"));
+    Action->setShortcut(QKeySequence::Refresh);
+    // Only the page on show answers F5: a hidden frame's shortcut is off.
+    Action->setShortcutContext(Qt::WindowShortcut);
+    addAction(Action);
+    connect(Action, &QAction::triggered, this, [this] { Refresh(); });
+    auto *Button = new QPushButton(ui->ActionPanel);   // owned by the panel
+    Button->setObjectName(QStringLiteral("RefreshButton"));
+    Button->setAccessibleDescription(tr("Reads the list again from its file"));
+    BindButtonToAction(Button, Action);
+    qobject_cast<QBoxLayout *>(ui->ActionPanel->layout())->insertWidget(Index, Button);
+    return Action;
+}
 
 QTreeWidget *TGridDataFrame::Grid() const { return ui->Grid; }
 QWidget *TGridDataFrame::ActionPanel() const { return ui->ActionPanel; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QActionGroup;
+class QBoxLayout;
 class QMenu;
 class QPushButton;
 class QSettings;
@@ -116,6 +117,14 @@ protected:
     virtual void RemoveRecord() = 0;
     virtual int CompareItems(const void *Record1, const void *Record2) const = 0;
 
+    // The column the list stands in, for lines above or below it; made on
+    // first use.
+    QBoxLayout *GridColumnLayout();
+
+    // "Refresh" (F5 while the frame is on show) and its button, placed at
+    // Index of the action panel's layout; it runs Refresh().
+    QAction *AddRefreshAction(int Index);
+
     // Actions of the concrete frame for the row menu, after "Remove".
     virtual QList<QAction *> RowMenuActions() const { return {}; }
     // Names the list for screen readers ("User data sources").
@@ -159,6 +168,7 @@ private:
     bool FLoading = false;
     TColumnShares *FColumnShares = nullptr;
     QAction *FacCopyName = nullptr;
+    QBoxLayout *FGridColumnLayout = nullptr;
 };
 
 // Names compared byte by byte over their UTF-8 form, only "a" to "z" folded to

@@ -161,7 +161,7 @@ SQLRETURN TODBCClient::GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QSt
                                              DiagMessageCapacity,
                                              &TextLength);
     if (!IsODBCError(Result))
-        Msg = UBufToString(Message.data(), std::min<int32_t>(TextLength, DiagMessageCapacity - 1));
+        Msg = ReadableDiagnostic(Message.data(), std::min<int32_t>(TextLength, DiagMessageCapacity - 1));
     return Result;
 }
 

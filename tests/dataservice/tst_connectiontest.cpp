@@ -50,6 +50,12 @@ private slots:
     void testConnectionLeavesNoHandleBehind();
     // A driver manager that cannot be loaded is reported by its own text.
     void testConnectionPassesOnAMissingDriverManager();
+    // The real psqlodbcw.so, built for 2-byte wide characters: Test
+    // Connection says so and tries nothing; connected anyway, its answer
+    // (UTF-16 read as 4-byte characters) is shown as far as it can be read,
+    // never as empty boxes.
+    void twoByteWideDriverIsRefusedWithTheReason();
+    void unreadableDiagnosticIsShownAsFarAsItCanBeRead();
     // A driver that crashes, hangs or prints takes only the child with it; the
     // program answers with what happened and the driver's library.
     void testConnectionSurvivesABrokenDriver_data();
@@ -201,10 +207,82 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind()
     Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     QCOMPARE(Outcome(Service, Record("B", {"E=1", "Driver=/x.so", "DSN=old"})), outcome);
     QStringList Made = DSTest::ReadLines(RecordFile);
+    // Before the child starts, the program reads which library the driver
+    // names, to check it; the installer alone, no driver manager call.
+    const QStringList LibraryLookup{"SQLGetConfigMode", "SQLSetConfigMode 0",
+                                    "SQLGetPrivateProfileString B Driver odbcinst.ini mode 0", "SQLSetConfigMode 0",
+                                    "SQLGetPrivateProfileString B Driver_1# odbcinst.ini mode 0"};
+    QCOMPARE(Made.mid(0, LibraryLookup.size()), LibraryLookup);
+    Made = Made.mid(LibraryLookup.size());
     // The environment's own set-up and, since the test runs in a child that
     // ends with it, its release: every use of the client has both.
     QCOMPARE(Made.mid(0, 2), (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3"}));
     QCOMPARE(Made.mid(2), calls + QStringList{"SQLFreeHandle 1 env#1"});
+}
+
+namespace {
+
+// Every character a message box can draw: no surrogate halves, no
+// unassigned code points, no control characters besides line breaks.
+bool AllReadable(const QString &Text)
+{
+    for (const uint CodePoint : Text.toUcs4()) {
+        if (CodePoint == '\n' || CodePoint == '\t')
+            continue;
+        const QChar::Category Category = QChar::category(char32_t(CodePoint));
+        if (CodePoint > 0x10FFFF || QChar::isSurrogate(CodePoint) || Category == QChar::Other_NotAssigned
+            || Category == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestConnectionTest::twoByteWideDriverIsRefusedWithTheReason()
+{
+    TTempODBCEnv Env;
+    const QString Unicode = QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath("psqlodbcw.so");
+    Env.registerDriver("PostgreSQL Unicode", Unicode);
+    // Were it tried, it would reach for the server of PGHOST.
+    const QString Socket = Env.path() + "/socket";
+    QVERIFY(QDir().mkpath(Socket));
+    DSTest::TScopedEnv Host("PGHOST", Socket.toUtf8());
+    TDataService Service;
+    const QString Message = Outcome(Service, Record("PostgreSQL Unicode", {"Servername=127.0.0.1", "Port=1"}));
+    Service.Release();
+    QVERIFY2(Message.startsWith("Built for 2-byte wide characters: use psqlodbca.so\n\n"
+                                "The driver \"PostgreSQL Unicode\" cannot work with iODBC, so no connection was tried."),
+             qPrintable(Message));
+    // The ANSI build of the same driver is not refused.
+    Env.registerDriver("PostgreSQL ANSI", TTempODBCEnv::postgresDriverPath());
+    const QString Ansi = Outcome(Service, Record("PostgreSQL ANSI", {"Servername=127.0.0.1", "Port=1"}));
+    Service.Release();
+    QVERIFY2(Ansi.contains("connection to server at \"127.0.0.1\", port 1 failed"), qPrintable(Ansi));
+}
+
+void TestConnectionTest::unreadableDiagnosticIsShownAsFarAsItCanBeRead()
+{
+    TTempODBCEnv Env;
+    const QString Unicode = QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath("psqlodbcw.so");
+    Env.registerDriver("PostgreSQL Unicode", Unicode);
+    // It reads the connection string as "D" and falls back on libpq's
+    // defaults: a socket folder where no server listens.
+    const QString Socket = Env.path() + "/socket";
+    QVERIFY(QDir().mkpath(Socket));
+    DSTest::TScopedEnv Host("PGHOST", Socket.toUtf8());
+    TDataService Service;
+    QString Message;
+    try {
+        TConnectionInfo Info;
+        Service.TestConnectionInProcess(TDataService::BuildConnectionString(Record("PostgreSQL Unicode", {})), Info);
+    } catch (const Exception &Error) {
+        Message = Error.Message();
+    }
+    Service.Release();
+    QVERIFY2(Message.startsWith("The message could not be read: none of its "), qPrintable(Message));
+    QVERIFY2(Message.endsWith(" character(s) is valid text."), qPrintable(Message));
+    QVERIFY(AllReadable(Message));
 }
 
 void TestConnectionTest::testConnectionPassesOnAMissingDriverManager()

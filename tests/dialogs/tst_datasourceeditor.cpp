@@ -14,6 +14,8 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -128,6 +130,9 @@ void TestDataSourceEditor::init()
     FEnv = std::make_unique<TTempODBCEnv>();
     FEnv->registerSQLiteDriver(QStringLiteral("SQLite3"));
     FEnv->registerDriver(QStringLiteral("PostgreSQL ANSI"), TTempODBCEnv::postgresDriverPath());
+    // The machine's Unicode build, made for unixODBC's 2-byte wide characters.
+    FEnv->registerDriver(QStringLiteral("PostgreSQL Unicode"),
+                         QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath(QStringLiteral("psqlodbcw.so")));
     TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
     FService = std::make_unique<TDataService>();
     DataService = FService.get();
@@ -294,6 +299,13 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome_data()
         << "PostgreSQL ANSI"
         << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
         << QString() << int(QMessageBox::Critical) << "connection to server";
+    // Not tried: it would read the connection string as its first letter.
+    QTest::newRow("driver built for 2-byte wide characters")
+        << "PostgreSQL Unicode"
+        << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
+        << QString() << int(QMessageBox::Critical)
+        << "Built for 2-byte wide characters: use psqlodbca.so\n\nThe driver \"PostgreSQL Unicode\" cannot work "
+           "with iODBC, so no connection was tried.";
     QTest::newRow("driver manager missing")
         << "SQLite3" << QStringList{"Database=@db@"} << "/nonexistent/libiodbc.so.2"
         << int(QMessageBox::Critical) << "/nonexistent/libiodbc.so.2 can't be loaded";

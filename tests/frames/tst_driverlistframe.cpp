@@ -1,13 +1,19 @@
 #include "frames/DriverListFrame.h"
 #include "dialogs/DriverEditor.h"
 #include "DialogFixture.h"
+#include "DriverChooser.h"
 #include "odbc/Exception.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -61,6 +67,13 @@ private slots:
 
     // The libraries are closed after the load, also when it fails.
     void loadReleasesTheServiceEvenWhenItFails();
+
+    // In the chooser a driver the check finds unable to work (the machine's
+    // psqlodbcw.so, built for 2-byte wide characters; a library that is
+    // gone) carries the check's mark and reason, shown under the list while
+    // it is selected; a working driver carries none.
+    void chooserMarksDriversThatCannotWork_data();
+    void chooserMarksDriversThatCannotWork();
 };
 
 void TestDriverListFrame::listsDriversInFoldedNameOrder()
@@ -172,6 +185,54 @@ void TestDriverListFrame::loadReleasesTheServiceEvenWhenItFails()
     QVERIFY(!Service.Service().HasODBCClient());
     QVERIFY(!Service.Service().HasODBCInst());
     QVERIFY(Frame.Grid()->updatesEnabled());
+}
+
+void TestDriverListFrame::chooserMarksDriversThatCannotWork_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("2-byte wide characters")
+        << "PostgreSQL Unicode"
+        << QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath("psqlodbcw.so")
+        << "\"PostgreSQL Unicode\" cannot work with iODBC: Built for 2-byte wide characters: use psqlodbca.so";
+    QTest::newRow("library gone") << "Gone" << "/nonexistent/libgone.so"
+                                  << "\"Gone\" cannot work with iODBC: Library not found";
+}
+
+void TestDriverListFrame::chooserMarksDriversThatCannotWork()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, library);
+    QFETCH(QString, reason);
+    TTempODBCEnv Env;
+    Env.registerDriver(name, library);
+    Env.registerSQLiteDriver("ZZ SQLite3");
+    TestSupport::TScopedDataService Service;
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
+    TSelectDriverForm Chooser(nullptr, &TDriverListFrame::MakeChoiceList);
+    TDriverListFrame *Frame = TestSupport::ChooserFrame(Chooser);
+    QVERIFY(Frame);
+    QCOMPARE(ColumnTexts(*Frame, 0), (QStringList{name, "ZZ SQLite3"}));
+
+    const QTreeWidgetItem *Faulty = Frame->Grid()->topLevelItem(0);
+    const QTreeWidgetItem *Working = Frame->Grid()->topLevelItem(1);
+    QCOMPARE(Faulty->icon(0).pixmap(16, 16).toImage(),
+             QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16).toImage());
+    QVERIFY2(Faulty->toolTip(0).startsWith(reason), qPrintable(Faulty->toolTip(0)));
+    QVERIFY(Working->icon(0).isNull());
+    QVERIFY(Working->toolTip(0).isEmpty());
+
+    // The chooser opens on the first driver: the faulty one, and says why.
+    QCOMPARE(Chooser.GetDriverName(), name);
+    QVERIFY(!Frame->laProblem()->isHidden());
+    QCOMPARE(Frame->laProblem()->text(), reason);
+    // Still a choice the user may make on purpose.
+    QVERIFY(Chooser.IsOKEnable());
+    Frame->SetItemIndex(1);
+    QVERIFY(Frame->laProblem()->isHidden());
+    Frame->SetItemIndex(0);
+    QCOMPARE(Frame->laProblem()->text(), reason);
 }
 
 QTEST_MAIN(TestDriverListFrame)

@@ -4,6 +4,7 @@
 #include "dataservice/DSFiles.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileWatch.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
@@ -12,9 +13,13 @@
 #include "TestSupport.h"
 #include "dataservice/DataServiceRelease.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QStyle>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
@@ -70,6 +75,23 @@ int RowOf(const TDriverListFrame &Frame, const QString &Name)
     return Column(Frame, 0).indexOf(Name);
 }
 
+// Debian's file with one more driver, registered, as another program adds it.
+QByteArray WithElsewhere()
+{
+    return DebianOdbcinst + "\n[ODBC Drivers]\nElsewhere = Installed\n\n[Elsewhere]\nDriver = "
+           + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n";
+}
+
+QImage IconImage(const QIcon &Icon)
+{
+    return Icon.pixmap(16, 16).toImage();
+}
+
+QImage StandardIconImage(QStyle::StandardPixmap Which)
+{
+    return IconImage(QApplication::style()->standardIcon(Which));
+}
+
 QString Value(const QString &File, const QString &Section, const QString &Key)
 {
     return TestSupport::ValueOf(TestSupport::ReadSection(File, Section), Key);
@@ -93,13 +115,23 @@ private slots:
     // is written.
     void registerWritesFullPathsAfterConfirmation();
 
-    // Register All registers what can be registered and names what cannot
-    // (SQLite's library is not installed); a backup of the file comes first.
-    void registerAllSkipsMissingLibraries();
+    // Register All registers what can work and names what it skips with the
+    // reason: SQLite's library is not installed, PostgreSQL Unicode is built
+    // for unixODBC's 2-byte wide characters.
+    void registerAllSkipsWhatCannotWork();
+    void registerOnASkippedRowAsksWithTheReason();
 
-    // The command line registers the same way, one line per driver.
+    // The command line registers the same way, one line per driver, and
+    // only a failure is an error.
     void commandLineRegistersTheDrivers_data();
     void commandLineRegistersTheDrivers();
+
+    // The page follows both odbcinst.ini files, and Refresh reads it again.
+    void pageFollowsChangesMadeElsewhere_data();
+    void pageFollowsChangesMadeElsewhere();
+    void changeDuringAnActionIsReadAfterIt();
+    void refreshReadsThePageAgain_data();
+    void refreshReadsThePageAgain();
 
     // Add writes the section and the [ODBC Drivers] line into the chosen
     // file; Configure writes only the changed key; Remove names the data
@@ -177,7 +209,7 @@ void TestDriverPage::registerWritesFullPathsAfterConfirmation()
     QVERIFY(Frame.SelectedIsRegistered());
 }
 
-void TestDriverPage::registerAllSkipsMissingLibraries()
+void TestDriverPage::registerAllSkipsWhatCannotWork()
 {
     TTempODBCEnv Env;
     TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
@@ -187,49 +219,281 @@ void TestDriverPage::registerAllSkipsMissingLibraries()
     TDriverListFrame Frame(nullptr);
     Frame.Init();
     Frame.RegisterAll();
-    QVERIFY(Messages.Shown[0].Text.contains("libsqliteodbc.so not found"));
-    QVERIFY(Messages.Shown[0].Text.contains("setup library libodbcpsqlS.so not found"));
+    QCOMPARE(Messages.Shown.size(), 1);
+    const QString Question = Messages.Shown[0].Text;
+    QVERIFY2(Question.contains("SQLite: library libsqliteodbc.so not found"), qPrintable(Question));
+    QVERIFY(Question.contains("PostgreSQL Unicode: Built for 2-byte wide characters: use psqlodbca.so"));
+    QVERIFY(Question.contains("setup library libodbcpsqlS.so not found"));
+    // What is skipped is named after what is written, never among it.
+    QVERIFY(Question.indexOf("Skipped") > Question.indexOf(OdbcFolder + "libsqlite3odbc.so"));
+    QVERIFY(!Question.contains(OdbcFolder + "psqlodbcw.so"));
     const QString File = Env.systemInstIni();
     QCOMPARE(Value(File, "PostgreSQL ANSI", "Driver"), OdbcFolder + "psqlodbca.so");
     // A setup library that is not there is left as the package wrote it.
     QCOMPARE(Value(File, "PostgreSQL ANSI", "Setup"), QString("libodbcpsqlS.so"));
     QCOMPARE(Value(File, "ODBC Drivers", "SQLite"), QString());
+    QCOMPARE(Value(File, "ODBC Drivers", "PostgreSQL Unicode"), QString());
+    QCOMPARE(Value(File, "PostgreSQL Unicode", "Driver"), QString("psqlodbcw.so"));
     QCOMPARE(Column(Frame, 0),
-             (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite3", "SQLite"}));
-    QCOMPARE(Column(Frame, 3).last(), QString("Not registered"));
+             (QStringList{"PostgreSQL ANSI", "SQLite3", "PostgreSQL Unicode", "SQLite"}));
+    QCOMPARE(Column(Frame, 3).mid(2), QStringList(2, "Not registered"));
 }
 
-// With or without a per-user odbcinst.ini: without one iODBC answers the user
-// mode from the system file, and its sections are still the system's.
+// Register on a skipped row asks with the reason: No writes nothing, Yes
+// registers it on purpose. A row without a library cannot be registered at
+// all and says why.
+void TestDriverPage::registerOnASkippedRowAsksWithTheReason()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+
+    Frame.SetItemIndex(RowOf(Frame, "PostgreSQL Unicode"));
+    Messages.Answers = {QMessageBox::No};
+    Frame.RegisterSelected();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Question);
+    QVERIFY2(Messages.Shown[0].Text.startsWith("PostgreSQL Unicode: Built for 2-byte wide characters: use "
+                                               "psqlodbca.so.\n\nIt cannot work with iODBC"),
+             qPrintable(Messages.Shown[0].Text));
+    QVERIFY(Messages.Shown[0].Text.contains(OdbcFolder + "psqlodbcw.so"));
+    QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), DebianOdbcinst);
+
+    Messages.Answers = {QMessageBox::Yes};
+    Frame.SetItemIndex(RowOf(Frame, "PostgreSQL Unicode"));
+    Frame.RegisterSelected();
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "PostgreSQL Unicode"), QString("Installed"));
+    QCOMPARE(Value(Env.systemInstIni(), "PostgreSQL Unicode", "Driver"), OdbcFolder + "psqlodbcw.so");
+    QCOMPARE(Column(Frame, 0).first(), QString("PostgreSQL Unicode"));
+    // The selection follows the driver to its new place.
+    QCOMPARE(Frame.GetDriverName(), QString("PostgreSQL Unicode"));
+    QVERIFY(Frame.SelectedIsRegistered());
+
+    const QByteArray Before = TTempODBCEnv::readFile(Env.systemInstIni());
+    Frame.SetItemIndex(RowOf(Frame, "SQLite"));
+    Messages.Shown.clear();
+    Frame.RegisterSelected();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Critical);
+    QVERIFY2(Messages.Shown[0].Text.contains("SQLite: library libsqliteodbc.so not found"),
+             qPrintable(Messages.Shown[0].Text));
+    QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), Before);
+}
+
+// With or without a per-user odbcinst.ini (without one iODBC answers the
+// user mode from the system file, and its sections are still the system's),
+// and with names forced: a faulty driver forced is registered, a missing
+// library or an unknown name is an error.
 void TestDriverPage::commandLineRegistersTheDrivers_data()
 {
     QTest::addColumn<bool>("userFile");
-    QTest::newRow("empty user file") << true;
-    QTest::newRow("no user file") << false;
+    QTest::addColumn<QStringList>("force");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("err");
+    const QString PgAnsi = "registered: PostgreSQL ANSI: Driver = " + OdbcFolder
+                         + "psqlodbca.so (setup library libodbcpsqlS.so not found; Setup left as it is)";
+    const QString PgUnicodeSkipped = "skipped: PostgreSQL Unicode: Built for 2-byte wide characters: use psqlodbca.so";
+    const QString SQLiteSkipped = "skipped: SQLite: library libsqliteodbc.so not found in " + OdbcFolder.chopped(1);
+    const QString SQLite3 = "registered: SQLite3: Driver = " + OdbcFolder + "libsqlite3odbc.so, Setup = "
+                          + OdbcFolder + "libsqlite3odbc.so";
+    const QStringList Usual{PgAnsi, PgUnicodeSkipped, SQLiteSkipped, SQLite3};
+    QTest::newRow("empty user file") << true << QStringList() << 0 << Usual << QStringList();
+    QTest::newRow("no user file") << false << QStringList() << 0 << Usual << QStringList();
+    QTest::newRow("PostgreSQL Unicode forced")
+        << true << QStringList{"postgresql unicode"} << 0
+        << QStringList{PgAnsi,
+                       "registered: PostgreSQL Unicode: Driver = " + OdbcFolder
+                           + "psqlodbcw.so (setup library libodbcpsqlS.so not found; Setup left as it is; forced "
+                             "although: Built for 2-byte wide characters: use psqlodbca.so)",
+                       SQLiteSkipped, SQLite3}
+        << QStringList();
+    QTest::newRow("missing library forced")
+        << true << QStringList{"SQLite"} << 1 << QStringList{PgAnsi, PgUnicodeSkipped, SQLite3}
+        << QStringList{"error: SQLite: cannot be registered even when forced: library libsqliteodbc.so not found in "
+                       + OdbcFolder.chopped(1)};
+    QTest::newRow("unknown name forced")
+        << true << QStringList{"Nothing"} << 1 << Usual
+        << QStringList{"error: Nothing: the system odbcinst.ini has no driver section of that name"};
 }
 
 void TestDriverPage::commandLineRegistersTheDrivers()
 {
     QFETCH(bool, userFile);
+    QFETCH(QStringList, force);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, err);
     TTempODBCEnv Env;
     TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
     if (!userFile)
         QVERIFY(QFile::remove(Env.userInstIni()));
-    QTemporaryFile Out;
-    QVERIFY(Out.open());
-    std::FILE *Stream = std::fopen(Out.fileName().toUtf8().constData(), "w");
-    QCOMPARE(RunDriverRegistration(clSystem, {}, Stream, stderr), 1);   // SQLite's library is missing
-    std::fclose(Stream);
-    const QStringList Lines = QString::fromUtf8(Out.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(Lines.size(), 4);
-    QCOMPARE(Lines[3], "registered: SQLite3: Driver = " + OdbcFolder + "libsqlite3odbc.so, Setup = "
-                           + OdbcFolder + "libsqlite3odbc.so");
-    QVERIFY(Lines[2].startsWith("SQLite: not registered: library libsqliteodbc.so not found"));
+    QTemporaryFile OutFile;
+    QTemporaryFile ErrFile;
+    QVERIFY(OutFile.open() && ErrFile.open());
+    std::FILE *OutStream = std::fopen(OutFile.fileName().toUtf8().constData(), "w");
+    std::FILE *ErrStream = std::fopen(ErrFile.fileName().toUtf8().constData(), "w");
+    const int ExitCode = RunDriverRegistration(clSystem, force, OutStream, ErrStream);
+    std::fclose(OutStream);
+    std::fclose(ErrStream);
+    const QStringList OutLines = QString::fromUtf8(OutFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList ErrLines = QString::fromUtf8(ErrFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(ExitCode, exitCode);
+    QCOMPARE(OutLines.size(), out.size());
+    for (int I = 0; I < out.size(); ++I)
+        QVERIFY2(OutLines[I].startsWith(out[I]), qPrintable(OutLines[I] + "\n" + out[I]));
+    QCOMPARE(ErrLines.size(), err.size());
+    for (int I = 0; I < err.size(); ++I)
+        QVERIFY2(ErrLines[I].startsWith(err[I]), qPrintable(ErrLines[I]));
     QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "SQLite3"), QString("Installed"));
     QCOMPARE(Value(Env.systemInstIni(), "SQLite3", "Driver"), OdbcFolder + "libsqlite3odbc.so");
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "SQLite"), QString());
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "PostgreSQL Unicode"),
+             force.contains("postgresql unicode") ? QString("Installed") : QString());
     // The user file had nothing to register and was left as it was.
     QCOMPARE(QFile::exists(Env.userInstIni()), userFile);
     QCOMPARE(Value(Env.userInstIni(), "ODBC Drivers", "SQLite3"), QString());
+}
+
+// Another program changes an odbcinst.ini: the program's own command line,
+// a write through the installer, a new user file where there was none, a
+// new file renamed over the old one (after which the watch still holds). The
+// page reads the files again within a moment and keeps its selection.
+void TestDriverPage::pageFollowsChangesMadeElsewhere_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("command line") << "command line";
+    QTest::newRow("write through the installer") << "installer";
+    QTest::newRow("user file created") << "user file";
+    QTest::newRow("replaced by rename, twice") << "rename";
+}
+
+void TestDriverPage::pageFollowsChangesMadeElsewhere()
+{
+    QFETCH(QString, change);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    QVERIFY(QFile::remove(Env.userInstIni()));
+    TestSupport::TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    QVERIFY(!Frame.SelectedIsRegistered());
+
+    QStringList Expected{"SQLite3", "PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite"};
+    if (change == "command line") {
+        QProcess Admin;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.remove("DISPLAY");
+        Environment.remove("QT_QPA_PLATFORM");
+        Admin.setProcessEnvironment(Environment);
+        Admin.start(QUORIN_ADMIN_PROGRAM, {"--register-drivers"});
+        QVERIFY(Admin.waitForFinished(30000));
+        QCOMPARE(Admin.exitCode(), 0);
+        Expected = QStringList{"PostgreSQL ANSI", "SQLite3", "PostgreSQL Unicode", "SQLite"};
+    } else if (change == "installer") {
+        TDataService Other;
+        QVERIFY(Other.RegisterDriver(Other.PlanRegistration("SQLite3", clSystem), false).Written);
+        Other.Release();
+    } else if (change == "user file") {
+        TTempODBCEnv::writeFile(Env.userInstIni(), "[ODBC Drivers]\nMine = Installed\n\n[Mine]\nDriver = "
+                                                       + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
+        Expected = QStringList{"Mine", "PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"};
+    } else {
+        QByteArray Renamed = DebianOdbcinst + "\n[ODBC Drivers]\nSQLite3 = Installed\n";
+        Renamed.replace("Driver=libsqlite3odbc.so", "Driver=" + TTempODBCEnv::sqliteDriverPath().toUtf8());
+        TTempODBCEnv::writeFile(Env.systemInstIni() + ".new", Renamed);
+        QVERIFY(QFile::remove(Env.systemInstIni()));
+        QVERIFY(QFile::rename(Env.systemInstIni() + ".new", Env.systemInstIni()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 1, 5000);
+    QCOMPARE(Column(Frame, 0), Expected);
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+    if (change == "user file")
+        return;
+    QVERIFY(Frame.SelectedIsRegistered());
+
+    // The watch holds after the change, the rename included.
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 2, 5000);
+    QCOMPARE(Column(Frame, 0), (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"}));
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+// While an action waits for the user, a change is read only after it: the
+// rows the open dialog was made for stay where they are.
+void TestDriverPage::changeDuringAnActionIsReadAfterIt()
+{
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    Frame.SetItemIndex(RowOf(Frame, "SQLite3"));
+    int RowsDuringQuestion = -1;
+    Messages.OnShown = [&](const TMessageRequest &) {
+        TTempODBCEnv::writeFile(Env.systemInstIni(), WithElsewhere());
+        QTest::qWait(3 * TFileWatch::SettleMilliseconds);
+        RowsDuringQuestion = Frame.GetCount();
+    };
+    Messages.Answers = {QMessageBox::No};
+    Frame.RegisterSelected();
+    QCOMPARE(RowsDuringQuestion, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(Reloaded.count(), 1, 5000);
+    QCOMPARE(Column(Frame, 0).first(), QString("Elsewhere"));
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite3"));
+}
+
+// Refresh, its button, its access key and F5 read the page again at once,
+// before the watch would; the selection stays, and the watch then finds
+// nothing new to read.
+void TestDriverPage::refreshReadsThePageAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F5") << "F5";
+    QTest::newRow("button") << "button";
+    QTest::newRow("access key") << "Alt+F";
+}
+
+void TestDriverPage::refreshReadsThePageAgain()
+{
+    QFETCH(QString, how);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.systemInstIni(), DebianOdbcinst);
+    TestSupport::TScopedDataService Service;
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(900, 300);
+    Frame.show();
+    Frame.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Frame));
+    Frame.Init();
+    Frame.SetItemIndex(RowOf(Frame, "SQLite"));
+    Frame.Grid()->setFocus();
+    QSignalSpy Reloaded(&Frame, &TDriverListFrame::ReloadedAfterExternalChange);
+    auto *Button = Frame.findChild<QPushButton *>("RefreshButton");
+    QVERIFY(Button);
+    QCOMPARE(Button->text(), QString("Re&fresh"));
+    QVERIFY(Frame.actRefresh()->shortcuts().contains(QKeySequence(Qt::Key_F5)));
+
+    TTempODBCEnv::writeFile(Env.systemInstIni(), WithElsewhere());
+    if (how == "F5")
+        QTest::keyClick(Frame.Grid(), Qt::Key_F5);
+    else if (how == "button")
+        QTest::mouseClick(Button, Qt::LeftButton);
+    else
+        QTest::keyClick(&Frame, Qt::Key_F, Qt::AltModifier);
+    // A mnemonic clicks a moment later, as a press would; still before the
+    // watch would read the change.
+    QTRY_COMPARE_WITH_TIMEOUT(Column(Frame, 0).first(), QString("Elsewhere"), 1000);
+    QCOMPARE(Frame.GetDriverName(), QString("SQLite"));
+    QTest::qWait(4 * TFileWatch::SettleMilliseconds);
+    QCOMPARE(Reloaded.count(), 0);
 }
 
 void TestDriverPage::addConfigureRemoveThroughThePage()
@@ -361,29 +625,48 @@ void TestDriverPage::checkTellsHowADriverFares_data()
     QTest::addColumn<QString>("Setup");
     QTest::addColumn<int>("State");
     QTest::addColumn<QString>("Text");
-    QTest::newRow("SQLite3") << OdbcFolder + "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK";
-    QTest::newRow("PostgreSQL ANSI") << OdbcFolder + "psqlodbca.so" << QString() << int(TDriverState::OK) << "OK";
+    QTest::addColumn<QString>("Detail");
+    QTest::newRow("SQLite3") << OdbcFolder + "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK"
+                             << "Loads; exports SQLDriverConnect";
+    QTest::newRow("PostgreSQL ANSI") << OdbcFolder + "psqlodbca.so" << QString() << int(TDriverState::OK) << "OK"
+                                     << QString();
     QTest::newRow("PostgreSQL Unicode") << OdbcFolder + "psqlodbcw.so" << QString()
                                         << int(TDriverState::TwoByteWide)
-                                        << "Built for 2-byte wide characters: use psqlodbca.so";
-    QTest::newRow("bare name found") << "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK";
+                                        << "Built for 2-byte wide characters: use psqlodbca.so"
+                                        << "linked against unixODBC";
+    QTest::newRow("bare name found") << "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK"
+                                     << "libsqlite3odbc.so is a bare file name, found as " + OdbcFolder;
     QTest::newRow("missing file") << "/nonexistent/libnothing.so" << QString()
-                                  << int(TDriverState::LibraryNotFound) << "Library not found";
+                                  << int(TDriverState::LibraryNotFound) << "Library not found"
+                                  << "/nonexistent/libnothing.so does not exist.";
     QTest::newRow("not a library") << FIXTURE_NOT_A_LIBRARY << QString() << int(TDriverState::NotLoadable)
-                                   << "Cannot be loaded: ";
+                                   << "Cannot be loaded: " << QString();
     QTest::newRow("no entry points") << FIXTURE_NO_CONFIGDSN_LIB << QString() << int(TDriverState::NotADriver)
-                                     << "Not an ODBC driver: no connect entry points";
+                                     << "Not an ODBC driver: no connect entry points" << QString();
     QTest::newRow("crashes in its constructor") << FIXTURE_CRASHING_CONSTRUCTOR_LIB << QString()
                                                 << int(TDriverState::NotLoadable)
-                                                << "Cannot be loaded: it crashed while loading (signal 11, SIGSEGV)";
+                                                << "Cannot be loaded: it crashed while loading (signal 11, SIGSEGV)"
+                                                << QString();
+    // No setup dialog is how most Linux drivers come: the driver is OK and
+    // the details say why there is no dialog.
     QTest::newRow("setup library missing") << OdbcFolder + "libsqlite3odbc.so" << "libodbcpsqlS.so"
-                                           << int(TDriverState::SetupProblem)
-                                           << "Setup library libodbcpsqlS.so not found";
+                                           << int(TDriverState::SetupProblem) << "OK (no setup dialog)"
+                                           << "Setup library libodbcpsqlS.so not found: data sources are "
+                                              "configured in the generic editor.";
     QTest::newRow("setup without ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << OdbcFolder + "libsqlite3odbc.so"
-                                              << int(TDriverState::SetupProblem)
-                                              << "Setup library " + OdbcFolder + "libsqlite3odbc.so exports no ConfigDSNW";
+                                              << int(TDriverState::SetupProblem) << "OK (no setup dialog)"
+                                              << "Setup library " + OdbcFolder + "libsqlite3odbc.so exports no "
+                                                 "ConfigDSNW: data sources are configured in the generic editor.";
+    QTest::newRow("no setup library") << OdbcFolder + "libsqlite3odbc.so" << QString()
+                                      << int(TDriverState::OK) << "OK (no setup dialog)"
+                                      << "No setup library: data sources are configured in the generic editor.";
     QTest::newRow("setup with ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << FIXTURE_SETUP_LIB
-                                           << int(TDriverState::OK) << "OK";
+                                           << int(TDriverState::OK) << "OK"
+                                           << QString("Setup library %1 exports ConfigDSNW").arg(FIXTURE_SETUP_LIB);
+    // Without its child program nothing can be told: not a fault.
+    QTest::newRow("check program missing") << OdbcFolder + "libsqlite3odbc.so" << QString()
+                                           << int(TDriverState::NotChecked) << "Not checked"
+                                           << "The check program /nonexistent/checker is missing.";
 }
 
 void TestDriverPage::checkTellsHowADriverFares()
@@ -392,14 +675,29 @@ void TestDriverPage::checkTellsHowADriverFares()
     QFETCH(QString, Setup);
     QFETCH(int, State);
     QFETCH(QString, Text);
+    QFETCH(QString, Detail);
     TODBCDriver Driver;
     Driver.Name = "D";
     Driver.FileName = Library;
     Driver.SetupFileName = Setup;
-    const TDriverCheck Check = CheckDriver(Driver, QStringLiteral(CONNECTION_TEST_PROGRAM));
+    const QString Program = QString(QTest::currentDataTag()) == "check program missing"
+                                ? QStringLiteral("/nonexistent/checker")
+                                : QStringLiteral(CONNECTION_TEST_PROGRAM);
+    const TDriverCheck Check = CheckDriver(Driver, Program);
     QVERIFY2(Check.Text.startsWith(Text), qPrintable(Check.Text + "\n" + Check.Details.join('\n')));
     QCOMPARE(int(Check.State), State);
     QVERIFY(!Check.Details.isEmpty());
+    if (!Detail.isEmpty())
+        QVERIFY2(Check.Details.join('\n').contains(Detail), qPrintable(Check.Details.join('\n')));
+    // A fault is what stops the driver; a missing setup dialog does not.
+    const QList<int> Faults{int(TDriverState::LibraryNotFound), int(TDriverState::NotLoadable),
+                            int(TDriverState::NotADriver), int(TDriverState::TwoByteWide)};
+    QCOMPARE(Check.IsFault(), Faults.contains(State));
+    // The library alone is judged the same, whatever its setup library.
+    const TDriverCheck LibraryOnly = CheckDriverLibrary(Driver, Program);
+    QCOMPARE(LibraryOnly.IsFault(), Check.IsFault());
+    if (Check.IsFault())
+        QCOMPARE(LibraryOnly.Text, Check.Text);
 }
 
 void TestDriverPage::fromEmptyPageToAWorkingDataSource()
@@ -425,8 +723,19 @@ void TestDriverPage::fromEmptyPageToAWorkingDataSource()
     QVERIFY(Frame.SelectedIsRegistered());
     Frame.actCheck()->trigger();
     // The page's own check: the setup library is the driver itself, which
-    // has no ConfigDSNW; the driver works.
-    QVERIFY2(Frame.GetStatus().startsWith("Setup library"), qPrintable(Frame.GetStatus()));
+    // has no ConfigDSNW; the driver works, so it carries the mark of a
+    // working driver, and the details say there is no setup dialog.
+    QCOMPARE(Frame.GetStatus(), QString("OK (no setup dialog)"));
+    const QTreeWidgetItem *Row = Frame.Grid()->currentItem();
+    QCOMPARE(IconImage(Row->icon(3)), StandardIconImage(QStyle::SP_DialogApplyButton));
+    QVERIFY(IconImage(Row->icon(3)) != StandardIconImage(QStyle::SP_MessageBoxWarning));
+    QVERIFY2(Row->toolTip(3).contains("Setup library " + OdbcFolder + "libsqlite3odbc.so exports no ConfigDSNW"),
+             qPrintable(Row->toolTip(3)));
+    Messages.Shown.clear();
+    Frame.ShowCheckDetails();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Information);
+    QVERIFY(Messages.Shown[0].Text.contains("exports no ConfigDSNW"));
 
     // A data source on the registered driver connects.
     TDataSourceName DataSource;

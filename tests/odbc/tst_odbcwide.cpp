@@ -37,6 +37,8 @@ private slots:
     void ubufToStringConvertsExactlyTheReportedCount();
     void ubufToStringDoesNotReadTheBufferForCountsBelowOne_data();
     void ubufToStringDoesNotReadTheBufferForCountsBelowOne();
+    void diagnosticKeepsWhatCanBeReadAndSaysWhatCannot_data();
+    void diagnosticKeepsWhatCanBeReadAndSaysWhatCannot();
 };
 
 // The wide entry points count characters, and an attribute list keeps its
@@ -140,6 +142,53 @@ void TestODBCWide::ubufToStringDoesNotReadTheBufferForCountsBelowOne()
     QFETCH(int, count);
 
     QVERIFY(TODBCSetup().UBufToString(nullptr, count).isEmpty());
+}
+
+// A diagnostic is shown to the user: elements that are no character would
+// be empty boxes. What can be read is kept, the rest counted and said.
+void TestODBCWide::diagnosticKeepsWhatCanBeReadAndSaysWhatCannot_data()
+{
+    QTest::addColumn<UCS4List>("buffer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<QString>("shown");
+
+    // "Conn" as a 2-byte driver writes it, read as 4-byte elements.
+    const UCS4List Packed{0x006F0043, 0x006E006E};
+    QTest::newRow("valid text, closing NULs dropped")
+        << UCS4List{'O', 'K', 0x20AC, 0x1F600, 0, 0} << QString::fromUtf8("OK\xE2\x82\xAC\xF0\x9F\x98\x80") << 0
+        << QString::fromUtf8("OK\xE2\x82\xAC\xF0\x9F\x98\x80");
+    QTest::newRow("line breaks and tab are text") << UCS4List{'a', '\n', 'b', '\t', 'c', '\r'}
+                                                  << QString("a\nb\tc\r") << 0 << QString("a\nb\tc\r");
+    QTest::newRow("UTF-16 read as UCS-4: nothing readable")
+        << Packed << QString() << 2 << QString("The message could not be read: none of its 2 character(s) is valid text.");
+    QTest::newRow("readable start, packed rest")
+        << (UCS4List{'[', 'x', ']', ' '} + Packed) << QString("[x] ") << 2
+        << QString("[x]\n\n(2 character(s) of the message could not be read and are left out.)");
+    QTest::newRow("lone surrogates") << UCS4List{'a', 0xD800, 'b', 0xDFFF} << QString("ab") << 2
+                                     << QString("ab\n\n(2 character(s) of the message could not be read and are left out.)");
+    QTest::newRow("beyond Unicode") << UCS4List{0x110000, 'z', 0xFFFFFFFF} << QString("z") << 2
+                                    << QString("z\n\n(2 character(s) of the message could not be read and are left out.)");
+    QTest::newRow("controls, NUL inside, noncharacter, unassigned")
+        << UCS4List{'a', 0x01, 0, 0x9F, 0xFFFE, 0x0378, 'b'} << QString("ab") << 5
+        << QString("ab\n\n(5 character(s) of the message could not be read and are left out.)");
+}
+
+void TestODBCWide::diagnosticKeepsWhatCanBeReadAndSaysWhatCannot()
+{
+    QFETCH(UCS4List, buffer);
+    QFETCH(QString, text);
+    QFETCH(int, unreadable);
+    QFETCH(QString, shown);
+
+    const std::vector<UCS4Char> Buffer(buffer.cbegin(), buffer.cend());
+    const TUCS4Text Decoded = DecodeUCS4Text(Buffer.data(), int32_t(Buffer.size()));
+    QCOMPARE(Decoded.Text, text);
+    QCOMPARE(Decoded.Unreadable, unreadable);
+    QCOMPARE(ReadableDiagnostic(Buffer.data(), int32_t(Buffer.size())), shown);
+    // Nothing outside the count is read.
+    QVERIFY(DecodeUCS4Text(nullptr, 0).Text.isEmpty());
+    QCOMPARE(ReadableDiagnostic(nullptr, -1), QString());
 }
 
 QTEST_APPLESS_MAIN(TestODBCWide)
