@@ -92,7 +92,7 @@ void TestCommandLine::everyModeRunsWithoutADisplay_data()
     QTest::newRow("--list --system") << QStringList{"--list", "--system"} << 0 << "Shared\tSQLite3\tOne tab"
                                      << "Shared\tSQLite3\tOne tab\n";
     QTest::newRow("--list --drivers") << QStringList{"--list", "--drivers"} << 0
-                                      << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK" << "";
+                                      << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)" << "";
     QTest::newRow("--list --file-dsn") << QStringList{"--list", "--file-dsn"} << 0 << "archive\tSQLite3\tOld orders"
                                        << "archive\tSQLite3\tOld orders\n";
     QTest::newRow("--check-configuration") << QStringList{"--check-configuration"} << 0 << "user odbc.ini: DIR/user-odbc.ini: OK"
