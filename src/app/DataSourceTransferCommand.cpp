@@ -1,5 +1,6 @@
 #include "app/DataSourceTransferCommand.h"
 
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
@@ -18,7 +19,7 @@ enum TExitCode { ecDone = 0, ecFailed = 1, ecUsage = 2 };
 
 const char *const UsageText =
     "usage: quorin-odbc-admin --export [--user|--system] [--include-passwords] [NAME...] FILE\n"
-    "       quorin-odbc-admin --import [--user|--system] [--replace] FILE\n";
+    "       quorin-odbc-admin --import [--user|--system] [--replace] [--no-backup] FILE\n";
 
 struct TTransferOptions
 {
@@ -26,6 +27,7 @@ struct TTransferOptions
     TODBCConfigLocation Location = clUser;
     bool IncludePasswords = false;
     bool Replace = false;
+    bool NoBackup = false;
     QStringList Names;
     QString File;
 };
@@ -52,6 +54,8 @@ bool ParseOptions(int argc, char *argv[], TTransferOptions &Options, QString &Er
             Options.IncludePasswords = true;
         } else if (Argument == QLatin1String("--replace")) {
             Options.Replace = true;
+        } else if (Argument == QLatin1String("--no-backup")) {
+            Options.NoBackup = true;
         } else if (Argument.startsWith(QLatin1String("--"))) {
             Error = QStringLiteral("unknown option %1").arg(Argument);
             return false;
@@ -67,8 +71,8 @@ bool ParseOptions(int argc, char *argv[], TTransferOptions &Options, QString &Er
         Error = QStringLiteral("no template file given");
         return false;
     }
-    if ((Options.Export && Options.Replace) || (!Options.Export && Options.IncludePasswords)) {
-        Error = Options.Export ? QStringLiteral("--replace belongs to --import")
+    if ((Options.Export && (Options.Replace || Options.NoBackup)) || (!Options.Export && Options.IncludePasswords)) {
+        Error = Options.Export ? QStringLiteral("--replace and --no-backup belong to --import")
                                : QStringLiteral("--include-passwords belongs to --export");
         return false;
     }
@@ -94,7 +98,7 @@ int RunExport(TDataService &Service, const TTransferOptions &Options, std::FILE 
         Chosen.push_back(Record.get());
     const QByteArray Text = DSTemplate::FormatTemplate(Chosen, Options.IncludePasswords);
     const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : 0644;
-    if (!DSTemplate::WriteFileAtomically(Options.File, Text, Mode, Error)) {
+    if (!FileIO::ReplaceAtomically(Options.File, Text, Mode, Error)) {
         Print(Err, QStringLiteral("error: ") + Error);
         return ecFailed;
     }
@@ -163,6 +167,9 @@ int RunDataSourceTransfer(int argc, char *argv[], std::FILE *Out, std::FILE *Err
         return Request.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
     });
     TDataService Service;
+    // No one to ask here: a backup folder that cannot be trusted stops the
+    // import, unless --no-backup says to go on without a copy.
+    Service.SetBackupPolicy(Options.NoBackup ? TBackupPolicy::None : TBackupPolicy::Refuse);
     TDataService *const PreviousService = DataService;
     DataService = &Service;
     int Result = ecFailed;

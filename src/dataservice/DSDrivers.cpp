@@ -220,24 +220,16 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     return Plan;
 }
 
-bool TDataService::PrepareDriverWrite(TODBCConfigLocation Location)
-{
-    QString Error;
-    if (DSBackup::BackUp(DriverFilePath(Location), Error))
-        return true;
-    ShowErrorBox(Error + QCoreApplication::translate("DSDrivers", " Nothing was changed."));
-    return false;
-}
-
 bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
                                   const QString &Key, const QString *Value)
 {
     // The installer's mode picks the user or the system odbcinst.ini as it
     // does odbc.ini, and falls back to "both" after every call.
-    if (!SQLSetConfigMode(Location))
-        return false;
-    TODBCInst &Inst = ODBCInst();
-    return Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key);
+    return WriteGuarded(DriverFilePath(Location), [&] {
+        TODBCInst &Inst = ODBCInst();
+        return SQLSetConfigMode(Location)
+               && (Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key));
+    });
 }
 
 bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
@@ -248,13 +240,9 @@ bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
             ShowErrorBox(QCoreApplication::translate("DSDrivers", "%1 cannot be registered: %2.").arg(Plan.Name, Plan.Problem));
         return false;
     }
-    if (Quiet) {
-        QString Error;
-        if (!DSBackup::BackUp(DriverFilePath(Plan.Location), Error))
-            return false;
-    } else if (!PrepareDriverWrite(Plan.Location)) {
+    const TFileChange Change = PrepareDriverWrite(Plan.Location, Quiet);
+    if (!Change)
         return false;
-    }
     bool Written = true;
     if (Plan.DriverPath != Plan.FileName)
         Written = WriteDriverKey(Plan.Location, Plan.Name, DriverKey, &Plan.DriverPath);
@@ -264,7 +252,7 @@ bool TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Quiet)
         Written = WriteDriverKey(Plan.Location, DriverListSection, Plan.Name, &InstalledValue);
     if (!Written && !Quiet)
         CheckLastError(false, DescribeDriverWriteProblem(Plan.Location));
-    return Written;
+    return Written && (Quiet ? !Change.ChangedElsewhere() : Change.Confirm());
 }
 
 // ---------------------------------------------------------------------------
@@ -277,13 +265,14 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         ShowErrorBox(Problem);
         return false;
     }
+    const TFileChange Change = PrepareDriverWrite(Section.Location);
+    if (!Change)
+        return false;
     if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
-    if (!PrepareDriverWrite(Section.Location))
-        return false;
     for (const QString &Entry : Section.Params) {
         const QString Value = ParamValue(Entry);
         if (!WriteDriverKey(Section.Location, Section.Name, ParamKeyword(Entry), &Value))
@@ -291,7 +280,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
     }
     if (!WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
         return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
-    return true;
+    return Change.Confirm();
 }
 
 bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSection &Edited)
@@ -316,7 +305,8 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
             Changed << Entry;
     if (Removed.isEmpty() && Changed.isEmpty())
         return true;
-    if (!PrepareDriverWrite(Edited.Location))
+    const TFileChange Change = PrepareDriverWrite(Edited.Location);
+    if (!Change)
         return false;
     for (const QString &Key : Removed)
         if (!WriteDriverKey(Edited.Location, Edited.Name, Key, nullptr))
@@ -326,13 +316,14 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
         if (!WriteDriverKey(Edited.Location, Edited.Name, ParamKeyword(Entry), &Value))
             return CheckLastError(false, DescribeDriverWriteProblem(Edited.Location)), false;
     }
-    return true;
+    return Change.Confirm();
 }
 
 bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Location)
 {
     RequireSound(TCataloguePart::Drivers);
-    if (!PrepareDriverWrite(Location))
+    const TFileChange Change = PrepareDriverWrite(Location);
+    if (!Change)
         return false;
     // Not SQLRemoveDriver: it only counts UsageCount down and keeps the
     // section while other installs are counted, and iODBC's version ignores
@@ -346,5 +337,5 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
                   + DescribeDriverWriteProblem(Location));
         return false;
     }
-    return true;
+    return Change.Confirm();
 }
