@@ -5,6 +5,7 @@
 //   quorin_writer_probe remove <name>  removes it the same way
 //   quorin_writer_probe hold <file>    takes <file>'s lock, prints "held: <lock
 //                                      file>", and keeps it until stdin ends
+//                                      (QUORIN_PROBE_LOCK_WAIT_MS: how long it waits)
 // Prints "added: <name>" or "removed: <name>" and exits 0 only when the change
 // is in the file; every failure exits 1 with "error: ..." on stderr.
 #include "dataservice/ConfigFileLock.h"
@@ -65,6 +66,8 @@ int Remove(TDataService &Service, const QString &Name)
 
 int Hold(const QString &File)
 {
+    if (qEnvironmentVariableIsSet("QUORIN_PROBE_LOCK_WAIT_MS"))
+        TConfigFileLock::SetWaitForTesting(qEnvironmentVariableIntValue("QUORIN_PROBE_LOCK_WAIT_MS"));
     QString Error;
     const std::unique_ptr<TConfigFileLock> Lock = TConfigFileLock::Acquire(File, Error);
     if (!Lock)
