@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <map>
 
 #include <cerrno>
@@ -213,6 +214,11 @@ bool TConfigFileLock::IsHeld(const QString &File)
 {
     const auto Found = HeldLocks().find(ResolvedPath(File));
     return Found != HeldLocks().end() && !Found->second.expired();
+}
+
+bool TConfigFileLock::AnyHeld()
+{
+    return std::any_of(HeldLocks().begin(), HeldLocks().end(), [](const auto &Entry) { return !Entry.second.expired(); });
 }
 
 void TConfigFileLock::SetWaitForTesting(int Milliseconds) { WaitOverride = Milliseconds; }

@@ -48,8 +48,9 @@ public:
     // What this run last left in the file; nullopt when it left none.
     const std::optional<QByteArray> &LeftContent() const;
 
-    // Whether this process holds File's lock now.
+    // Whether this process holds File's lock now; any lock at all.
     static bool IsHeld(const QString &File);
+    static bool AnyHeld();
     // Test seam: a shorter wait (negative restores WaitMilliseconds).
     static void SetWaitForTesting(int Milliseconds);
 

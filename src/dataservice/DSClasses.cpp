@@ -73,6 +73,7 @@ void TDataService::Release()
     // The masks go with the release, so a call after it checks again.
     FCheckedInSingleCheck = false;
     FWriteProblem.clear();
+    FNoBackupAgreedFor.clear();
     // Put back after the clients are gone, even when freeing raises.
     struct TRestore
     {

@@ -333,6 +333,8 @@ private:
     int FConnectionTestLimitSeconds = ConnectionTestLimitSeconds;
     TBackupPolicy FBackupPolicy = TBackupPolicy::Ask;
     QString FWriteProblem;
+    // What the user agreed to go on without a backup for, until Release.
+    QString FNoBackupAgreedFor;
     std::function<void(const QString &)> FAfterWriteHook;
 };
 

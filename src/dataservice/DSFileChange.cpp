@@ -69,7 +69,8 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
 {
     const bool Nested = TConfigFileLock::IsHeld(File);
     bool TakeBackup = !Nested && FBackupPolicy != TBackupPolicy::None;
-    // Asked before the lock is taken: the question waits for the user.
+    // Asked before the lock is taken, since the question waits for the user,
+    // and once an action: its other files go on as the user said.
     if (TakeBackup && QFileInfo::exists(File)) {
         if (const QString Problem = DSBackup::FolderProblem(); !Problem.isEmpty()) {
             if (FBackupPolicy == TBackupPolicy::Refuse || Quiet) {
@@ -77,9 +78,13 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
                             .arg(Problem, File);
                 return TFileChange();
             }
-            if (!UserAllowsNoBackup(File, Problem)) {
-                Error = Tr("Nothing was changed.");
-                return TFileChange();
+            if (FNoBackupAgreedFor != Problem) {
+                // Never asked while another file of the action is locked.
+                if (TConfigFileLock::AnyHeld() || !UserAllowsNoBackup(File, Problem)) {
+                    Error = Tr("%1 Nothing was changed.").arg(Problem);
+                    return TFileChange();
+                }
+                FNoBackupAgreedFor = Problem;
             }
             TakeBackup = false;
         }
