@@ -49,7 +49,8 @@ int RunCommand(const TCommandLine &Options, std::FILE *Out, std::FILE *Err)
     case TRunMode::CheckConfiguration:
         return RunConfigurationCheck(Out);
     case TRunMode::RegisterDrivers:
-        return RunDriverRegistration(Options.SystemLocation ? clSystem : clUser, Options.ForceNames, Out, Err);
+        return RunDriverRegistration(Options.SystemLocation ? clSystem : clUser, Options.ForceNames, Out, Err,
+                                     Options.NoBackup);
     case TRunMode::Export:
     case TRunMode::Import:
         return RunDataSourceTransfer(Options, Out, Err);

@@ -35,8 +35,9 @@ TCommandMessages::~TCommandMessages()
     SetMessageHook(FPrevious);
 }
 
-TCommandService::TCommandService() : FPrevious(DataService)
+TCommandService::TCommandService(bool NoBackup) : FPrevious(DataService)
 {
+    FService.SetBackupPolicy(NoBackup ? TBackupPolicy::None : TBackupPolicy::Refuse);
     DataService = &FService;
 }
 

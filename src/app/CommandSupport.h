@@ -34,11 +34,13 @@ private:
 };
 
 // The data service of one command, set as the program's service while it
-// lives and released at its end.
+// lives and released at its end. With no one to ask, a backup folder that
+// cannot be trusted refuses a write, unless NoBackup (--no-backup) says to
+// write without a copy.
 class TCommandService
 {
 public:
-    TCommandService();
+    explicit TCommandService(bool NoBackup = false);
     ~TCommandService();
     TCommandService(const TCommandService &) = delete;
     TCommandService &operator=(const TCommandService &) = delete;

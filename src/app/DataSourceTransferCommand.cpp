@@ -1,6 +1,7 @@
 #include "app/DataSourceTransferCommand.h"
 
 #include "app/CommandSupport.h"
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
@@ -33,7 +34,7 @@ int RunExport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
         Chosen.push_back(Record.get());
     const QByteArray Text = DSTemplate::FormatTemplate(Chosen, Options.IncludePasswords);
     const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : 0644;
-    if (!DSTemplate::WriteFileAtomically(Options.File, Text, Mode, Error)) {
+    if (!FileIO::ReplaceAtomically(Options.File, Text, Mode, Error)) {
         PrintLine(Err, QStringLiteral("error: ") + Error);
         return esFailed;
     }
@@ -81,7 +82,7 @@ int RunImport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
 int RunDataSourceTransfer(const TCommandLine &Options, std::FILE *Out, std::FILE *Err)
 {
     const TCommandMessages Messages(Err);
-    TCommandService Service;
+    TCommandService Service(Options.NoBackup);
     int Result = esFailed;
     try {
         Result = Options.Mode == TRunMode::Export ? RunExport(*Service, Options, Out, Err)

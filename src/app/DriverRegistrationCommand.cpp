@@ -1,5 +1,6 @@
 #include "app/DriverRegistrationCommand.h"
 
+#include "app/CommandSupport.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "odbc/Exception.h"
@@ -8,10 +9,7 @@
 
 namespace {
 
-void PrintLine(std::FILE *Stream, const QString &Line)
-{
-    std::fputs((Line + QLatin1Char('\n')).toUtf8().constData(), Stream);
-}
+using CommandSupport::PrintLine;
 
 bool IsForced(const QStringList &ForceNames, const QString &Name)
 {
@@ -39,9 +37,11 @@ bool RegisterOne(TDataService &Service, const TODBCDriver &Driver, bool Force, s
 } // namespace
 
 int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
-                          std::FILE *Err)
+                          std::FILE *Err, bool NoBackup)
 {
-    TDataService Service;
+    const TCommandMessages Messages(Err);
+    TCommandService CommandService(NoBackup);
+    TDataService &Service = *CommandService;
     bool Failed = false;
     try {
         TDriverList Unregistered;

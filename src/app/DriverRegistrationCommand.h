@@ -18,5 +18,6 @@
 // Exit code 0 when nothing failed (skips are not failures), 1 when a write
 // failed, a forced driver could not be registered or a forced name is no
 // driver section of that file.
+// NoBackup: write even when no backup copy can be taken (--no-backup).
 int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
-                          std::FILE *Err);
+                          std::FILE *Err, bool NoBackup = false);

@@ -1,5 +1,6 @@
 #include "app/ODBCBootstrap.h"
 
+#include "dataservice/DSFileIO.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QDir>
@@ -16,30 +17,7 @@ namespace {
 // Where the user's ODBC file was looked for; kept for the life of the program.
 QString UserODBCFolderPath;
 
-class TFileDescriptor
-{
-public:
-    explicit TFileDescriptor(int Descriptor = -1) : FDescriptor(Descriptor) {}
-    ~TFileDescriptor()
-    {
-        if (FDescriptor >= 0)
-            ::close(FDescriptor);
-    }
-    TFileDescriptor(TFileDescriptor &&Other) noexcept : FDescriptor(Other.FDescriptor)
-    {
-        Other.FDescriptor = -1;
-    }
-    TFileDescriptor &operator=(TFileDescriptor &&Other) noexcept
-    {
-        std::swap(FDescriptor, Other.FDescriptor);
-        return *this;
-    }
-    bool IsValid() const { return FDescriptor >= 0; }
-    int Get() const { return FDescriptor; }
-
-private:
-    int FDescriptor;
-};
+using TFileDescriptor = FileIO::TOwnedFd;
 
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;

@@ -1,5 +1,7 @@
 #include "dataservice/ConfigFileCheck.h"
 
+#include "dataservice/DSFileIO.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,28 +22,12 @@ constexpr TConfigFileRole AllRoles[] = {TConfigFileRole::UserDataSources,
                                         TConfigFileRole::UserDrivers,
                                         TConfigFileRole::SystemDrivers};
 
-class TReadOnlyFile
+// Non-blocking: a file swapped for a pipe after the type check must not
+// stop the program.
+FileIO::TOwnedFd OpenReadOnly(const QString &Path)
 {
-public:
-    explicit TReadOnlyFile(const QString &Path)
-        // Non-blocking: a file swapped for a pipe after the type check must
-        // not stop the program.
-        : FDescriptor(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
-    {
-    }
-    ~TReadOnlyFile()
-    {
-        if (FDescriptor >= 0)
-            ::close(FDescriptor);
-    }
-    TReadOnlyFile(const TReadOnlyFile &) = delete;
-    TReadOnlyFile &operator=(const TReadOnlyFile &) = delete;
-    bool IsOpen() const { return FDescriptor >= 0; }
-    int Get() const { return FDescriptor; }
-
-private:
-    int FDescriptor;
-};
+    return FileIO::TOwnedFd(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
 
 // Whether something is at Path as far as iODBC can tell: a name that cannot
 // even be looked at (a folder on the way that is closed) still stops iODBC.
@@ -62,7 +48,7 @@ QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Er
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
-void ScanForNulBytes(const TReadOnlyFile &File, TFileCondition &Condition)
+void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
 {
     std::array<char, 65536> Buffer {};
     qint64 Offset = 0;
@@ -179,8 +165,8 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File)
                                                  : QCoreApplication::translate("ConfigFileCheck", "not a regular file");
         return Condition;
     }
-    const TReadOnlyFile Opened(File.Path);
-    if (!Opened.IsOpen()) {
+    const FileIO::TOwnedFd Opened = OpenReadOnly(File.Path);
+    if (!Opened.IsValid()) {
         Condition.Damage = TFileDamage::Unreadable;
         Condition.Reason = SystemReason(errno);
         return Condition;

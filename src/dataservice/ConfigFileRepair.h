@@ -22,17 +22,18 @@ std::vector<TConfigBackup> FindBackups(const QString &ConfigPath);
 // Content with every NUL byte taken out; nothing else changes.
 QByteArray WithoutNulBytes(const QByteArray &Content);
 
-// The repaired text of the file at Path, for the user to see before it is
-// written.
-bool ReadRepaired(const QString &Path, QByteArray &Repaired, QString &Error);
+// The file at Path as it is (Damaged) and its repaired text, for the user to
+// see before it is written.
+bool ReadRepaired(const QString &Path, QByteArray &Damaged, QByteArray &Repaired, QString &Error);
 
 // Writes Content in place of the file at Path (a link's target), through a
-// new file renamed over it with the old one's permissions, so the file is
-// never half written.
+// new file renamed over it with the old one's permissions and owner, so the
+// file is never half written; read back afterwards.
 bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString &Error);
 
-// Copies the damaged file into DamagedCopyFolder(), then writes Content in
-// its place (a new file renamed over it, with the old one's permissions), so
-// the file is never half written. CopyPath receives where the copy went.
-bool ReplaceDamagedFile(const QString &Path, const QByteArray &Content, QString &CopyPath,
-                        QString &Error);
+// Under the file's lock (TConfigFileLock): when the file still holds Expected
+// (what the user chose from), keeps it in DamagedCopyFolder() and writes
+// Content in its place as ReplaceFileContent does. CopyPath receives where
+// the copy went.
+bool ReplaceDamagedFile(const QString &Path, const QByteArray &Expected, const QByteArray &Content,
+                        QString &CopyPath, QString &Error);

@@ -73,6 +73,8 @@ void TDataService::Release()
     const std::unique_ptr<TODBCInst> Inst = std::move(FODBCInst);
     // The masks go with the release, so a call after it checks again.
     FCheckedInSingleCheck = false;
+    FWriteProblem.clear();
+    FNoBackupAgreedFor.clear();
     // Put back after the clients are gone, even when freeing raises.
     struct TRestore
     {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,49 @@ public:
 
     void Assign(const TDataSourceName &Source);
     void AddParam(const QString &Name, const QString &Value);
+};
+
+class TConfigFileLock;
+class TDeferredMessages;
+
+// What a change does when the backup folder cannot be trusted (a link, not
+// a folder, another user's, open to others).
+enum class TBackupPolicy : uint8_t {
+    Ask,      // the window: the user says whether to go on without a backup
+    Refuse,   // the command line: nothing is changed
+    None      // --no-backup: no copy is taken at all
+};
+
+// One action's change of one configuration file, from TDataService::
+// BeginFileChange to its end: other runs of the program wait for the file
+// meanwhile (TConfigFileLock), and boxes with only OK wait until the lock
+// has gone. Keep it to the writes: never across anything that waits for the
+// user. Empty (false) when the change could not begin.
+class TFileChange
+{
+public:
+    TFileChange();
+    TFileChange(TFileChange &&) noexcept;
+    TFileChange &operator=(TFileChange &&) noexcept;
+    ~TFileChange();
+
+    explicit operator bool() const { return FLock != nullptr; }
+    const QString &File() const;
+    // Whether a program that does not take the lock changed the file since
+    // this run last wrote it (or began).
+    bool ChangedElsewhere() const;
+    // After the writes: the file still holds what this run left in it, or
+    // false with Error naming the file.
+    bool Confirm(QString &Error) const;
+    // The same, the error shown (once the lock has gone).
+    bool Confirm() const;
+    // The lock goes now, and waiting boxes are shown.
+    void End();
+
+private:
+    friend class TDataService;
+    std::unique_ptr<TDeferredMessages> FMessages;
+    std::unique_ptr<TConfigFileLock> FLock;
 };
 
 using TDriverList = std::vector<std::unique_ptr<TODBCDriver>>;
@@ -123,13 +167,40 @@ public:
     // description. Nothing at all when nothing changed, so the file stays as
     // it was, comments and all.
     bool UpdateDataSource(const TDataSourceName &Original, const TDataSourceName &Edited);
+    // The read-back after a write: Location's file holds a section of
+    // DataSource's name with its keys and description (description apart
+    // or among the keys), in any order. The Driver key, which the installer
+    // writes itself, is left out, and so are blanks at either end of a
+    // value, which iODBC drops as it reads.
+    bool DataSourceReadsBackAs(const TDataSourceName &DataSource);
     // A section of that name with any key in it, or the name listed in
     // [ODBC Data Sources].
     bool DataSourceExists(const QString &Name, TODBCConfigLocation Location);
-    // Before the first change of an action: a backup copy of Location's file
-    // (see DSFiles.h). False, with the reason shown, when none could be made;
-    // the action then changes nothing.
-    bool PrepareWrite(TODBCConfigLocation Location);
+    // Begins an action's change of File: waits for other runs of the
+    // program (TConfigFileLock), then copies the file into the backup folder
+    // (DSFiles.h) as the backup policy says; the action then reads what it
+    // needs again, as the file is now. Empty, with Error, when it cannot
+    // begin: nothing was changed. Quiet asks nothing (an unusable backup
+    // folder refuses). Nested in a change of the same file, it only nests
+    // the lock.
+    TFileChange BeginFileChange(const QString &File, QString &Error, bool Quiet = false);
+    // The same for Location's odbc.ini, the reason shown when it cannot.
+    TFileChange PrepareWrite(TODBCConfigLocation Location);
+    void SetBackupPolicy(TBackupPolicy Policy) { FBackupPolicy = Policy; }
+    TBackupPolicy BackupPolicy() const { return FBackupPolicy; }
+    // Every write of a configuration file goes through here, under the
+    // file's lock (the change's, or one for this write alone). When a
+    // program that does not take the lock wrote the file since this run
+    // last did, Write is not called: false, and the reason is what
+    // CheckLastError, InstallerMessage and TakeWriteProblem report.
+    bool WriteGuarded(const QString &File, const std::function<bool()> &Write);
+    // Why the last write was refused before it reached the installer; empty
+    // when it was not. Cleared by taking it.
+    QString TakeWriteProblem();
+    static QString ChangedElsewhereText(const QString &File);
+    // Test seam: called after each write through WriteGuarded, once the write
+    // is noted, as if another program wrote the file just then.
+    void SetAfterWriteHookForTesting(std::function<void(const QString &File)> Hook);
     // After a successful write of a data source holding a password into the
     // per-user file: the file is made readable by its owner only if others
     // could read it, and the user is told so.
@@ -242,7 +313,7 @@ private:
     void LoadDataSourceDescription(TDataSourceName &DataSource);
     void ReadMissingDriverName(TDataSourceName &DataSource);
     bool CheckLastError(bool Quiet, const QString &Hint);
-    bool PrepareDriverWrite(TODBCConfigLocation Location);
+    TFileChange PrepareDriverWrite(TODBCConfigLocation Location, bool Quiet = false);
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
                         const QString *Value);
     QStringList DriverSectionNames(TODBCConfigLocation Location);
@@ -274,6 +345,11 @@ private:
     QString FTestDriverManagerName;
     QString FTestInstallerName;
     int FConnectionTestLimitSeconds = ConnectionTestLimitSeconds;
+    TBackupPolicy FBackupPolicy = TBackupPolicy::Ask;
+    QString FWriteProblem;
+    // What the user agreed to go on without a backup for, until Release.
+    QString FNoBackupAgreedFor;
+    std::function<void(const QString &)> FAfterWriteHook;
 };
 
 // The one data service; empty until the start-up creates it.

@@ -34,6 +34,8 @@ void ShowInstallerError(const QString &Text)
 
 QString TDataService::InstallerMessage(const QString &Fallback)
 {
+    if (const QString Problem = TakeWriteProblem(); !Problem.isEmpty())
+        return Problem;
     uint32_t Code = 0;
     QString Message;
     if (ODBCInst().GetInstallerError(1, Code, Message) && !Message.isEmpty())
@@ -53,6 +55,12 @@ bool TDataService::CheckLastWriteError(TODBCConfigLocation Location)
 
 bool TDataService::CheckLastError(bool Quiet, const QString &Hint)
 {
+    // A write this service refused never reached the installer.
+    if (const QString Problem = TakeWriteProblem(); !Problem.isEmpty()) {
+        if (!Quiet)
+            ShowInstallerError(Problem);
+        return true;
+    }
     TODBCInst &Inst = ODBCInst();
     uint32_t Code = 0;
     QString Message;

@@ -3,6 +3,7 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
 #include "dataservice/DSConnectionWire.h"
+#include "dataservice/DSFileIO.h"
 #include "odbc/ODBCLibraryProbe.h"
 
 #include <cerrno>
@@ -17,24 +18,6 @@ using ConnectionWire::TKind;
 constexpr int ExitAnswered = 0;
 constexpr int ExitBadRequest = 2;
 constexpr int ExitNoReplyChannel = 3;
-
-// Owns a file descriptor.
-class TFileDescriptor
-{
-public:
-    explicit TFileDescriptor(int Fd) : FFd(Fd) {}
-    ~TFileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileDescriptor(const TFileDescriptor &) = delete;
-    TFileDescriptor &operator=(const TFileDescriptor &) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 // Moves the reply channel off standard output, which then points at standard
 // error: whatever a driver prints cannot mix with the answer.
@@ -106,7 +89,7 @@ ConnectionWire::TMessage LibraryReport(const QString &Library, const QString &Sy
 
 int RunConnectionTestChild()
 {
-    const TFileDescriptor Reply(TakeReplyChannel());
+    const FileIO::TOwnedFd Reply(TakeReplyChannel());
     if (Reply.Get() < 0)
         return ExitNoReplyChannel;
     const std::optional<ConnectionWire::TMessage> Request = ConnectionWire::Decode(ReadRequest());

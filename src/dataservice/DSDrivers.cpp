@@ -243,24 +243,16 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     return Plan;
 }
 
-bool TDataService::PrepareDriverWrite(TODBCConfigLocation Location)
-{
-    QString Error;
-    if (DSBackup::BackUp(DriverFilePath(Location), Error))
-        return true;
-    ShowErrorBox(Error + QCoreApplication::translate("DSDrivers", " Nothing was changed."));
-    return false;
-}
-
 bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
                                   const QString &Key, const QString *Value)
 {
     // The installer's mode picks the user or the system odbcinst.ini as it
     // does odbc.ini, and falls back to "both" after every call.
-    if (!SQLSetConfigMode(Location))
-        return false;
-    TODBCInst &Inst = ODBCInst();
-    return Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key);
+    return WriteGuarded(DriverFilePath(Location), [&] {
+        TODBCInst &Inst = ODBCInst();
+        return SQLSetConfigMode(Location)
+               && (Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key));
+    });
 }
 
 TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan, bool Force)
@@ -277,9 +269,12 @@ TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan
                                                     "library path to write").arg(Plan.Problem);
         return Result;
     }
+    // The caller reports: the backup policy says whether an unusable backup
+    // folder is asked about (the window) or refuses (the command line).
     QString Error;
-    if (!DSBackup::BackUp(DriverFilePath(Plan.Location), Error)) {
-        Result.Reason = Error + QCoreApplication::translate("DSDrivers", " Nothing was changed.");
+    const TFileChange Change = BeginFileChange(DriverFilePath(Plan.Location), Error);
+    if (!Change) {
+        Result.Reason = Error;
         return Result;
     }
     bool Written = true;
@@ -289,11 +284,13 @@ TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan
         Written = WriteDriverKey(Plan.Location, Plan.Name, SetupKey, &Plan.SetupPath);
     if (Written)
         Written = WriteDriverKey(Plan.Location, DriverListSection, Plan.Name, &InstalledValue);
-    Result.Written = Written;
     if (!Written)
         Result.Reason = InstallerMessage(QCoreApplication::translate("DSDrivers", "The %1 could not be written.")
                                              .arg(DriverFileName(Plan.Location)))
                       + QLatin1Char(' ') + DescribeDriverWriteProblem(Plan.Location);
+    else if (!Change.Confirm(Error))
+        Result.Reason = Error;
+    Result.Written = Written && Result.Reason.isEmpty();
     Result.Reason = Result.Reason.trimmed();
     return Result;
 }
@@ -308,13 +305,14 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         ShowErrorBox(Problem);
         return false;
     }
+    const TFileChange Change = PrepareDriverWrite(Section.Location);
+    if (!Change)
+        return false;
     if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
-    if (!PrepareDriverWrite(Section.Location))
-        return false;
     for (const QString &Entry : Section.Params) {
         const QString Value = ParamValue(Entry);
         if (!WriteDriverKey(Section.Location, Section.Name, ParamKeyword(Entry), &Value))
@@ -322,7 +320,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
     }
     if (!WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
         return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
-    return true;
+    return Change.Confirm();
 }
 
 bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSection &Edited)
@@ -347,7 +345,8 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
             Changed << Entry;
     if (Removed.isEmpty() && Changed.isEmpty())
         return true;
-    if (!PrepareDriverWrite(Edited.Location))
+    const TFileChange Change = PrepareDriverWrite(Edited.Location);
+    if (!Change)
         return false;
     for (const QString &Key : Removed)
         if (!WriteDriverKey(Edited.Location, Edited.Name, Key, nullptr))
@@ -357,13 +356,14 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
         if (!WriteDriverKey(Edited.Location, Edited.Name, ParamKeyword(Entry), &Value))
             return CheckLastError(false, DescribeDriverWriteProblem(Edited.Location)), false;
     }
-    return true;
+    return Change.Confirm();
 }
 
 bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Location)
 {
     RequireSound(TCataloguePart::Drivers);
-    if (!PrepareDriverWrite(Location))
+    const TFileChange Change = PrepareDriverWrite(Location);
+    if (!Change)
         return false;
     // Not SQLRemoveDriver: it only counts UsageCount down and keeps the
     // section while other installs are counted, and iODBC's version ignores
@@ -377,5 +377,5 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
                   + DescribeDriverWriteProblem(Location));
         return false;
     }
-    return true;
+    return Change.Confirm();
 }

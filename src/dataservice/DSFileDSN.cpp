@@ -1,6 +1,8 @@
 #include "dataservice/DSFileDSN.h"
 
 #include "connstr/ConnectionStringBuilder.h"
+#include "dataservice/DSFileIO.h"
+#include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "odbc/ODBCPlatform.h"
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -161,71 +162,42 @@ mode_t NewFileMode()
     return 0666 & ~Mask;
 }
 
-// A file made beside its target and moved over it only once complete;
-// removed on every other way out.
-class TPendingFile
-{
-public:
-    ~TPendingFile()
-    {
-        if (!FPath.isEmpty())
-            QFile::remove(FPath);
-    }
-
-    bool Create(const QString &Folder, bool OwnerOnly, QString &Error)
-    {
-        QTemporaryFile File(Folder + QStringLiteral("/.quorin-XXXXXX.dsn"));
-        File.setAutoRemove(false);
-        if (!File.open()) {
-            Error = QCoreApplication::translate("DSFileDSN", "No file can be written in \"%1\": %2.").arg(Folder, File.errorString());
-            return false;
-        }
-        FPath = File.fileName();
-        // Created readable by its owner only; widened only when no password
-        // will be in it.
-        if (!OwnerOnly && ::chmod(QFile::encodeName(FPath).constData(), NewFileMode()) != 0) {
-            Error = QCoreApplication::translate("DSFileDSN", "The permissions of \"%1\" cannot be set: %2.")
-                        .arg(FPath, SystemError(errno));
-            return false;
-        }
-        return true;
-    }
-
-    bool MoveTo(const QString &Target, QString &Error)
-    {
-        if (::rename(QFile::encodeName(FPath).constData(), QFile::encodeName(Target).constData()) != 0) {
-            Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written: %2.").arg(Target, SystemError(errno));
-            return false;
-        }
-        FPath.clear();
-        return true;
-    }
-
-    const QString &Path() const { return FPath; }
-
-private:
-    QString FPath;
-};
-
+// A file others may write is written under its lock (TDataService::
+// WriteGuarded); a new one nobody else knows of yet is not.
 bool WriteEntry(TDataService &Service, const QString &FileName, const QString &Key,
-                const QString *Value, QString &Error)
+                const QString *Value, QString &Error, bool Shared = true)
 {
-    if (Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value))
+    const auto Write = [&] { return Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value); };
+    if (Shared ? Service.WriteGuarded(FileName, Write) : Write())
         return true;
     Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
     return false;
 }
 
-bool WriteNewFile(TDataService &Service, const QString &Folder, const QString &Target,
-                  const TKeyValues &Entries, QString &Error)
+// A step that changes Target other than through the installer, under its
+// lock as WriteGuarded does; Error gets the guard's reason when it refused.
+bool GuardedStep(TDataService &Service, const QString &Target, QString &Error, const std::function<bool()> &Step)
 {
-    TPendingFile File;
-    if (!File.Create(Folder, HoldsPassword(Entries), Error))
+    if (Service.WriteGuarded(Target, Step))
+        return true;
+    if (Error.isEmpty())
+        Error = Service.TakeWriteProblem();
+    return false;
+}
+
+// Made whole beside Target and moved over it only once complete; a link at
+// Target is replaced, not followed. Readable by its owner only while a
+// password may go in; widened to what the umask gives otherwise.
+bool WriteNewFile(TDataService &Service, const QString &Target, const TKeyValues &Entries, QString &Error)
+{
+    FileIO::TNewFileBeside File;
+    if (!File.Create(Target, HoldsPassword(Entries) ? 0600 : NewFileMode(), Error, DsnSuffix))
         return false;
+    File.CloseUnwritten();
     for (const TKeyValue &Entry : Entries)
-        if (!WriteEntry(Service, File.Path(), Entry.Key, &Entry.Value, Error))
+        if (!WriteEntry(Service, File.Path(), Entry.Key, &Entry.Value, Error, false))
             return false;
-    return File.MoveTo(Target, Error);
+    return GuardedStep(Service, Target, Error, [&] { return File.MoveOver(Error); });
 }
 
 bool WriteChanges(TDataService &Service, const QString &FileName, const TKeyValues &Before,
@@ -290,9 +262,15 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
                                "control character.");
         return false;
     }
+    const QString File = DriverFilePath(clUser);
+    const TFileChange Change = Service.BeginFileChange(File, Error);
+    if (!Change)
+        return false;
     TODBCInst &Inst = Service.ODBCInst();
-    if (Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder))
-        return true;
+    if (Service.WriteGuarded(File, [&] {
+            return Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder);
+        }))
+        return Change.Confirm(Error);
     Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
     return false;
 }
@@ -384,10 +362,13 @@ bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDat
     if (!Error.isEmpty())
         return false;
     const TKeyValues Entries = FileEntries(After);
+    const TFileChange Change = Service.BeginFileChange(Target, Error);
+    if (!Change)
+        return false;
     if (!Before)
-        return WriteNewFile(Service, Folder, Target, Entries, Error);
-    return RenameFile(FileDSNPath(Folder, Before->Name), Target, Error)
-           && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error);
+        return WriteNewFile(Service, Target, Entries, Error) && Change.Confirm(Error);
+    return GuardedStep(Service, Target, Error, [&] { return RenameFile(FileDSNPath(Folder, Before->Name), Target, Error); })
+           && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error) && Change.Confirm(Error);
 }
 
 bool DeleteFileDataSource(const QString &FileName, QString &Error)

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,41 +35,85 @@ QString BackupPrefix(const QString &File)
     return QString::fromLatin1(QUrl::toPercentEncoding(Absolute)) + QLatin1Char('.');
 }
 
-bool MakePrivateFolder(const QString &Folder, QString &Error)
+// The names in the open folder that start with Prefix, newest first:
+// "<stamp>" or "<stamp>-<counter>", the stamp sorted as text, the counter as
+// a number.
+QStringList CopiesIn(int Folder, const QString &Prefix)
 {
-    if (!QDir().mkpath(Folder)) {
-        Error = QCoreApplication::translate("DSFiles", "The folder %1 cannot be created.").arg(Folder);
-        return false;
+    QStringList Names;
+    DIR *Listing = ::fdopendir(::dup(Folder));
+    if (!Listing)
+        return Names;
+    // The copy of the descriptor shares its position with the folder's own.
+    ::rewinddir(Listing);
+    while (const dirent *Entry = ::readdir(Listing)) {
+        const QString Name = QFile::decodeName(Entry->d_name);
+        if (Name.startsWith(Prefix))
+            Names.append(Name);
     }
-    ::chmod(QFile::encodeName(Folder).constData(), 0700);
-    return true;
+    ::closedir(Listing);
+    const auto Key = [&Prefix](const QString &Name) {
+        const QString Rest = Name.mid(Prefix.size());
+        return std::make_pair(Rest.left(StampLength), Rest.mid(StampLength + 1).toInt());
+    };
+    std::sort(Names.begin(), Names.end(), [&Key](const QString &A, const QString &B) { return Key(A) > Key(B); });
+    return Names;
+}
+
+bool HoldsBytes(int Folder, const QString &Name, const QByteArray &Bytes)
+{
+    const FileIO::TOwnedFd Copy(::openat(Folder, QFile::encodeName(Name).constData(),
+                                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    QByteArray Held;
+    return Copy.IsValid() && FileIO::ReadAll(Copy.Get(), Held) && Held == Bytes;
 }
 
 // Written with O_EXCL and mode 0600 from the start, so no other user can
-// open the copy even for a moment.
-bool WritePrivateFile(const QString &Path, const QByteArray &Bytes)
+// open the copy even for a moment, and no link at the name is followed. A
+// copy of a file of the home's owner goes to that owner; a copy of any other
+// file (the system's, made by root) stays root's.
+// Two copies within one millisecond get a counter rather than clashing.
+bool WritePrivateCopy(const FileIO::TPrivateFolder &Folder, const QString &Stamp, const QByteArray &Bytes,
+                      const QString &File)
 {
-    const int Descriptor = ::open(QFile::encodeName(Path).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (Descriptor < 0)
+    QByteArray Encoded = QFile::encodeName(Stamp);
+    FileIO::TOwnedFd Copy;
+    for (int Counter = 1; Counter < 1000; ++Counter) {
+        Copy.Reset(::openat(Folder.Fd.Get(), Encoded.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (Copy.IsValid() || errno != EEXIST)
+            break;
+        Encoded = QFile::encodeName(Stamp + QLatin1Char('-') + QString::number(Counter));
+    }
+    if (!Copy.IsValid())
         return false;
-    QFile Out;
-    const bool Written = Out.open(Descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
-                         && Out.write(Bytes) == Bytes.size() && Out.flush();
-    Out.close();
+    bool Written = FileIO::WriteAll(Copy.Get(), Bytes) && ::fsync(Copy.Get()) == 0;
+    struct stat Original {};
+    const std::optional<FileIO::TOwner> HomeOwner = FileIO::HomeOwnerFor(Folder.Path);
+    if (Written && HomeOwner && ::stat(QFile::encodeName(File).constData(), &Original) == 0
+        && Original.st_uid == HomeOwner->Uid)
+        Written = ::fchown(Copy.Get(), HomeOwner->Uid, HomeOwner->Gid) == 0;
+    Written = Copy.Close() && Written;
     if (!Written)
-        QFile::remove(Path);
+        ::unlinkat(Folder.Fd.Get(), Encoded.constData(), 0);
     return Written;
 }
 
-void DropOldBackups(const QString &File)
+void DropOldBackups(int Folder, const QString &File)
 {
-    const QStringList Copies = DSBackup::BackupsOf(File);
+    const QStringList Copies = CopiesIn(Folder, BackupPrefix(File));
     for (qsizetype I = DSBackup::MaxBackupsPerFile; I < Copies.size(); ++I)
-        QFile::remove(Copies.at(I));
+        ::unlinkat(Folder, QFile::encodeName(Copies.at(I)).constData(), 0);
 }
 
 } // namespace
+
+bool OpenStateFolder(const QString &Leaf, FileIO::TPrivateFolder &Folder, QString &Problem)
+{
+    const QFileInfo Backups(ODBCPlatform::BackupFolder());
+    const QFileInfo Program(Backups.path());
+    return FileIO::OpenPrivateFolder(Program.path(), {Program.fileName(), Leaf}, Folder, Problem);
+}
 
 QString DataSourceFilePath(TODBCConfigLocation Location)
 {
@@ -118,6 +164,20 @@ QString DescribeDriverWriteProblem(TODBCConfigLocation Location)
 
 namespace DSBackup {
 
+namespace {
+
+const QString BackupsLeaf = QStringLiteral("backups");
+
+} // namespace
+
+QString FolderProblem()
+{
+    FileIO::TPrivateFolder Folder;
+    QString Problem;
+    OpenStateFolder(BackupsLeaf, Folder, Problem);
+    return Problem;
+}
+
 bool BackUp(const QString &File, QString &Error)
 {
     QFile In(File);
@@ -128,46 +188,36 @@ bool BackUp(const QString &File, QString &Error)
         return false;
     }
     const QByteArray Bytes = In.readAll();
-    const QStringList Copies = BackupsOf(File);
-    if (!Copies.isEmpty()) {
-        QFile Newest(Copies.first());
-        if (Newest.open(QIODevice::ReadOnly) && Newest.readAll() == Bytes)
-            return true;
-    }
-    const QString Folder = ODBCPlatform::BackupFolder();
-    if (!MakePrivateFolder(Folder, Error))
-        return false;
-    const QString Stamp =
-        QDateTime::currentDateTime().toString(StampFormat);
-    QString Path = Folder + QLatin1Char('/') + BackupPrefix(File) + Stamp;
-    // Two copies within one millisecond get a counter rather than clashing.
-    for (int Counter = 1; QFileInfo::exists(Path); ++Counter)
-        Path = Folder + QLatin1Char('/') + BackupPrefix(File) + Stamp + QLatin1Char('-')
-               + QString::number(Counter);
-    if (!WritePrivateFile(Path, Bytes)) {
-        Error = QCoreApplication::translate("DSFiles", "No backup of %1 could be written to %2.").arg(File, Folder);
+    FileIO::TPrivateFolder Folder;
+    QString Problem;
+    if (!OpenStateFolder(BackupsLeaf, Folder, Problem)) {
+        Error = QCoreApplication::translate("DSFiles", "No backup of %1 can be made: %2").arg(File, Problem);
         return false;
     }
-    DropOldBackups(File);
+    const QString Prefix = BackupPrefix(File);
+    const QStringList Copies = CopiesIn(Folder.Fd.Get(), Prefix);
+    if (!Copies.isEmpty() && HoldsBytes(Folder.Fd.Get(), Copies.first(), Bytes))
+        return true;
+    const QString Stamp = Prefix + QDateTime::currentDateTime().toString(StampFormat);
+    if (!WritePrivateCopy(Folder, Stamp, Bytes, File)) {
+        Error = QCoreApplication::translate("DSFiles", "No backup of %1 could be written to %2.").arg(File, Folder.Path);
+        return false;
+    }
+    DropOldBackups(Folder.Fd.Get(), File);
     return true;
 }
 
 QStringList BackupsOf(const QString &File)
 {
-    const QString Folder = ODBCPlatform::BackupFolder();
-    const QString Prefix = BackupPrefix(File);
-    QStringList Names = QDir(Folder).entryList({Prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
-    // "<stamp>" or "<stamp>-<counter>": the stamp sorts as text, the counter
-    // as a number.
-    const auto Key = [&Prefix](const QString &Name) {
-        const QString Rest = Name.mid(Prefix.size());
-        return std::make_pair(Rest.left(StampLength), Rest.mid(StampLength + 1).toInt());
-    };
-    std::sort(Names.begin(), Names.end(),
-              [&Key](const QString &A, const QString &B) { return Key(A) > Key(B); });
+    FileIO::TPrivateFolder Folder;
+    QString Problem;
+    struct stat Info {};
+    if (::lstat(QFile::encodeName(ODBCPlatform::BackupFolder()).constData(), &Info) != 0
+        || !OpenStateFolder(BackupsLeaf, Folder, Problem))
+        return {};
     QStringList Paths;
-    for (const QString &Name : Names)
-        Paths.append(Folder + QLatin1Char('/') + Name);
+    for (const QString &Name : CopiesIn(Folder.Fd.Get(), BackupPrefix(File)))
+        Paths.append(Folder.Path + QLatin1Char('/') + Name);
     return Paths;
 }
 

@@ -3,7 +3,7 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 
-#include <set>
+#include <algorithm>
 #include <QCoreApplication>
 
 namespace {
@@ -42,13 +42,46 @@ struct TPendingWrite
     QString Section;
     QString Key;
     TPoolingValue Value;
+    QString Before;
 };
 
 void AddIfChanged(std::vector<TPendingWrite> &Writes, const QString &Section, const QString &Key,
                   const TPoolingValue &Before, const TPoolingValue &After)
 {
     if (Before.Value != After.Value)
-        Writes.push_back({Section, Key, After});
+        Writes.push_back({Section, Key, After, Before.Value});
+}
+
+// The files Writes go to, each begun as a change, the user's first: two runs
+// that need both take them in one order.
+bool BeginChanges(TDataService &Service, const std::vector<TPendingWrite> &Writes,
+                  std::vector<TFileChange> &Changes, QString &Error)
+{
+    for (const TODBCConfigLocation Location : {clUser, clSystem}) {
+        const bool Needed = std::any_of(Writes.begin(), Writes.end(),
+                                        [Location](const TPendingWrite &Write) { return Write.Value.Location == Location; });
+        if (!Needed)
+            continue;
+        Changes.push_back(Service.BeginFileChange(DriverFilePath(Location), Error));
+        if (!Changes.back())
+            return false;
+    }
+    return true;
+}
+
+// Under the locks: what the page showed is still what iODBC finds, so a
+// change made meanwhile by another program is not written over.
+bool StillAsShown(TODBCInst &Inst, const std::vector<TPendingWrite> &Writes, QString &Error)
+{
+    for (const TPendingWrite &Write : Writes) {
+        if (ReadValue(Inst, Write.Section, Write.Key, Write.Value.Location).Value == Write.Before)
+            continue;
+        Error = QCoreApplication::translate("DSPooling", "%1 of [%2] was changed by another program since the page "
+                                                         "was read; nothing was saved. Read the page again.")
+                    .arg(Write.Key, Write.Section);
+        return false;
+    }
+    return true;
 }
 
 bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
@@ -109,21 +142,31 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
         AddIfChanged(Writes, Driver.DriverName, CPTimeoutKey, Previous.Timeout, Driver.Timeout);
         AddIfChanged(Writes, Driver.DriverName, CPProbeKey, Previous.Probe, Driver.Probe);
     }
-    std::set<TODBCConfigLocation> BackedUp;
     TODBCInst &Inst = Service.ODBCInst();
+    std::vector<TFileChange> Changes;
+    if (!BeginChanges(Service, Writes, Changes, Error) || !StillAsShown(Inst, Writes, Error))
+        return false;
     for (const TPendingWrite &Write : Writes) {
         const TODBCConfigLocation Location = Write.Value.Location;
-        if (BackedUp.insert(Location).second && !DSBackup::BackUp(DriverFilePath(Location), Error))
-            return false;
-        const bool Written = Inst.SQLSetConfigMode(ModeOf(Location))
-                             && (Write.Value.Value.isEmpty() ? Inst.RemoveInstallerString(Write.Section, Write.Key)
-                                                             : Inst.WriteInstallerString(Write.Section, Write.Key,
-                                                                                         Write.Value.Value));
+        const QString File = DriverFilePath(Location);
+        const bool Written = Service.WriteGuarded(File, [&] {
+            return Inst.SQLSetConfigMode(ModeOf(Location))
+                   && (Write.Value.Value.isEmpty() ? Inst.RemoveInstallerString(Write.Section, Write.Key)
+                                                   : Inst.WriteInstallerString(Write.Section, Write.Key, Write.Value.Value));
+        });
         if (!Written) {
             Error = Service.InstallerMessage(QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
-                                                  .arg(Write.Key, Write.Section, DriverFilePath(Location)));
+                                                  .arg(Write.Key, Write.Section, File));
             return false;
         }
     }
-    return true;
+    for (const TPendingWrite &Write : Writes) {
+        // iODBC trims a value's blanks as it reads it.
+        if (ReadKey(Inst, Write.Value.Location, Write.Section, Write.Key).trimmed() != Write.Value.Value.trimmed()) {
+            Error = QCoreApplication::translate("DSPooling", "%1 of [%2] does not read back as saved from %3.")
+                        .arg(Write.Key, Write.Section, DriverFilePath(Write.Value.Location));
+            return false;
+        }
+    }
+    return std::all_of(Changes.begin(), Changes.end(), [&Error](const TFileChange &Change) { return Change.Confirm(Error); });
 }

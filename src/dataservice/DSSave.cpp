@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 
 #include <sys/stat.h>
 
@@ -107,27 +108,18 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
     if (!SafeToWriteKeyByKey(DataSource))
         return false;
     RequireSound(CataloguePartOf(DataSource.Location));
-    if (!SQLSetConfigMode(DataSource.Location))
-        return false;
+    const QString File = DataSourceFilePath(DataSource.Location);
     TODBCInst &Inst = ODBCInst();
-    if (!Inst.CreateDSN(DataSource.Name, DataSource.DriverName))
+    if (!WriteGuarded(File, [&] {
+            return SQLSetConfigMode(DataSource.Location) && Inst.CreateDSN(DataSource.Name, DataSource.DriverName);
+        }))
         return false;
-    // Each write selects the configuration again: the installer falls back
-    // to "both" after every call.
     for (const QString &Entry : DataSource.Params) {
-        const QString Key = ParamKeyword(Entry);
-        const QString Value = ParamValue(Entry);
-        if (!SQLSetConfigMode(DataSource.Location))
-            return false;
-        if (!Inst.SetDNSString(DataSource.Name, Key, Value))
+        if (!WriteValue(DataSource, ParamKeyword(Entry), ParamValue(Entry)))
             return false;
     }
-    if (!DataSource.Description.isEmpty()) {
-        if (!SQLSetConfigMode(DataSource.Location))
-            return false;
-        return Inst.SetDNSString(DataSource.Name, DescriptionKey,
-                                 DataSource.Description);
-    }
+    if (!DataSource.Description.isEmpty())
+        return WriteValue(DataSource, DescriptionKey, DataSource.Description);
     return true;
 }
 
@@ -146,9 +138,10 @@ bool TDataService::DeleteDataSource(const QString &Name, uint16_t Request)
     if (Name.isEmpty())
         return false;
     RequireSound(CataloguePartOfRequest(Request));
-    if (!SQLSetConfigMode(Request))
-        return false;
-    return ODBCInst().RemoveDSN(Name);
+    const TODBCConfigLocation Location =
+        CataloguePartOfRequest(Request) == TCataloguePart::SystemDataSources ? clSystem : clUser;
+    return WriteGuarded(DataSourceFilePath(Location),
+                        [&] { return SQLSetConfigMode(Request) && ODBCInst().RemoveDSN(Name); });
 }
 
 namespace {
@@ -181,17 +174,21 @@ const TKeyValue *FindKey(const QList<TKeyValue> &Entries, const QString &Key)
 
 } // namespace
 
+// Each write selects the configuration again: the installer falls back to
+// "both" after every call.
 bool TDataService::WriteValue(const TDataSourceName &DataSource, const QString &Key,
                               const QString &Value)
 {
-    return SQLSetConfigMode(DataSource.Location)
-           && ODBCInst().SetDNSString(DataSource.Name, Key, Value);
+    return WriteGuarded(DataSourceFilePath(DataSource.Location), [&] {
+        return SQLSetConfigMode(DataSource.Location) && ODBCInst().SetDNSString(DataSource.Name, Key, Value);
+    });
 }
 
 bool TDataService::RemoveValue(const TDataSourceName &DataSource, const QString &Key)
 {
-    return SQLSetConfigMode(DataSource.Location)
-           && ODBCInst().RemoveDNSString(DataSource.Name, Key);
+    return WriteGuarded(DataSourceFilePath(DataSource.Location), [&] {
+        return SQLSetConfigMode(DataSource.Location) && ODBCInst().RemoveDNSString(DataSource.Name, Key);
+    });
 }
 
 bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TDataSourceName &Edited)
@@ -220,6 +217,34 @@ bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TData
                                         : WriteValue(Edited, DescriptionKey, Edited.Description);
 }
 
+namespace {
+
+// Keys in upper case (the installer ignores ASCII letter case), each with
+// its last value.
+QMap<QString, QString> KeysForReadBack(const TDataSourceName &DataSource)
+{
+    QMap<QString, QString> Keys;
+    for (const QString &Entry : DataSource.Params)
+        if (!IsDriverKeyword(ParamKeyword(Entry)))
+            Keys.insert(DSText::AsciiUpper(ParamKeyword(Entry)), ParamValue(Entry).trimmed());
+    if (!DataSource.Description.isEmpty())
+        Keys.insert(DSText::AsciiUpper(DescriptionKey), DataSource.Description.trimmed());
+    return Keys;
+}
+
+} // namespace
+
+bool TDataService::DataSourceReadsBackAs(const TDataSourceName &DataSource)
+{
+    if (!DataSourceExists(DataSource.Name, DataSource.Location))
+        return false;
+    TDataSourceName Written;
+    Written.Name = DataSource.Name;
+    Written.Location = DataSource.Location;
+    LoadDataSourceParams(Written, TDescriptionPlace::AmongKeys);
+    return KeysForReadBack(Written) == KeysForReadBack(DataSource);
+}
+
 bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Location)
 {
     const QString &File = DataSourceIniFile;
@@ -234,16 +259,6 @@ bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Loc
         DSText::SplitNameList(Inst.GetParamList(DataSourceListSection, File));
     return std::any_of(Listed.cbegin(), Listed.cend(),
                        [&Name](const QString &Listed) { return SameDataSourceName(Listed, Name); });
-}
-
-bool TDataService::PrepareWrite(TODBCConfigLocation Location)
-{
-    QString Error;
-    if (DSBackup::BackUp(DataSourceFilePath(Location), Error))
-        return true;
-    ShowMessage({QCoreApplication::translate("DSSave", "Error"), Error + QCoreApplication::translate("DSSave", " Nothing was changed."),
-                 QMessageBox::Critical, QMessageBox::Ok});
-    return false;
 }
 
 void TDataService::ProtectPasswordFile(const TDataSourceName &DataSource)

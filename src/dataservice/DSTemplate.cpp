@@ -10,12 +10,6 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <QCoreApplication>
 
@@ -146,53 +140,10 @@ bool IsDriverEntry(const QString &Entry)
     return IsDriverKeyword(ParamKeyword(Entry));
 }
 
-// Closes the fd on every way out and removes the file unless kept.
-class TNewFile
-{
-public:
-    TNewFile(int Descriptor, QByteArray Path) : FDescriptor(Descriptor), FPath(std::move(Path)) {}
-    ~TNewFile()
-    {
-        if (FDescriptor >= 0)
-            ::close(FDescriptor);
-        if (!FKept)
-            ::unlink(FPath.constData());
-    }
-    TNewFile(const TNewFile &) = delete;
-    TNewFile &operator=(const TNewFile &) = delete;
-
-    int Descriptor() const { return FDescriptor; }
-    bool Close()
-    {
-        const int Result = ::close(FDescriptor);
-        FDescriptor = -1;
-        return Result == 0;
-    }
-    void Keep() { FKept = true; }
-
-private:
-    int FDescriptor;
-    QByteArray FPath;
-    bool FKept = false;
-};
-
-bool WriteAll(int Descriptor, const QByteArray &Content)
-{
-    qsizetype Done = 0;
-    while (Done < Content.size()) {
-        const ssize_t Written = ::write(Descriptor, Content.constData() + Done,
-                                        static_cast<size_t>(Content.size() - Done));
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0)
-            return false;
-        Done += Written;
-    }
-    return true;
-}
-
 QString InstallerErrorText(TDataService &Service)
 {
+    if (const QString Problem = Service.TakeWriteProblem(); !Problem.isEmpty())
+        return Problem;
     QString Text;
     uint32_t Code = 0;
     for (uint16_t Index = 1; Index <= 8; ++Index) {
@@ -217,8 +168,6 @@ struct TFileSnapshot
 bool TakeSnapshot(const QString &Path, TFileSnapshot &Snapshot, QString &Error)
 {
     Snapshot.Path = Path;
-    if (!DSBackup::BackUp(Path, Error))
-        return false;
     QFile File(Path);
     Snapshot.Existed = File.exists();
     if (!Snapshot.Existed)
@@ -363,32 +312,6 @@ bool TemplateHoldsPassword(const std::vector<const TDataSourceName *> &Records, 
                           [](const TDataSourceName *Record) { return HoldsPassword(*Record); });
 }
 
-bool WriteFileAtomically(const QString &Path, const QByteArray &Content, unsigned Mode,
-                         QString &Error)
-{
-    QByteArray NewPath = QFile::encodeName(Path) + ".XXXXXX";
-    // mkstemp creates the file readable by its owner only; its final mode is
-    // set before any byte is in it.
-    const int Descriptor = ::mkstemp(NewPath.data());
-    if (Descriptor < 0) {
-        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    TNewFile File(Descriptor, NewPath);
-    const auto Fail = [&] {
-        Error = QStringLiteral("%1 cannot be written: %2").arg(Path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    };
-    if (::fchmod(File.Descriptor(), static_cast<mode_t>(Mode)) != 0)
-        return Fail();
-    if (!WriteAll(File.Descriptor(), Content) || ::fsync(File.Descriptor()) != 0 || !File.Close())
-        return Fail();
-    if (::rename(NewPath.constData(), QFile::encodeName(Path).constData()) != 0)
-        return Fail();
-    File.Keep();
-    return true;
-}
-
 bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QStringList &Names,
                    TDataSourceList &Records, QString &Error)
 {
@@ -430,14 +353,41 @@ QString FindImportProblem(TDataService &Service, const TDataSourceName &Record)
     return FindUnwritableText(Record);
 }
 
+namespace {
+
+// After a failed write: the file goes back to Snapshot, unless a program that
+// does not take the lock changed it meanwhile; then it is left as it is.
+void TurnBack(TDataService &Service, const TFileSnapshot &Snapshot, TImportOutcome &Outcome)
+{
+    QString RestoreError;
+    Outcome.Restored = Service.WriteGuarded(Snapshot.Path, [&] { return RestoreSnapshot(Snapshot, RestoreError); });
+    if (Outcome.Restored)
+        Outcome.Error += QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path);
+    else if (Service.TakeWriteProblem().isEmpty())
+        Outcome.Error += QCoreApplication::translate("DSTemplate", " %1 A copy of the file as it was is in the backup folder.")
+                             .arg(RestoreError);
+    else
+        Outcome.Error += QCoreApplication::translate("DSTemplate", " %1 was changed by another program meanwhile, so it "
+                                                     "was left as it is; part of the import may be in it.")
+                             .arg(Snapshot.Path);
+    Outcome.Written.clear();
+    Outcome.ReplacedOriginals.clear();
+}
+
+} // namespace
+
 TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataSourceName> &Records,
                                  TODBCConfigLocation Location, bool ReplaceExisting)
 {
     TImportOutcome Outcome;
+    // Everything from here on under the file's lock, read as the file is now.
+    const TFileChange Change = Service.BeginFileChange(DataSourceFilePath(Location), Outcome.Error);
+    if (!Change)
+        return Outcome;
     if (RefuseBeforeWriting(Service, Records, Location, ReplaceExisting, Outcome.Error))
         return Outcome;
     TFileSnapshot Snapshot;
-    if (!TakeSnapshot(DataSourceFilePath(Location), Snapshot, Outcome.Error)) {
+    if (!TakeSnapshot(Change.File(), Snapshot, Outcome.Error)) {
         Outcome.Error += QCoreApplication::translate("DSTemplate", " Nothing was imported.");
         return Outcome;
     }
@@ -460,12 +410,11 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
         Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
         if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
             Outcome.Error += QLatin1Char(' ') + Hint;
-        QString RestoreError;
-        Outcome.Restored = RestoreSnapshot(Snapshot, RestoreError);
-        Outcome.Error += Outcome.Restored
-                             ? QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path)
-                             : QCoreApplication::translate("DSTemplate", " %1 A copy of the file as it was is in the backup folder.")
-                                   .arg(RestoreError);
+        TurnBack(Service, Snapshot, Outcome);
+        return Outcome;
+    }
+    // Nothing is reported as imported that the file does not hold now.
+    if (!Change.Confirm(Outcome.Error)) {
         Outcome.Written.clear();
         Outcome.ReplacedOriginals.clear();
         return Outcome;

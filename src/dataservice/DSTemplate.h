@@ -44,12 +44,6 @@ QByteArray FormatTemplate(const std::vector<const TDataSourceName *> &Records, b
 // Whether any of Records holds a password the template would carry.
 bool TemplateHoldsPassword(const std::vector<const TDataSourceName *> &Records, bool IncludePasswords);
 
-// Writes Content to Path through a new file renamed over it, so the file is
-// never half written. The new file has Mode (0600 when it holds passwords)
-// from the moment it exists, before any content is in it.
-bool WriteFileAtomically(const QString &Path, const QByteArray &Content, unsigned Mode,
-                         QString &Error);
-
 // Reads the data sources named in Names (all of Location when empty) with
 // every key. False, with Error, when a name is not there.
 bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QStringList &Names,
@@ -74,10 +68,14 @@ struct TImportOutcome
 QString FindImportProblem(TDataService &Service, const TDataSourceName &Record);
 
 // Writes Records into Location's odbc.ini through the installer, all or
-// nothing. A data source of the same name is replaced only when
-// ReplaceExisting; otherwise the import is refused before anything is
-// written. A backup is taken first; when any write fails the file is put back
-// exactly as it was, from the content read at the start.
+// nothing, under the file's lock (TDataService::BeginFileChange), everything
+// read again as the file is then. A data source of the same name is replaced
+// only when ReplaceExisting; otherwise the import is refused before anything
+// is written. A backup is taken first; when any write fails the file is put
+// back exactly as it was, from the content read at the start, unless a
+// program that does not take the lock changed it meanwhile: then it is left
+// as it is and the error says so. Succeeded only when the file holds every
+// record at the end.
 TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataSourceName> &Records,
                                  TODBCConfigLocation Location, bool ReplaceExisting);
 

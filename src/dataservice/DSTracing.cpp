@@ -31,13 +31,14 @@ TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
     return Settings;
 }
 
-bool WriteKey(TDataService &Service, uint32_t Mode, const QString &Key, const QString &Value)
+bool WriteKey(TDataService &Service, TODBCConfigLocation Location, const QString &Key, const QString &Value)
 {
     TODBCInst &Inst = Service.ODBCInst();
-    if (!Inst.SQLSetConfigMode(Mode))
-        return false;
-    return Value.isEmpty() ? Inst.RemoveDNSString(TraceSection, Key)
-                           : Inst.SetDNSString(TraceSection, Key, Value);
+    const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+    return Service.WriteGuarded(DataSourceFilePath(Location), [&] {
+        return Inst.SQLSetConfigMode(Mode)
+               && (Value.isEmpty() ? Inst.RemoveDNSString(TraceSection, Key) : Inst.SetDNSString(TraceSection, Key, Value));
+    });
 }
 
 QString UserName()
@@ -121,22 +122,38 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
         Error = QCoreApplication::translate("DSTracing", "The Trace value contains a control character.");
         return false;
     }
-    if (!DSBackup::BackUp(DataSourceFilePath(Location), Error))
+    const TFileChange Change = Service.BeginFileChange(DataSourceFilePath(Location), Error);
+    if (!Change)
         return false;
     const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+    // Read again under the lock: a change another program made since the
+    // page was read is not written over.
+    if (ReadSettings(Service.ODBCInst(), Mode) != Before) {
+        Error = QCoreApplication::translate("DSTracing", "The tracing settings in %1 were changed by another program "
+                                                         "since the page was read; nothing was saved. Read the page again.")
+                    .arg(Change.File());
+        return false;
+    }
     const QString Fallback = QCoreApplication::translate("DSTracing", "The tracing settings cannot be saved in %1.")
-                                 .arg(DataSourceFilePath(Location));
+                                 .arg(Change.File());
     // The file first, so that tracing never starts into iODBC's default file
     // on the way to the one asked for.
-    if (After.TraceFile != Before.TraceFile && !WriteKey(Service, Mode, TraceFileKey, After.TraceFile)) {
+    if (After.TraceFile != Before.TraceFile && !WriteKey(Service, Location, TraceFileKey, After.TraceFile)) {
         Error = Service.InstallerMessage(Fallback);
         return false;
     }
-    if (After.Trace != Before.Trace && !WriteKey(Service, Mode, TraceKey, After.Trace)) {
+    if (After.Trace != Before.Trace && !WriteKey(Service, Location, TraceKey, After.Trace)) {
         Error = Service.InstallerMessage(Fallback);
         return false;
     }
-    return true;
+    // iODBC trims a value's blanks as it reads it.
+    const TTraceSettings Written = ReadSettings(Service.ODBCInst(), Mode);
+    if (Written.Trace != After.Trace.trimmed() || Written.TraceFile != After.TraceFile.trimmed()) {
+        Error = QCoreApplication::translate("DSTracing", "The tracing settings do not read back from %1 as saved.")
+                    .arg(Change.File());
+        return false;
+    }
+    return Change.Confirm(Error);
 }
 
 QString ExpandTraceFile(const QString &Template, const QString &UserName, const QString &Home)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <vector>
+
 namespace {
 
 TMessageHook &CurrentHook()
@@ -11,10 +13,22 @@ TMessageHook &CurrentHook()
     return Hook;
 }
 
+int DeferDepth = 0;
+
+std::vector<TMessageRequest> &Deferred()
+{
+    static std::vector<TMessageRequest> Requests;
+    return Requests;
+}
+
 } // namespace
 
 QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request)
 {
+    if (DeferDepth > 0 && Request.Buttons == QMessageBox::Ok) {
+        Deferred().push_back(Request);
+        return QMessageBox::Ok;
+    }
     if (const TMessageHook &Hook = CurrentHook())
         return Hook(Request);
     QMessageBox Box(Request.Icon, Request.Caption, Request.Text, Request.Buttons,
@@ -33,4 +47,16 @@ TMessageHook SetMessageHook(TMessageHook Hook)
     TMessageHook Previous = std::move(CurrentHook());
     CurrentHook() = std::move(Hook);
     return Previous;
+}
+
+TDeferredMessages::TDeferredMessages() { ++DeferDepth; }
+
+TDeferredMessages::~TDeferredMessages()
+{
+    if (--DeferDepth > 0)
+        return;
+    std::vector<TMessageRequest> Requests;
+    Requests.swap(Deferred());
+    for (const TMessageRequest &Request : Requests)
+        ShowMessage(Request);
 }

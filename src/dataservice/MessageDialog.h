@@ -25,3 +25,16 @@ void ShowErrorBox(const QString &Text);
 
 // Replaces the real box; an empty hook restores it. Returns the previous hook.
 TMessageHook SetMessageHook(TMessageHook Hook);
+
+// While one lives, a box with an OK button alone is kept and shown when the
+// last of them ends, in its order: such a box waits for the user, and a
+// configuration file's lock must not be held while it does. A question is
+// shown at once, since its answer is needed.
+class TDeferredMessages
+{
+public:
+    TDeferredMessages();
+    ~TDeferredMessages();
+    TDeferredMessages(const TDeferredMessages &) = delete;
+    TDeferredMessages &operator=(const TDeferredMessages &) = delete;
+};

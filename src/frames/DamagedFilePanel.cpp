@@ -1,6 +1,8 @@
 #include "frames/DamagedFilePanel.h"
 
 #include "dataservice/ConfigFileRepair.h"
+#include "dataservice/DSFileIO.h"
+#include "dataservice/DSFiles.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/ODBCPlatform.h"
 #include "widgets/ProductTexts.h"
@@ -168,9 +170,14 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     const QString Path = Condition.File.Path;
     const std::vector<TConfigBackup> Backups = FindBackups(Path);
     if (Backups.empty()) {
-        Tell(tr("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder())));
+        const QString Problem = DSBackup::FolderProblem();
+        Tell(Problem.isEmpty()
+                 ? tr("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder()))
+                 : tr("No backup of %1 can be offered: %2").arg(DisplayPath(Path), Problem));
         return;
     }
+    // What the file holds as the user chooses; replaced only if it still does.
+    const std::optional<QByteArray> Damaged = FileIO::ReadFile(Path);
     const QString Chosen = ChooseBackup(this, Path, Backups);
     if (Chosen.isEmpty())
         return;
@@ -180,12 +187,12 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
         Content = Backup.readAll();
     QString CopyPath;
     QString Error;
-    if (!Backup.isOpen() || Content.contains('\0')) {
+    if (!Backup.isOpen() || Content.contains('\0') || !Damaged) {
         Tell(tr("The backup %1 cannot be used; nothing was changed.").arg(DisplayPath(Chosen)),
              QMessageBox::Warning);
         return;
     }
-    if (!ReplaceDamagedFile(Path, Content, CopyPath, Error)) {
+    if (!ReplaceDamagedFile(Path, *Damaged, Content, CopyPath, Error)) {
         Tell(Error, QMessageBox::Warning);
         return;
     }
@@ -197,16 +204,17 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
 void TDamagedFilePanel::Repair(const TFileCondition &Condition)
 {
     const QString Path = Condition.File.Path;
+    QByteArray Damaged;
     QByteArray Repaired;
     QString Error;
-    if (!ReadRepaired(Path, Repaired, Error)) {
+    if (!ReadRepaired(Path, Damaged, Repaired, Error)) {
         Tell(Error, QMessageBox::Warning);
         return;
     }
     if (!ConfirmRepair(this, Condition, Repaired))
         return;
     QString CopyPath;
-    if (!ReplaceDamagedFile(Path, Repaired, CopyPath, Error)) {
+    if (!ReplaceDamagedFile(Path, Damaged, Repaired, CopyPath, Error)) {
         Tell(Error, QMessageBox::Warning);
         return;
     }

@@ -142,8 +142,6 @@ TSaveOutcome WriteChanges(const TDataSourceName &Original, const TDataSourceName
 TSaveOutcome WriteConfirmed(const TDataSourceName &Original, const TDataSourceName &Record,
                             bool ReplacesAnother)
 {
-    if (!DataService->PrepareWrite(Record.Location))
-        return TSaveOutcome::FailedReported;
     if (Original.Name.isEmpty() || !SameDataSourceName(Record.Name, Original.Name))
         return WriteUnderNewName(Original, Record, ReplacesAnother);
     if (Record.Name != Original.Name)
@@ -167,24 +165,68 @@ TDataSourceName ReadAgain(const TDataSourceName &Original)
     return Current;
 }
 
-// Another program may have changed the data source while the editor was
-// open. Its change is not written over unless the user says so; Original
-// then becomes what the file holds, so the write makes the file hold
-// exactly what the editor shows.
-bool UserAllowsOverwriting(TDataSourceName &Original)
+bool UserAllowsOverwriting(const TDataSourceName &Original)
 {
-    if (Original.Name.isEmpty())
-        return true;
-    const TDataSourceName Current = ReadAgain(Original);
-    if (SameContent(Current, Original))
-        return true;
-    if (!AskYesNo(QStringLiteral("\"%1\" was changed in %2 by another program after you opened "
-                                 "it here. Save your version over that change?")
-                      .arg(Original.Name, DataSourceFilePath(Original.Location))))
-        return false;
-    Original.Description = Current.Description;
-    Original.Params = Current.Params;
-    return true;
+    return AskYesNo(QStringLiteral("\"%1\" was changed in %2 by another program after you opened "
+                                   "it here. Save your version over that change?")
+                        .arg(Original.Name, DataSourceFilePath(Original.Location)));
+}
+
+enum class TWriteAttempt {
+    Written,
+    BackToEditor,   // refused, failed (and reported) or the user said No
+    Again           // the user agreed to something found under the lock: look again
+};
+
+// One try at writing what the editor confirmed, under the file's lock
+// (taken on OK, never while the editor is open). The file is read again
+// first: the data source must still be what the editor started from, and a
+// new name must still replace nothing the user did not agree to. Either
+// found otherwise, the lock goes before the user is asked. Original
+// becomes what the file holds when the user agrees to write over it, so
+// the write makes the file hold exactly what the editor shows.
+TWriteAttempt TryWrite(TDataSourceFrame &Frame, TDataSourceName &Original, const TDataSourceName &Record,
+                       bool &ReplacesAnother)
+{
+    TFileChange Change = DataService->PrepareWrite(Record.Location);
+    if (!Change)
+        return TWriteAttempt::BackToEditor;
+    if (!Original.Name.isEmpty()) {
+        const TDataSourceName Current = ReadAgain(Original);
+        if (!SameContent(Current, Original)) {
+            Change.End();
+            if (!UserAllowsOverwriting(Original))
+                return TWriteAttempt::BackToEditor;
+            Original.Description = Current.Description;
+            Original.Params = Current.Params;
+            return TWriteAttempt::Again;
+        }
+    }
+    const bool ReplacesNow = WouldReplaceAnother(Record, Original.Name);
+    if (ReplacesNow && !ReplacesAnother) {
+        Change.End();
+        if (!UserAllowsReplacing(Record.Name))
+            return TWriteAttempt::BackToEditor;
+        ReplacesAnother = true;
+        return TWriteAttempt::Again;
+    }
+    ReplacesAnother = ReplacesNow;
+    const QStringList Touched{Original.Name, Record.Name};
+    std::vector<TDataSourceState> Before = CaptureDataSourceStates(Touched, Record.Location);
+    if (WriteConfirmed(Original, Record, ReplacesAnother) != TSaveOutcome::Written)
+        return TWriteAttempt::BackToEditor;
+    // Reported as saved only when the file holds it.
+    if (!DataService->DataSourceReadsBackAs(Record)) {
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" does not read back from %2 as it was "
+                                                 "saved. Look at the file and try again.")
+                         .arg(Record.Name, Change.File()));
+        return TWriteAttempt::BackToEditor;
+    }
+    if (!Change.Confirm())
+        return TWriteAttempt::BackToEditor;
+    DataService->ProtectPasswordFile(Record);
+    Frame.NoteChange(std::move(Before), CaptureDataSourceStates(Touched, Record.Location));
+    return TWriteAttempt::Written;
 }
 
 // The editor opens again after a refused write, with what the user typed,
@@ -208,15 +250,11 @@ TSaveOutcome RunGenericRoute(TDataSourceFrame &Frame, TDataSourceName &Record, b
             ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
             return TSaveOutcome::FailedReported;
         }
-        if (!UserAllowsOverwriting(Original))
-            continue;
-        const QStringList Touched{Original.Name, Record.Name};
-        std::vector<TDataSourceState> Before = CaptureDataSourceStates(Touched, Record.Location);
-        if (WriteConfirmed(Original, Record, ReplacesAnother) == TSaveOutcome::Written) {
-            DataService->ProtectPasswordFile(Record);
-            Frame.NoteChange(std::move(Before), CaptureDataSourceStates(Touched, Record.Location));
+        TWriteAttempt Attempt = TWriteAttempt::Again;
+        while (Attempt == TWriteAttempt::Again)
+            Attempt = TryWrite(Frame, Original, Record, ReplacesAnother);
+        if (Attempt == TWriteAttempt::Written)
             return TSaveOutcome::Written;
-        }
     }
     return TSaveOutcome::Written;
 }
@@ -225,6 +263,7 @@ constexpr int MaxSectionsOfOneName = 16;
 
 // iODBC answers success for a name it does not have, so the program looks
 // before and after: a removal that removed nothing is not reported as done.
+// Called under the file's lock.
 bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
 {
     const QString File = DataSourceFilePath(Location);
@@ -233,8 +272,6 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
                       .arg(Name, File));
         return false;
     }
-    if (!DataService->PrepareWrite(Location))
-        return false;
     // iODBC removes one section per call; a file written by hand may hold
     // two of the same name, and what the user removes is all of it.
     for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location);
@@ -324,7 +361,8 @@ bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
 {
     return WithRelease([&] {
         const uint16_t Request = GetRequest(Record.Name);
-        // A driver's own dialog writes the file itself.
+        // A driver's own dialog writes the file itself, and waits for the
+        // user meanwhile: only the backup is taken, the lock goes at once.
         if (QFileInfo::exists(DataService->GetSetupFileName(Record.DriverName))
             && !DataService->PrepareWrite(ConfigLocation))
             return false;
@@ -364,8 +402,11 @@ void TDataSourceFrame::RemoveRecord()
         return;
     TActionScope Scope(*this);
     const bool Removed = WithRelease([&] {
+        const TFileChange Change = DataService->PrepareWrite(ConfigLocation);
+        if (!Change)
+            return false;
         std::vector<TDataSourceState> Before = CaptureDataSourceStates({Name}, ConfigLocation);
-        if (!RemoveDataSource(Name, ConfigLocation))
+        if (!RemoveDataSource(Name, ConfigLocation) || !Change.Confirm())
             return false;
         NoteChange(std::move(Before), CaptureDataSourceStates({Name}, ConfigLocation));
         return true;

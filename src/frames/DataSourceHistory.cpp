@@ -1,7 +1,11 @@
 #include "frames/DataSourceHistory.h"
 
+#include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
+#include "dataservice/MessageDialog.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -81,9 +85,31 @@ std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names,
     return States;
 }
 
+namespace {
+
+// Read back after the writes: what is not in the file was not done.
+bool HoldsStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location)
+{
+    for (const TDataSourceState &State : Target) {
+        const bool Holds = State.Exists ? DataService->DataSourceReadsBackAs(State.Record)
+                                        : !DataService->DataSourceExists(State.Name, Location);
+        if (!Holds) {
+            ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" does not read back from %2 as it "
+                                                     "was written. Look at the file and try again.")
+                             .arg(State.Name, DataSourceFilePath(Location)));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location)
 {
-    if (!DataService->PrepareWrite(Location))
+    // Under the file's lock: each section is read again as it is now.
+    const TFileChange Change = DataService->PrepareWrite(Location);
+    if (!Change)
         return false;
     // Sections that go first: a rename taken back frees the old name's
     // section before the new one is written under it.
@@ -98,7 +124,7 @@ bool RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCC
             }
         }
     }
-    return true;
+    return HoldsStates(Target, Location) && Change.Confirm();
 }
 
 TDataSourceChangeCommand::TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location,

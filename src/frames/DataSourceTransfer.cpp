@@ -3,6 +3,7 @@
 
 #include "frames/DataSourceFrame.h"
 
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
@@ -75,9 +76,10 @@ bool UserAllowsSharedPasswords(const std::vector<TDataSourceName> &Records, TODB
                         .arg(DataSourceFilePath(clSystem), Names.join(QStringLiteral(", "))));
 }
 
-// Writes Records into Target all or nothing; a name already there is
-// replaced only after the user agreed.
-bool ImportAsked(const std::vector<TDataSourceName> &Records, TODBCConfigLocation Target)
+// The questions an import asks, before anything is locked: whether to
+// replace the names Target already holds, and to put passwords into the
+// system file.
+bool UserAllowsImport(const std::vector<TDataSourceName> &Records, TODBCConfigLocation Target)
 {
     QStringList Existing;
     for (const TDataSourceName &Record : Records)
@@ -88,8 +90,12 @@ bool ImportAsked(const std::vector<TDataSourceName> &Records, TODBCConfigLocatio
                          .arg(DataSourceFilePath(Target), Existing.join(QStringLiteral(", ")),
                               Existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))))
         return false;
-    if (!UserAllowsSharedPasswords(Records, Target))
-        return false;
+    return UserAllowsSharedPasswords(Records, Target);
+}
+
+// Writes Records into Target all or nothing, under Target's lock.
+bool ImportAgreed(const std::vector<TDataSourceName> &Records, TODBCConfigLocation Target)
+{
     const DSTemplate::TImportOutcome Outcome = DSTemplate::ImportDataSources(*DataService, Records, Target, true);
     if (!Outcome.Succeeded) {
         ShowErrorBox(Outcome.Error);
@@ -100,6 +106,31 @@ bool ImportAsked(const std::vector<TDataSourceName> &Records, TODBCConfigLocatio
         DataService->ProtectPasswordFile(Record);
     }
     return true;
+}
+
+// The copy is in place; only now does the original go, and only when it is
+// still what was copied, so a refused removal leaves two copies and loses
+// nothing.
+bool RemoveMovedOriginal(const TDataSourceName &Record, TODBCConfigLocation Location)
+{
+    const TFileChange Change = DataService->PrepareWrite(Location);
+    if (!Change)
+        return false;
+    if (!DataService->DataSourceReadsBackAs(Record)) {
+        ShowErrorBox(QStringLiteral("\"%1\" was changed in %2 by another program while it was copied; it "
+                                    "was copied but not removed here.")
+                         .arg(Record.Name, Change.File()));
+        return false;
+    }
+    if (!DataService->DeleteDataSource(Record.Name, RemoveRequest(Location))) {
+        DataService->CheckLastWriteError(Location);
+        return false;
+    }
+    if (DataService->DataSourceExists(Record.Name, Location)) {
+        ShowErrorBox(QStringLiteral("\"%1\" could not be removed from %2.").arg(Record.Name, Change.File()));
+        return false;
+    }
+    return Change.Confirm();
 }
 
 std::vector<TImportPreviewRow> PreviewRows(const std::vector<DSTemplate::TTemplateDataSource> &Parsed)
@@ -185,19 +216,9 @@ void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
     }
     const bool Changed = WithRelease([&] {
         const TDataSourceName Record = LoadSelected(*this);
-        if (!ImportAsked({Record}, Target))
+        if (!UserAllowsImport({Record}, Target) || !ImportAgreed({Record}, Target))
             return false;
-        if (!Move)
-            return false;
-        // The copy is in place; only now does the original go, so a refused
-        // removal leaves two copies and loses nothing.
-        if (!DataService->PrepareWrite(ConfigLocation))
-            return false;
-        if (!DataService->DeleteDataSource(Record.Name, RemoveRequest(ConfigLocation))) {
-            DataService->CheckLastWriteError(ConfigLocation);
-            return false;
-        }
-        return true;
+        return Move && RemoveMovedOriginal(Record, ConfigLocation);
     });
     if (Changed)
         Refresh();
@@ -230,7 +251,7 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
         return;
     QString Error;
     const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, IncludePasswords) ? 0600 : 0644;
-    if (!DSTemplate::WriteFileAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error))
+    if (!FileIO::ReplaceAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error))
         ShowErrorBox(Error);
 }
 
@@ -261,9 +282,15 @@ void TDataSourceFrame::ImportRecords()
         const std::vector<TDataSourceName> Chosen = Preview.Chosen();
         for (const TDataSourceName &Record : Chosen)
             Names << Record.Name;
-        // The whole import is one step to undo, on the page it went to.
+        if (!UserAllowsImport(Chosen, Target))
+            return false;
+        // The whole import is one step to undo, on the page it went to, its
+        // states read under the lock.
+        const TFileChange Change = DataService->PrepareWrite(Target);
+        if (!Change)
+            return false;
         std::vector<TDataSourceState> Before = CaptureDataSourceStates(Names, Target);
-        if (!ImportAsked(Chosen, Target) || Target != ConfigLocation)
+        if (!ImportAgreed(Chosen, Target) || Target != ConfigLocation)
             return false;
         NoteChange(std::move(Before), CaptureDataSourceStates(Names, Target));
         return true;

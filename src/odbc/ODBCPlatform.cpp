@@ -34,6 +34,11 @@ QString BackupFolder()
     return QDir::homePath()
            + QStringLiteral("/Library/Application Support/Quorin ODBC Administrator/backups");
 }
+QString RuntimeFolder()
+{
+    const QString Folder = qEnvironmentVariable("TMPDIR");
+    return QDir::isAbsolutePath(Folder) ? QDir::cleanPath(Folder) : QString();
+}
 #else
 // Debian ships only the versioned names without the -dev package; the system's
 // search path finds them, so the first attempt uses the bare name.
@@ -50,6 +55,11 @@ QString BackupFolder()
     if (State.isEmpty() || !QDir::isAbsolutePath(State))
         State = QDir::homePath() + QStringLiteral("/.local/state");
     return State + QStringLiteral("/quorin-odbc-admin/backups");
+}
+QString RuntimeFolder()
+{
+    const QString Folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(Folder) ? QDir::cleanPath(Folder) : QString();
 }
 #endif
 

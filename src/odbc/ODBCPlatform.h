@@ -38,6 +38,11 @@ QString UserODBCFileName();
 // "~/Library/Application Support/Quorin ODBC Administrator/backups".
 QString BackupFolder();
 
+// A folder of this user's own for files that last as long as a run (lock
+// files): XDG_RUNTIME_DIR on Linux, the per-user TMPDIR on macOS; empty when
+// there is none.
+QString RuntimeFolder();
+
 // The folder of file data sources iODBC uses when neither FILEDSNPATH nor
 // FileDSNPath in odbcinst.ini names one.
 QString DefaultFileDSNFolder();

@@ -10,8 +10,8 @@
 
 bool CanSwitchUser() { return ::geteuid() == 0; }
 
-TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringList &Arguments,
-                     const QProcessEnvironment &Changes)
+TProbeRun RunAs(const QString &User, const QString &Group, const QString &Program, const QStringList &Arguments,
+                const QProcessEnvironment &Changes)
 {
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     for (const QString &Name : Changes.keys())
@@ -19,10 +19,11 @@ TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringLis
 
     QProcess Probe;
     Probe.setProcessEnvironment(Environment);
-    Probe.start(QStringLiteral("setpriv"),
-                QStringList{"--reuid=" + User, "--regid=" + Group, "--clear-groups",
-                            QStringLiteral(QUORIN_APP_PROBE)}
-                    + Arguments);
+    if (User.isEmpty())
+        Probe.start(Program, Arguments);
+    else
+        Probe.start(QStringLiteral("setpriv"),
+                    QStringList{"--reuid=" + User, "--regid=" + Group, "--clear-groups", Program} + Arguments);
     TProbeRun Run;
     if (!Probe.waitForFinished(60000))
         return Run;
@@ -30,6 +31,12 @@ TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringLis
     Run.Output = Probe.readAllStandardOutput();
     Run.Errors = Probe.readAllStandardError();
     return Run;
+}
+
+TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringList &Arguments,
+                     const QProcessEnvironment &Changes)
+{
+    return RunAs(User, Group, QStringLiteral(QUORIN_APP_PROBE), Arguments, Changes);
 }
 
 bool ChangeOwner(const QString &Path, const QString &User, const QString &Group)

@@ -15,8 +15,13 @@ struct TProbeRun
 // Whether this process may start children as another user (it runs as root).
 bool CanSwitchUser();
 
-// Runs the probe with Arguments as User:Group through setpriv, with the given
-// environment changes on top of this process's environment.
+// Runs Program with Arguments as User:Group through setpriv (as this
+// process's own user when User is empty), with the given environment
+// changes on top of this process's environment.
+TProbeRun RunAs(const QString &User, const QString &Group, const QString &Program, const QStringList &Arguments,
+                const QProcessEnvironment &Changes = QProcessEnvironment());
+
+// RunAs for the probe program.
 TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringList &Arguments,
                      const QProcessEnvironment &Changes = QProcessEnvironment());
 

@@ -315,6 +315,7 @@ void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
     FillWorld(Env);
     const QString Folder = ODBCPlatform::BackupFolder();
     QVERIFY(QDir().mkpath(Folder));
+    QVERIFY(QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QByteArray Old = "[ODBC Data Sources]\nOld = SQLite3\n\n[Old]\nDriver = SQLite3\n";
     const QString Prefix = Folder + '/' + QString::fromLatin1(QUrl::toPercentEncoding(Env.systemIni())) + '.';
     TTempODBCEnv::writeFile(Prefix + "20240101-000000-000", Old);

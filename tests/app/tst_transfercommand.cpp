@@ -58,6 +58,10 @@ private slots:
     // import when its table is off the fault (three comment lines more at the
     // end, taken out again).
     void importIntoAFileAtIODBCsWriterFault();
+    // A link at the template's name is replaced by the new file, never
+    // followed: the file it led to stays as it was.
+    void exportReplacesALinkAtItsName_data();
+    void exportReplacesALinkAtItsName();
 };
 
 void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
@@ -98,6 +102,12 @@ void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
         << QStringList{"--import", "TEMPLATE"} << QByteArray("[A]\nDriver = Oracle\n") << 1 << ""
         << "not installed" << "" << 0u;
     QTest::newRow("usage error") << QStringList{"--import"} << QByteArray() << 2 << "" << "usage:" << "" << 0u;
+    QTest::newRow("--no-backup with export")
+        << QStringList{"--export", "--no-backup", "TEMPLATE"} << QByteArray() << 2 << ""
+        << "--no-backup belongs to --register-drivers, --import" << "" << 0u;
+    QTest::newRow("import without a backup")
+        << QStringList{"--import", "--no-backup", "TEMPLATE"}
+        << QByteArray("[New]\nDriver = SQLite3\n") << 0 << "imported: New (new)\n" << "" << "" << 0u;
 }
 
 void TestTransferCommand::commandLinePrintsOneLinePerDataSource()
@@ -164,6 +174,42 @@ void TestTransferCommand::importIntoAFileAtIODBCsWriterFault()
     QCOMPARE(Run.Out, QString("imported: X (new)\n"));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Expected);
     QVERIFY(Expected.contains("[X]\nDriver      = " + TTempODBCEnv::sqliteDriverPath().toUtf8()));
+}
+
+void TestTransferCommand::exportReplacesALinkAtItsName_data()
+{
+    QTest::addColumn<bool>("passwords");
+    QTest::newRow("plain") << false;
+    QTest::newRow("with passwords") << true;
+}
+
+void TestTransferCommand::exportReplacesALinkAtItsName()
+{
+    QFETCH(bool, passwords);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TTempODBCEnv::writeFile(Env.userIni(), UserFile);
+    const QString Victim = Env.path() + "/victim.txt";
+    TTempODBCEnv::writeFile(Victim, "not a template\n");
+    ::chmod(QFile::encodeName(Victim).constData(), 0644);
+    const QString Template = Env.path() + "/template.ini";
+    QVERIFY(QFile::link(Victim, Template));
+    const QString EmptyBin = Env.path() + "/bin";
+    QVERIFY(QDir().mkpath(EmptyBin));
+
+    QStringList Arguments{"--export"};
+    if (passwords)
+        Arguments << "--include-passwords";
+    const TRun Run = RunAdmin(Arguments << Template, EmptyBin);
+    QCOMPARE(Run.ExitCode, 0);
+    QCOMPARE(TTempODBCEnv::readFile(Victim), QByteArray("not a template\n"));
+    QCOMPARE(FileMode(Victim), 0644u);
+    QVERIFY(!QFileInfo(Template).isSymLink());
+    QVERIFY(TTempODBCEnv::readFile(Template).contains("[Stock]"));
+    QCOMPARE(FileMode(Template), passwords ? 0600u : 0644u);
+    // No new file left beside it.
+    QCOMPARE(QDir(Env.path()).entryList({"*template*"}, QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{"template.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestTransferCommand)

@@ -9,7 +9,7 @@ namespace {
 
 const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
                                  "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
-                                 "XDG_CONFIG_HOME"};
+                                 "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
 
 } // namespace
 
@@ -35,6 +35,8 @@ TTempODBCEnv::TTempODBCEnv()
     qputenv("FILEDSNPATH", FDir.filePath(QStringLiteral("ODBCDataSources")).toUtf8());
     // The program's own settings (window size, column widths) stay here too.
     qputenv("XDG_CONFIG_HOME", FDir.filePath(QStringLiteral("home/.config")).toUtf8());
+    // And its backups.
+    qputenv("XDG_STATE_HOME", FDir.filePath(QStringLiteral("home/.local/state")).toUtf8());
     writeFile(userIni(), QByteArray());
     writeFile(systemIni(), QByteArray());
     writeFile(userInstIni(), QByteArray());

@@ -7,8 +7,10 @@
 
 // A private ODBC world for one test: its own HOME, the four iODBC file
 // variables and FILEDSNPATH (the file data source folder, not created)
-// pointing into a temporary folder, restored on destruction. No
-// test reads or writes the machine's own /etc/odbc*.ini or the real home.
+// pointing into a temporary folder, and the program's settings and backups
+// (XDG_CONFIG_HOME, XDG_STATE_HOME) below that HOME, restored on
+// destruction. No test reads or writes the machine's own /etc/odbc*.ini or
+// the real home.
 class TTempODBCEnv
 {
 public:

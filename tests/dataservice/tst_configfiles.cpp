@@ -197,12 +197,14 @@ void TestConfigFiles::repairKeepsEverySectionAndACopy()
     TTempODBCEnv::writeFile(Env.userIni(), Damaged);
     QVERIFY(QFile::setPermissions(Env.userIni(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
+    QByteArray Read;
     QByteArray Repaired;
     QString Error;
-    QVERIFY(ReadRepaired(Env.userIni(), Repaired, Error));
+    QVERIFY(ReadRepaired(Env.userIni(), Read, Repaired, Error));
+    QCOMPARE(Read, Damaged);
     QCOMPARE(Repaired, Sample());
     QString CopyPath;
-    QVERIFY2(ReplaceDamagedFile(Env.userIni(), Repaired, CopyPath, Error), qPrintable(Error));
+    QVERIFY2(ReplaceDamagedFile(Env.userIni(), Read, Repaired, CopyPath, Error), qPrintable(Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Sample());
     QCOMPARE(TTempODBCEnv::readFile(CopyPath), Damaged);
     QVERIFY(CopyPath.startsWith(Env.path() + "/state/quorin-odbc-admin/damaged/user-odbc.ini."));
@@ -227,6 +229,7 @@ void TestConfigFiles::backupsAreListedNewestFirst()
     const QString Folder = ODBCPlatform::BackupFolder();
     QCOMPARE(Folder, Env.path() + "/state/quorin-odbc-admin/backups");
     QVERIFY(QDir().mkpath(Folder));
+    QVERIFY(QFile::setPermissions(Folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     // Named after the whole path of their file, so the two odbc.ini files
     // (and a file of the same name elsewhere) never mix.
     const auto Name = [](const QString &File, const char *Stamp) {

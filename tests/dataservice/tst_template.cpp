@@ -1,5 +1,6 @@
 #include "IniSection.h"
 #include "dataservice/DSFiles.h"
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSTemplate.h"
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
@@ -156,7 +157,7 @@ void TestTemplate::exportImportRoundTripKeepsEverySection()
         QVERIFY(Text.contains("Long = " + LongValue.toUtf8() + "\n"));
         QVERIFY(!Text.contains("Long_1#"));
         QVERIFY(Text.contains("[One]\nDriver = SQLite3\nDescription = first\n"));
-        QVERIFY(WriteFileAtomically(Template, Text, 0644, Error));
+        QVERIFY(FileIO::ReplaceAtomically(Template, Text, 0644, Error));
         Before = SectionLines(Source.userIni(), "One") + SectionLines(Source.userIni(), "Two");
     }
     TTempODBCEnv Target;
@@ -194,7 +195,7 @@ void TestTemplate::passwordsAreLeftOutUnlessIncluded()
     TTempODBCEnv::writeFile(Path, "old content\n");
     ::chmod(QFile::encodeName(Path).constData(), 0644);
     QString Error;
-    QVERIFY(WriteFileAtomically(Path, Text, include ? 0600 : 0644, Error));
+    QVERIFY(FileIO::ReplaceAtomically(Path, Text, include ? 0600 : 0644, Error));
     QCOMPARE(FileMode(Path), include ? 0600u : 0644u);
     QCOMPARE(TTempODBCEnv::readFile(Path), Text);
     QCOMPARE(QDir(Dir.path()).entryList(QDir::Files), QStringList{"out.ini"});

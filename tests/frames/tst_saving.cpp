@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 
 // What saving a data source does to the file it lives in, over the real
@@ -135,6 +136,11 @@ private slots:
     // A data source another program removed meanwhile: Remove says so
     // instead of reporting success.
     void removingWhatIsGoneIsReported();
+    // A program that takes no lock writes the file while OK saves: the user
+    // is told, with the file's name, the editor comes back with the edits,
+    // and the other program's file is not written over.
+    void saveOverwrittenElsewhereIsReported_data();
+    void saveOverwrittenElsewhereIsReported();
 
 private:
     TDataSourceFrame *MakeFrame(TODBCConfigLocation Location);
@@ -425,3 +431,53 @@ void TestSaving::removingWhatIsGoneIsReported()
 
 QTEST_MAIN(TestSaving)
 #include "tst_saving.moc"
+
+void TestSaving::saveOverwrittenElsewhereIsReported_data()
+{
+    QTest::addColumn<QStringList>("changed");   // keys given new values
+    QTest::addColumn<QString>("told");
+    QTest::newRow("between two writes") << QStringList{"Timeout", "Database"}
+                                        << "was changed by another program while this one was changing it";
+    QTest::newRow("after the last write") << QStringList{"Timeout"} << "does not read back from";
+}
+
+void TestSaving::saveOverwrittenElsewhereIsReported()
+{
+    QFETCH(QStringList, changed);
+    QFETCH(QString, told);
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\nSales = SQLite3\n\n[Sales]\n"
+                                             "Driver = SQLite3\nDatabase = /srv/sales.db\nTimeout = 10\n");
+    const QByteArray Other = "[ODBC Data Sources]\nOther = SQLite3\n\n[Other]\nDriver = SQLite3\n";
+    bool Overwritten = false;
+    FService->SetAfterWriteHookForTesting([&](const QString &File) {
+        if (!std::exchange(Overwritten, true))
+            TTempODBCEnv::writeFile(File, Other);
+    });
+    MakeFrame(clUser);
+    TModalGuard Guard;
+    TMessageRecorder Boxes;
+    QStringList Reopened;
+    Configure(QStringLiteral("Sales"), [&](TDataSourceEditor *Editor) {
+        for (const QString &Key : changed)
+            EditCell(Editor->Grid(), RowOfKeyword(Editor, Key), 1, QStringLiteral("new-") + Key);
+        TestSupport::waitForIdle();
+        // Watched for only once this showing is about to end.
+        OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Again) {
+            for (const QString &Key : changed)
+                Reopened << Again->Grid()->item(RowOfKeyword(Again, Key), 1)->text();
+            QTest::mouseClick(Again->buCancel(), Qt::LeftButton);
+        });
+        QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
+    });
+    QCOMPARE(Guard.ClosedDialogs(), 0);
+    QVERIFY(Overwritten);
+    QCOMPARE(Boxes.Shown.size(), 1);
+    QCOMPARE(Boxes.Shown.first().Caption, QStringLiteral("Error"));
+    QVERIFY2(Boxes.Shown.first().Text.contains(told) && Boxes.Shown.first().Text.contains(FEnv->userIni()),
+             qPrintable(Boxes.Shown.first().Text));
+    QStringList Typed;
+    for (const QString &Key : changed)
+        Typed << QStringLiteral("new-") + Key;
+    QCOMPARE(Reopened, Typed);
+    QCOMPARE(TTempODBCEnv::readFile(FEnv->userIni()), Other);
+}
