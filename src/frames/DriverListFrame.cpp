@@ -5,6 +5,8 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
+#include "dataservice/DSConnectionTest.h"
+#include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"
 #include "widgets/ActionButton.h"
@@ -472,9 +474,14 @@ void TDriverListFrame::CheckSelected()
     for (const auto &Record : FRows)
         if (Record->Name == Driver.Name)
             Driver.SetupFileName = Record->SetupFileName;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TDriverCheck Check = CheckDriver(Driver, TDataService::ConnectionTestProgram());
-    QApplication::restoreOverrideCursor();
+    // A library that hangs while loading gets the progress box with Cancel
+    // that Test Connection has; clicks meanwhile go nowhere.
+    const TDriverCheck Check =
+        CheckDriver(Driver, TDataService::ConnectionTestProgram(), 10, [this, &Driver](TConnectionTest &Child) {
+            TConnectionTestProgress::Wait(Child, Driver.Name, this, tr("Checking the driver \"%1\"...").arg(Driver.Name));
+        });
+    if (Check.Cancelled)
+        return;
     FChecks[Driver.Name] = Check;
     ShowStatus(Row, Check);
 }

@@ -5,6 +5,9 @@
 //   quorin_app_probe caption                     prints the main window's caption
 //   quorin_app_probe pages                       starts the program, prints what each
 //                                                list page shows once loaded, and quits
+//   quorin_app_probe close                       starts the program and closes its
+//                                                window as a user does (which saves
+//                                                the window's layout)
 //   quorin_app_probe rename <user|system> <name> <new name>
 //                                                configures <name> on that page, types
 //                                                the new name and presses OK; prints
@@ -140,9 +143,15 @@ int main(int argc, char *argv[])
     }
     if (Mode == QLatin1String("pages"))
         return RunPages(argc, argv);
+    if (Mode == QLatin1String("close")) {
+        TQuorinApplication Application(argc, argv);
+        return RunAdministrator(Application, [](TMainForm &MainForm) {
+            QTimer::singleShot(0, &MainForm, &QWidget::close);
+        });
+    }
     if (Mode == QLatin1String("rename") && argc == 5)
         return RunRename(argc, argv);
-    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages"
+    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages | close"
                " | rename <user|system> <name> <new name>\n",
                stderr);
     return 2;

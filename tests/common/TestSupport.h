@@ -21,6 +21,18 @@ private:
     bool FWasSet;
 };
 
+// Ends the test program (SIGALRM) when the scope lasts longer than Seconds:
+// a call that would block for ever (a FIFO opened for reading, a read that
+// never ends) fails the test instead of stalling the run.
+class THangGuard
+{
+public:
+    explicit THangGuard(unsigned Seconds);
+    ~THangGuard();
+    THangGuard(const THangGuard &) = delete;
+    THangGuard &operator=(const THangGuard &) = delete;
+};
+
 // Runs the event loop until it is about to wait at least once, so that
 // idle-time work (action updates) has happened.
 void waitForIdle(int Milliseconds = 20);

@@ -92,6 +92,12 @@ private slots:
     void listsEveryDsnFileWithItsReason_data();
     void listsEveryDsnFileWithItsReason();
 
+    // What no file data source is made of never reaches iODBC, which would
+    // wait for ever on a FIFO, read a device without end, or loop for ever on
+    // a NUL byte anywhere in a file: each is listed at once with its reason.
+    void hostileFilesAreListedWithoutWaiting_data();
+    void hostileFilesAreListedWithoutWaiting();
+
     // Added, configured and removed through the installer; what iODBC then
     // connects to with FILEDSN= is what was saved.
     void addConfigureConnectRemove();
@@ -217,6 +223,46 @@ void TestFileDSN::listsEveryDsnFileWithItsReason()
     QString Error;
     QCOMPARE(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded, Error),
              Problem.isEmpty());
+}
+
+void TestFileDSN::hostileFilesAreListedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("link to a device") << "device" << "device";
+    QTest::newRow("NUL byte after the first 64 KB") << "late NUL" << "not a text file";
+    QTest::newRow("larger than any file data source") << "huge" << "larger than";
+}
+
+void TestFileDSN::hostileFilesAreListedWithoutWaiting()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    TFileDSNWorld World;
+    const QString Path = World.File("x.dsn");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/zero", Path));
+    } else {
+        const QByteArray Head = "[ODBC]\nDRIVER = SQLite3\n";
+        const qsizetype Size = kind == "huge" ? 2 * 1024 * 1024 : 70 * 1024;
+        QByteArray Bytes = Head + QByteArray(Size, ';');
+        if (kind == "late NUL")
+            Bytes += QByteArray("\0\n", 2);
+        TTempODBCEnv::writeFile(Path, Bytes);
+    }
+    const TestSupport::THangGuard Guard(20);
+    TFileDataSourceList List;
+    LoadFileDataSources(World.Service, World.Folder, List);
+    QCOMPARE(List.size(), size_t(1));
+    QCOMPARE(List[0]->Name, QStringLiteral("x"));
+    QVERIFY2(List[0]->Problem.contains(problem), qPrintable(List[0]->Problem));
+    TDataSourceName Loaded;
+    QString Error;
+    QVERIFY(!LoadFileDataSourceParams(World.Service, Path, Loaded, Error));
+    QVERIFY2(Error.contains(problem), qPrintable(Error));
 }
 
 void TestFileDSN::addConfigureConnectRemove()

@@ -2,6 +2,7 @@
 #include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSFiles.h"
+#include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/DriverListFrame.h"
 #include "frames/FileWatch.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QStyle>
 #include <QLineEdit>
 #include <QProcess>
@@ -145,6 +148,15 @@ private slots:
     // Check: the real drivers and fixture libraries, loaded in the child.
     void checkTellsHowADriverFares_data();
     void checkTellsHowADriverFares();
+    // A library whose constructor never returns: the page's Check shows the
+    // progress box with Cancel that Test Connection has, and Cancel ends the
+    // check at once, the row's status as it was.
+    void checkOfAHangingLibraryCanBeCancelled();
+    // --register-drivers skips, with the reason, a section whose name iODBC
+    // cannot hold as a key of [ODBC Drivers] ("=" in it), one whose header
+    // it reads only in part ("[Bad]Name]" is [Bad] to iODBC) and a library
+    // that is none; the file keeps them as they were.
+    void registeringSkipsWhatIODBCCannotHold();
 
     // From an empty page to a registered SQLite3 driver and a data source
     // that connects, without touching a file by hand.
@@ -577,6 +589,9 @@ void TestDriverPage::refusesWhatTheFileCannotHold_data()
     QTest::newRow("line break in value") << "Good" << "K" << "a\nDriver=/evil.so" << "control character";
     QTest::newRow("comment keyword") << "Good" << ";K" << "v" << "keyword";
     QTest::newRow("section keyword") << "Good" << "[K" << "v" << "new section";
+    // iODBC reads " #" and " ;" as the start of a comment: cut on reading.
+    QTest::newRow("comment in a value") << "Good" << "PWD" << "abc #123" << "comment";
+    QTest::newRow("comment in the name") << "Driver #2" << "K" << "v" << "comment";
 }
 
 void TestDriverPage::refusesWhatTheFileCannotHold()
@@ -698,6 +713,64 @@ void TestDriverPage::checkTellsHowADriverFares()
     QCOMPARE(LibraryOnly.IsFault(), Check.IsFault());
     if (Check.IsFault())
         QCOMPARE(LibraryOnly.Text, Check.Text);
+}
+
+void TestDriverPage::checkOfAHangingLibraryCanBeCancelled()
+{
+    TTempODBCEnv Env;
+    Env.registerDriver("Hangs", FIXTURE_CRASHING_CONSTRUCTOR_LIB);
+    TestSupport::TScopedEnv Hang("QUORIN_FIXTURE_HANG_ON_LOAD", "1");
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(800, 300);
+    Frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
+    Frame.Init();
+    Frame.SetItemIndex(RowOf(Frame, "Hangs"));
+    const QString StatusBefore = Frame.GetStatus();
+    QString Shown;
+    TestSupport::OnNextModal<TConnectionTestProgress>([&](TConnectionTestProgress *Progress) {
+        Shown = Progress->findChild<QLabel *>("laDriver")->text();
+        QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
+    }, 5000);
+    TestSupport::TModalGuard Guard;
+    QElapsedTimer Clock;
+    Clock.start();
+    Frame.actCheck()->trigger();
+    QVERIFY2(Clock.elapsed() < 5000, qPrintable(QString::number(Clock.elapsed())));
+    QVERIFY2(Shown.contains("Hangs"), qPrintable(Shown));
+    QCOMPARE(Frame.GetStatus(), StatusBefore);
+    QVERIFY(Messages.Shown.isEmpty());
+}
+
+void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
+{
+    TTempODBCEnv Env;
+    const QByteArray Sqlite = TTempODBCEnv::sqliteDriverPath().toUtf8();
+    const QByteArray File = "[Equals=Name]\nDriver = " + Sqlite + "\n\n[Bad]Name]\nDriver = " + Sqlite
+                            + "\n\n[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Good]\nDriver = " + Sqlite
+                            + "\n";
+    TTempODBCEnv::writeFile(Env.systemInstIni(), File);
+    QTemporaryFile OutFile;
+    QTemporaryFile ErrFile;
+    QVERIFY(OutFile.open() && ErrFile.open());
+    std::FILE *OutStream = std::fopen(OutFile.fileName().toUtf8().constData(), "w");
+    std::FILE *ErrStream = std::fopen(ErrFile.fileName().toUtf8().constData(), "w");
+    const int ExitCode = RunDriverRegistration(clSystem, {}, OutStream, ErrStream);
+    std::fclose(OutStream);
+    std::fclose(ErrStream);
+    const QStringList Out = QString::fromUtf8(OutFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(ExitCode, 0);
+    QCOMPARE(Out.size(), 4);
+    QVERIFY2(Out[0].startsWith("skipped: Equals=Name: The driver name \"Equals=Name\" cannot be written"),
+             qPrintable(Out[0]));
+    QVERIFY2(Out[1].startsWith("skipped: Bad: the header of [Bad]"), qPrintable(Out[1]));
+    QVERIFY2(Out[2].startsWith("skipped: Text: Cannot be loaded"), qPrintable(Out[2]));
+    QVERIFY2(Out[3].startsWith("registered: Good"), qPrintable(Out[3]));
+    const QByteArray After = TTempODBCEnv::readFile(Env.systemInstIni());
+    QVERIFY2(After.contains("[Bad]Name]") && After.contains("[Equals=Name]"), After.constData());
+    QCOMPARE(TestSupport::SectionLines(Env.systemInstIni(), "ODBC Drivers"), QStringList{"Good=Installed"});
 }
 
 void TestDriverPage::fromEmptyPageToAWorkingDataSource()
