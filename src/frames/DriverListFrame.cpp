@@ -388,6 +388,34 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
 // ---------------------------------------------------------------------------
 // Add, configure, remove
 
+namespace {
+
+// A library that cannot work with iODBC (not found, a text file, one built
+// for another machine or for 2-byte wide characters) goes into the file only
+// when the user says so, told why: registered, iODBC lists it like any other.
+bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
+{
+    TODBCDriver Driver;
+    Driver.Name = Section.Name;
+    Driver.FileName = Section.Value(QStringLiteral("Driver"));
+    const TDriverCheck Check =
+        CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, [&](TConnectionTest &Child) {
+            TConnectionTestProgress::Wait(Child, Driver.Name, Owner,
+                                          TDriverListFrame::tr("Checking the driver \"%1\"...").arg(Driver.Name));
+        });
+    if (Check.Cancelled)
+        return false;
+    if (!Check.IsFault())
+        return true;
+    const QString Question = TDriverListFrame::tr("The driver \"%1\" cannot work with iODBC: %2\n\n%3\n\nWrite it "
+                                                  "to the file anyway?")
+                                 .arg(Driver.Name, Check.Text, Check.Details.join(QLatin1Char('\n')));
+    return ShowMessage({ActionCaption, Question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No})
+           == QMessageBox::Yes;
+}
+
+} // namespace
+
 void TDriverListFrame::AddRecord()
 {
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
@@ -399,6 +427,8 @@ void TDriverListFrame::AddRecord()
     if (Editor.exec() != QDialog::Accepted)
         return;
     const TDriverSection Edited = Editor.Section();
+    if (!UserAllowsLibrary(this, Edited))
+        return;
     if (WithRelease([&] { return DataService->AddDriver(Edited); }))
         Refresh();
 }
@@ -422,6 +452,9 @@ void TDriverListFrame::EditRecord()
     if (Editor.exec() != QDialog::Accepted)
         return;
     const TDriverSection Edited = Editor.Section();
+    if (Edited.Value(QStringLiteral("Driver")) != Original.Value(QStringLiteral("Driver"))
+        && !UserAllowsLibrary(this, Edited))
+        return;
     if (WithRelease([&] { return DataService->UpdateDriver(Original, Edited); }))
         Refresh();
 }

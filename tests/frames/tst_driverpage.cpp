@@ -157,6 +157,10 @@ private slots:
     // it reads only in part ("[Bad]Name]" is [Bad] to iODBC) and a library
     // that is none; the file keeps them as they were.
     void registeringSkipsWhatIODBCCannotHold();
+    // Add... with a library that cannot work with iODBC (a text file named
+    // .so) asks, with the check's reason, before anything is written.
+    void addingALibraryThatCannotWorkAsks_data();
+    void addingALibraryThatCannotWorkAsks();
 
     // From an empty page to a registered SQLite3 driver and a data source
     // that connects, without touching a file by hand.
@@ -771,6 +775,41 @@ void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
     const QByteArray After = TTempODBCEnv::readFile(Env.systemInstIni());
     QVERIFY2(After.contains("[Bad]Name]") && After.contains("[Equals=Name]"), After.constData());
     QCOMPARE(TestSupport::SectionLines(Env.systemInstIni(), "ODBC Drivers"), QStringList{"Good=Installed"});
+}
+
+void TestDriverPage::addingALibraryThatCannotWorkAsks_data()
+{
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestDriverPage::addingALibraryThatCannotWorkAsks()
+{
+    QFETCH(bool, agreed);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver("Existing");
+    const QByteArray Before = TTempODBCEnv::readFile(Env.systemInstIni());
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    Messages.Answers = {agreed ? QMessageBox::Yes : QMessageBox::No};
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    TestSupport::OnNextModal<TDriverEditor>([&](TDriverEditor *Editor) {
+        Editor->edName()->setText("Text");
+        Editor->edDriver()->setText(FIXTURE_NOT_A_LIBRARY);
+        Editor->buOK()->click();
+    });
+    TestSupport::TModalGuard Guard;
+    Frame.actAddRecord()->trigger();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY2(Messages.Shown[0].Text.contains("\"Text\" cannot work with iODBC: Cannot be loaded"),
+             qPrintable(Messages.Shown[0].Text));
+    if (!agreed) {
+        QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), Before);
+        return;
+    }
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "Text"), QString("Installed"));
 }
 
 void TestDriverPage::fromEmptyPageToAWorkingDataSource()
