@@ -253,27 +253,53 @@ QByteArray ValueAsRead(const QByteArray &Value)
     return Read;
 }
 
-bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section)
+namespace {
+
+// Line, a section header, holds more after its "]" than blanks and a
+// comment; Name gets the name iODBC reads from it.
+bool HeaderLosesText(QByteArray Line, QByteArray &Name)
+{
+    while (!Line.isEmpty() && (IsLineEnd(Line.back()) || IsBlank(Line.back())))
+        Line.chop(1);
+    qsizetype Start = 0;
+    while (Start < Line.size() && IsBlank(Line[Start]))
+        ++Start;
+    Line = Line.mid(Start);
+    const std::optional<TEntry> Entry = Line.startsWith('[') ? ReadLine(Line) : std::nullopt;
+    if (!Entry || Entry->Kind != TEntryKind::Section)
+        return false;
+    Name = Entry->Name;
+    QByteArray Rest = Line.mid(Line.indexOf(']') + 1);
+    while (!Rest.isEmpty() && IsBlank(Rest.front()))
+        Rest.remove(0, 1);
+    return !Rest.isEmpty() && !Rest.startsWith(';') && !Rest.startsWith('#');
+}
+
+// The lines of Text iODBC reads: it stops at a NUL byte.
+QList<QByteArray> ReadLines(const QByteArray &Text)
 {
     const qsizetype Nul = Text.indexOf('\0');
-    const QByteArray Image = Nul < 0 ? Text : Text.left(Nul);
-    for (QByteArray Line : Image.split('\n')) {
-        while (!Line.isEmpty() && (IsLineEnd(Line.back()) || IsBlank(Line.back())))
-            Line.chop(1);
-        qsizetype Start = 0;
-        while (Start < Line.size() && IsBlank(Line[Start]))
-            ++Start;
-        Line = Line.mid(Start);
-        const std::optional<TEntry> Entry = Line.startsWith('[') ? ReadLine(Line) : std::nullopt;
-        if (!Entry || Entry->Kind != TEntryKind::Section || !SameName(Entry->Name, Section))
-            continue;
-        QByteArray Rest = Line.mid(Line.indexOf(']') + 1);
-        while (!Rest.isEmpty() && IsBlank(Rest.front()))
-            Rest.remove(0, 1);
-        if (!Rest.isEmpty() && !Rest.startsWith(';') && !Rest.startsWith('#'))
+    return (Nul < 0 ? Text : Text.left(Nul)).split('\n');
+}
+
+} // namespace
+
+bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section)
+{
+    QByteArray Name;
+    for (const QByteArray &Line : ReadLines(Text))
+        if (HeaderLosesText(Line, Name) && SameName(Name, Section))
             return true;
-    }
     return false;
+}
+
+QByteArray HeaderLosingText(const QByteArray &Text)
+{
+    QByteArray Name;
+    for (const QByteArray &Line : ReadLines(Text))
+        if (HeaderLosesText(Line, Name))
+            return Line.trimmed();
+    return QByteArray();
 }
 
 int TableRoom(int Count)

@@ -61,6 +61,9 @@ QByteArray ValueAsRead(const QByteArray &Value);
 // blanks and a comment: iODBC reads the name up to the first "]" and drops
 // the rest when it writes the file ("[A]B]" becomes "[A]").
 bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section);
+// The first header line of Text that iODBC would cut so, as it stands;
+// empty when there is none. Any write through iODBC rewrites the whole file.
+QByteArray HeaderLosingText(const QByteArray &Text);
 
 // The table's room after Count entries were read one by one.
 int TableRoom(int Count);

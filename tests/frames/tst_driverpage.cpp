@@ -154,8 +154,10 @@ private slots:
     void checkOfAHangingLibraryCanBeCancelled();
     // --register-drivers skips, with the reason, a section whose name iODBC
     // cannot hold as a key of [ODBC Drivers] ("=" in it), one whose header
-    // it reads only in part ("[Bad]Name]" is [Bad] to iODBC) and a library
-    // that is none; the file keeps them as they were.
+    // it reads only in part ("[Bad]Name]" is [Bad] to iODBC), a text file
+    // and a 32-bit library; the file keeps them as they were. A header
+    // iODBC would cut stops every write to its file.
+    void registeringSkipsWhatIODBCCannotHold_data();
     void registeringSkipsWhatIODBCCannotHold();
     // Add... with a library that cannot work with iODBC (a text file named
     // .so) asks, with the check's reason, before anything is written.
@@ -748,13 +750,29 @@ void TestDriverPage::checkOfAHangingLibraryCanBeCancelled()
     QVERIFY(Messages.Shown.isEmpty());
 }
 
+void TestDriverPage::registeringSkipsWhatIODBCCannotHold_data()
+{
+    QTest::addColumn<bool>("cutHeader");
+    QTest::newRow("every header whole to iODBC") << false;
+    QTest::newRow("a header iODBC would cut") << true;
+}
+
 void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
 {
+    QFETCH(bool, cutHeader);
     TTempODBCEnv Env;
     const QByteArray Sqlite = TTempODBCEnv::sqliteDriverPath().toUtf8();
-    const QByteArray File = "[Equals=Name]\nDriver = " + Sqlite + "\n\n[Bad]Name]\nDriver = " + Sqlite
-                            + "\n\n[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Good]\nDriver = " + Sqlite
-                            + "\n";
+    // The ELF header of a 32-bit x86 library: the loader refuses it on its
+    // class, before reading any further (no 32-bit compiler here).
+    QByteArray Elf32("\x7f" "ELF\x01\x01\x01", 7);
+    Elf32 += QByteArray(9, '\0') + QByteArray("\x03\x00\x03\x00\x01\x00\x00\x00", 8);
+    Elf32 += QByteArray(64 - Elf32.size(), '\0');
+    const QString Bits32 = Env.path() + "/libbits32.so";
+    TTempODBCEnv::writeFile(Bits32, Elf32);
+    const QByteArray File = "[Equals=Name]\nDriver = " + Sqlite + "\n\n"
+                            + (cutHeader ? "[Bad]Name]\nDriver = " + Sqlite + "\n\n" : QByteArray())
+                            + "[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Bits32]\nDriver = "
+                            + Bits32.toUtf8() + "\n\n[Good]\nDriver = " + Sqlite + "\n";
     TTempODBCEnv::writeFile(Env.systemInstIni(), File);
     QTemporaryFile OutFile;
     QTemporaryFile ErrFile;
@@ -764,16 +782,30 @@ void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
     const int ExitCode = RunDriverRegistration(clSystem, {}, OutStream, ErrStream);
     std::fclose(OutStream);
     std::fclose(ErrStream);
-    const QStringList Out = QString::fromUtf8(OutFile.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(ExitCode, 0);
+    QStringList Out = QString::fromUtf8(OutFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QString Err = QString::fromUtf8(ErrFile.readAll());
     QCOMPARE(Out.size(), 4);
-    QVERIFY2(Out[0].startsWith("skipped: Equals=Name: The driver name \"Equals=Name\" cannot be written"),
-             qPrintable(Out[0]));
-    QVERIFY2(Out[1].startsWith("skipped: Bad: the header of [Bad]"), qPrintable(Out[1]));
-    QVERIFY2(Out[2].startsWith("skipped: Text: Cannot be loaded"), qPrintable(Out[2]));
-    QVERIFY2(Out[3].startsWith("registered: Good"), qPrintable(Out[3]));
-    const QByteArray After = TTempODBCEnv::readFile(Env.systemInstIni());
-    QVERIFY2(After.contains("[Bad]Name]") && After.contains("[Equals=Name]"), After.constData());
+    QVERIFY2(Out.takeFirst().startsWith("skipped: Equals=Name: The driver name \"Equals=Name\" cannot be written"),
+             qPrintable(Out.join('\n')));
+    if (cutHeader)
+        QVERIFY2(Out.takeFirst().startsWith("skipped: Bad: the header of [Bad]"), qPrintable(Out.join('\n')));
+    QVERIFY2(Out.takeFirst().startsWith("skipped: Text: Cannot be loaded"), qPrintable(Out.join('\n')));
+    const QString Bits32Line = Out.takeFirst();
+    QVERIFY2(Bits32Line.startsWith("skipped: Bits32: Cannot be loaded") && Bits32Line.contains("ELFCLASS32"),
+             qPrintable(Bits32Line));
+    if (cutHeader) {
+        // Any write through iODBC sets out the whole file again, which would
+        // cut [Bad]Name]: nothing is written, and the error names the line.
+        QCOMPARE(ExitCode, 1);
+        QVERIFY(Out.isEmpty());
+        QVERIFY2(Err.startsWith("error: Good: ") && Err.contains("\"[Bad]Name]\""), qPrintable(Err));
+        QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), File);
+        return;
+    }
+    QCOMPARE(ExitCode, 0);
+    QVERIFY2(Out.takeFirst().startsWith("registered: Good"), qPrintable(Err));
+    QVERIFY2(TTempODBCEnv::readFile(Env.systemInstIni()).contains("[Equals=Name]"),
+             TTempODBCEnv::readFile(Env.systemInstIni()).constData());
     QCOMPARE(TestSupport::SectionLines(Env.systemInstIni(), "ODBC Drivers"), QStringList{"Good=Installed"});
 }
 
