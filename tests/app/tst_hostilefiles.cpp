@@ -39,12 +39,17 @@ QProcessEnvironment NoDisplay()
     return Changes;
 }
 
-// The program as root runs it, its memory bounded (a read without end must
+// Program as root runs it, its memory bounded (a read without end must
 // fail, not take the machine), in this test's ODBC world.
-TProbeRun RunAdmin(const QStringList &Arguments, QProcessEnvironment Changes = NoDisplay())
+TProbeRun RunBounded(const QString &Program, const QStringList &Arguments, const QProcessEnvironment &Changes)
 {
     return RunAs(QString(), QString(), QStringLiteral("prlimit"),
-                 QStringList{"--as=4000000000", "--", QUORIN_ADMIN_PROGRAM} + Arguments, Changes);
+                 QStringList{"--as=4000000000", "--", Program} + Arguments, Changes);
+}
+
+TProbeRun RunAdmin(const QStringList &Arguments, QProcessEnvironment Changes = NoDisplay())
+{
+    return RunBounded(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, Changes);
 }
 
 QString Owner(const QString &Path) { return OwnerOf(Path).section(':', 0, 0); }
@@ -86,10 +91,16 @@ private slots:
     // without end, loop for ever on the NUL byte), and changes nothing.
     void hostileFilesNeverHangTheCommandLine_data();
     void hostileFilesNeverHangTheCommandLine();
+    // The same files in the File DSN folder when the window starts: it
+    // opens, and the page lists each with its reason.
+    void hostileFileDataSourcesNeverHangTheWindow_data();
+    void hostileFileDataSourcesNeverHangTheWindow();
     // What iODBC would read back as something else is not imported: a value
     // with " #" or " ;" (a comment to iODBC), a name it takes for a comment,
     // a value longer than the program writes. The error names the key or
-    // name and never shows the value.
+    // name and never shows the value. A key iODBC writes but the program
+    // cannot read back (its name ends in "#", as continuation keys do) is
+    // found on reading back and the import taken back, saying so.
     void whatIODBCWouldMisreadIsNotImported_data();
     void whatIODBCWouldMisreadIsNotImported();
     // An import killed half-way (the program and its writer child, SIGKILL)
@@ -176,6 +187,41 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine()
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), UserFile);
 }
 
+void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("link to a device") << "device" << "device";
+    QTest::newRow("NUL byte after 64 KB") << "late NUL" << "not a text file";
+}
+
+void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    const QString Folder = Env.path() + "/dsn";
+    QVERIFY(QDir().mkpath(Folder));
+    const QString Hostile = Folder + "/x.dsn";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(Hostile).constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link("/dev/zero", Hostile));
+    else
+        TTempODBCEnv::writeFile(Hostile, "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';')
+                                             + QByteArray("\0\n", 2));
+    TTempODBCEnv::writeFile(Folder + "/good.dsn", "[ODBC]\nDRIVER = SQLite3\nDatabase = /srv/good.db\n");
+    QProcessEnvironment Changes = NoDisplay();
+    Changes.insert("FILEDSNPATH", Folder);
+    const TProbeRun Run = RunBounded(QStringLiteral(QUORIN_APP_PROBE), {"filedsn"}, Changes);
+    QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
+    const QList<QByteArray> Rows = Run.Output.split('\n');
+    QCOMPARE(Rows.value(0), QByteArray("good: "));
+    QVERIFY2(Rows.value(1).startsWith("x: ") && Rows.value(1).contains(problem.toUtf8()), Run.Output.constData());
+}
+
 void TestHostileFiles::whatIODBCWouldMisreadIsNotImported_data()
 {
     QTest::addColumn<QByteArray>("templateText");
@@ -189,6 +235,9 @@ void TestHostileFiles::whatIODBCWouldMisreadIsNotImported_data()
                                               << QByteArray();
     QTest::newRow("value longer than the program writes")
         << "[New]\nDriver = SQLite3\nBig = " + QByteArray(70000, 'x') + "\n" << "65,536 bytes" << QByteArray();
+    QTest::newRow("key the program cannot read back")
+        << QByteArray("[New]\nDriver = SQLite3\nOpt# = v\n")
+        << "\"New\" was written, but " << QByteArray();
 }
 
 void TestHostileFiles::whatIODBCWouldMisreadIsNotImported()
@@ -204,6 +253,8 @@ void TestHostileFiles::whatIODBCWouldMisreadIsNotImported()
     const TProbeRun Run = RunAdmin({"--import", Template});
     QCOMPARE(Run.ExitCode, 1);
     QVERIFY2(Run.Errors.contains(said.toUtf8()), Run.Errors.left(600).constData());
+    // Only for what the installer itself refused.
+    QVERIFY2(!Run.Errors.contains("The installer refused the write"), Run.Errors.left(600).constData());
     if (!secret.isEmpty())
         QVERIFY(!Run.Errors.contains(secret));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), UserFile);
@@ -437,7 +488,7 @@ void TestHostileFiles::checkConfigurationRefusesAnUnknownOption()
     TTempODBCEnv Env;
     const TProbeRun Run = RunAdmin({"--check-configuration", "--bogus"});
     QCOMPARE(Run.ExitCode, 2);
-    QVERIFY2(Run.Errors.contains("--bogus"), Run.Errors.constData());
+    QVERIFY2(Run.Errors.contains("Unknown option 'bogus'"), Run.Errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestHostileFiles)
