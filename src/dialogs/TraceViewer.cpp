@@ -19,6 +19,7 @@ TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner) : QDialog(Ow
     FlaStatus = new QLabel(this);
     FlaStatus->setObjectName(QStringLiteral("laStatus"));
     FlaStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaStatus->setFocusPolicy(Qt::StrongFocus);
     FedTrace = new QPlainTextEdit(this);
     FedTrace->setObjectName(QStringLiteral("edTrace"));
     FedTrace->setReadOnly(true);

@@ -153,6 +153,7 @@ void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
     Text->setObjectName(QStringLiteral("laDamage"));
     Text->setWordWrap(true);
     Text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text->setFocusPolicy(Qt::StrongFocus);
     Layout->addWidget(Text);
     auto *Buttons = new QHBoxLayout;
     // Only the file's content is at fault with NUL bytes; a folder or a file

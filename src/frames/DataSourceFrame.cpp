@@ -59,6 +59,8 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     CreateFileLine();
     CreateRefreshAction();
     BuildMoreMenu();
+    // The list and its buttons come first; the file line last.
+    setTabOrder(findChild<QPushButton *>(QStringLiteral("MoreButton")), FlaFile);
     SetListName(tr("Data sources"), tr("Name, description and driver of each data source"));
     FacTestConnection = new QAction(tr("&Test Connection"), this);
     FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
@@ -101,6 +103,7 @@ void TDataSourceFrame::CreateFileLine()
     FlaFile->setObjectName(QStringLiteral("laFile"));
     // Reached by Tab too, so that the path can be read out and copied.
     FlaFile->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaFile->setFocusPolicy(Qt::StrongFocus);
     FlaFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     GridColumnLayout()->insertWidget(0, FlaFile);
 }

@@ -45,12 +45,6 @@ QString ChooseFile(QWidget *Parent, bool ForSaving)
             Parent, QCoreApplication::translate("TDataSourceFrame", "Export Data Sources"), QString(), Filter);
     return QFileDialog::getOpenFileName(
         Parent, QCoreApplication::translate("TDataSourceFrame", "Import Data Sources"), QString(), Filter);
-};
-    const QString Filter = Tr(QT_TRANSLATE_NOOP("TDataSourceFrame", "ODBC templates (*.ini *.odbc);;All files (*)"));
-    return ForSaving ? QFileDialog::getSaveFileName(
-                           Parent, Tr(QT_TRANSLATE_NOOP("TDataSourceFrame", "Export Data Sources")), QString(), Filter)
-                     : QFileDialog::getOpenFileName(
-                           Parent, Tr(QT_TRANSLATE_NOOP("TDataSourceFrame", "Import Data Sources")), QString(), Filter);
 }
 
 TDataSourceName LoadSelected(const TDataSourceFrame &Frame)

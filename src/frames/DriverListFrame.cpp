@@ -490,11 +490,14 @@ void TDriverListFrame::CheckSelected()
 void TDriverListFrame::ShowCheckDetails()
 {
     const TFileWatchHold Hold(*FWatch);
-    const auto Found = FChecks.find(GetDriverName());
-    if (Found == FChecks.end()) {
-        CheckSelected();
+    if (GetItemIndex() < 0)
         return;
-    }
+    // Not checked yet: the check runs first, and its findings are shown.
+    if (!FChecks.count(GetDriverName()))
+        CheckSelected();
+    const auto Found = FChecks.find(GetDriverName());
+    if (Found == FChecks.end())
+        return;
     ShowMessage({ActionCaption(), CheckDetailsText(),
                  Found->second.IsFault() ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok});
 }

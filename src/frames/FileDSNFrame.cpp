@@ -75,6 +75,7 @@ void TFileDSNFrame::CreateFolderBar()
     FlaFolder = new QLabel(Bar);
     FlaFolder->setObjectName(QStringLiteral("laFolder"));
     FlaFolder->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaFolder->setFocusPolicy(Qt::StrongFocus);
     FlaFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FbuChangeFolder = new QPushButton(Bar);
     FbuChangeFolder->setObjectName(QStringLiteral("buChangeFolder"));

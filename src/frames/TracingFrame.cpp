@@ -97,6 +97,7 @@ void TTracingFrame::CreateControls()
     FlaEffective->setObjectName(QStringLiteral("laEffective"));
     FlaEffective->setWordWrap(true);
     FlaEffective->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaEffective->setFocusPolicy(Qt::StrongFocus);
     Layout->addWidget(FlaEffective);
     Layout->addStretch(1);
 
