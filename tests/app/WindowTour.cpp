@@ -137,8 +137,9 @@ void VisitDialogs(TMainForm &Form, const TTempODBCEnv &Env, const TVisitor &Visi
     {
         TImportPreviewRow New;
         New.Record = Record;
-        New.UserState = QStringLiteral("new");
-        New.SystemState = QStringLiteral("new");
+        // As the page words it.
+        New.UserState = QCoreApplication::translate("TDataSourceFrame", "new");
+        New.SystemState = New.UserState;
         TImportPreviewForm Preview(&Form, {New}, clUser);
         Show(Preview);
         Visit(QStringLiteral("Import preview"), &Preview);

@@ -43,7 +43,7 @@ using namespace TestSupport;
 namespace {
 
 // Texts that are the same in both languages, and rightly so.
-const QStringList SameInGerman = {"OK", "&OK", "Name", "Version", "Version:", "Status", "&Web:", "Information",
+const QStringList SameInGerman = {"OK", "&OK", "Name", "&Name:", "Version", "Version:", "Status", "&Web:", "Information",
                                   "ODBC", "DSN", "iODBC", "param", "value"};
 
 // The values of the demo configuration and the product's own names: data,
@@ -53,7 +53,8 @@ bool IsData(const QString &Text)
     static const QStringList Data = {"Sales", "Stock", "SQLite3", "Old SQLite", "Sales figures", "Stock levels",
                                      "ann", "secret", "Database", "UID", "PWD", "DriverODBCVer", "03.00",
                                      "##.##"};
-    return Data.contains(Text) || Text.startsWith(ProductFullName) || Text == ProductCopyright
+    // A path followed by what the locale makes of its size has nothing to translate.
+    return Data.contains(Text) || Text.startsWith(QLatin1Char('/')) || Text.startsWith(ProductFullName) || Text == ProductCopyright
            || Text.contains(MakerWebHost) || Text.contains(QLatin1Char('@'))
            || (Text.contains(QLatin1Char('/')) && !Text.contains(QLatin1Char(' ')))
            || Text.contains(QStringLiteral(".so")) || !Text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));
@@ -181,6 +182,8 @@ TTexts CollectMessages(TMainForm &Form)
     };
     Record(QStringLiteral("remove a data source"), [&] {
         Form.UserDataSourceFrame()->SetItemIndex(0);
+        // The actions follow the selection when the event loop is idle.
+        waitForIdle();
         Form.UserDataSourceFrame()->actRemoveRecord()->trigger();
     });
     Record(QStringLiteral("the check's details"), [&] {
