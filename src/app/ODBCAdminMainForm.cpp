@@ -13,6 +13,7 @@
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QMenuBar>
 #include <QUndoStack>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -56,6 +58,47 @@ QSettings LayoutSettings()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
 }
 
+// Passes Ctrl+Tab (Step 1) and Ctrl+Shift+Tab (Step -1) pressed anywhere in
+// Window to Change, before the control with the focus sees them.
+class TPageKeys final : public QObject
+{
+public:
+    TPageKeys(QWidget *Window, std::function<void(int Step)> Change)
+        : QObject(Window), FWindow(Window), FChange(std::move(Change))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto *Target = qobject_cast<QWidget *>(Watched);
+        const int Step = PageStep(*static_cast<QKeyEvent *>(Event));
+        if (Step == 0 || !Target || Target->window() != FWindow)
+            return false;
+        FChange(Step);
+        return true;
+    }
+
+private:
+    // X11 sends Ctrl+Shift+Tab as Backtab.
+    static int PageStep(const QKeyEvent &Key)
+    {
+        const Qt::KeyboardModifiers Modifiers = Key.modifiers() & ~Qt::KeypadModifier;
+        if (!(Modifiers & Qt::ControlModifier) || (Modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return 0;
+        if (Key.key() == Qt::Key_Backtab)
+            return -1;
+        if (Key.key() == Qt::Key_Tab)
+            return (Modifiers & Qt::ShiftModifier) ? -1 : 1;
+        return 0;
+    }
+
+    QWidget *FWindow;
+    std::function<void(int)> FChange;
+};
+
 // Puts Frame on Page, filling it.
 template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
 {
@@ -85,8 +128,11 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     // the tabs, rather than hiding some behind scroll arrows.
     ui->PageControl1->tabBar()->setUsesScrollButtons(false);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
-    RestoreLayout();
-    CentreOnScreen();
+    if (!RestoreLayout())
+        CentreOnScreen();
+    // Ctrl+Tab must change the page wherever the focus is, also in controls
+    // that would take the key for themselves (a combo box searches its items).
+    qApp->installEventFilter(new TPageKeys(this, [this](int Step) { ChangePage(Step); }));
 }
 
 // Qt deletes the children in the order they were created: the driver frame,
@@ -146,12 +192,12 @@ void TMainForm::CreateSettingsPages()
     };
     FTracingFrame = new TTracingFrame(nullptr);
     FTracingFrame->setObjectName(QStringLiteral("TracingFrame"));
-    AddPage(FTracingFrame, QStringLiteral("TracingTab"), QStringLiteral("Tracing"));
+    AddPage(FTracingFrame, QStringLiteral("TracingTab"), tr("&Tracing"));
     FPoolingFrame = new TPoolingFrame(nullptr);
     FPoolingFrame->setObjectName(QStringLiteral("PoolingFrame"));
-    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), QStringLiteral("Connection Pooling"));
+    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
 
-    FbuConfigFiles = new QPushButton(QStringLiteral("Configuration files"), ui->StatusBar1);
+    FbuConfigFiles = new QPushButton(tr("Configuration fi&les"), ui->StatusBar1);
     FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
     FbuConfigFiles->setFlat(true);
     ui->StatusBar1->addPermanentWidget(FbuConfigFiles);
@@ -162,11 +208,12 @@ void TMainForm::ShowConfigurationFiles()
 {
     QDialog Dialog(this);
     Dialog.setObjectName(QStringLiteral("ConfigFilesDialog"));
-    Dialog.setWindowTitle(QStringLiteral("Configuration files"));
+    Dialog.setWindowTitle(tr("Configuration files"));
     auto *Layout = new QVBoxLayout(&Dialog);
     auto *Panel = new TConfigFilesPanel(&Dialog);
     Panel->setObjectName(QStringLiteral("ConfigFilesPanel"));
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
+    Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     Layout->addWidget(Panel, 1);
     Layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
@@ -178,13 +225,13 @@ void TMainForm::ShowConfigurationFiles()
 void TMainForm::CreateUndoHistory()
 {
     FUndoStack = new QUndoStack(this);   // owned by the window
-    FActUndo = FUndoStack->createUndoAction(this, QStringLiteral("Undo"));
+    FActUndo = FUndoStack->createUndoAction(this, tr("&Undo"));
     FActUndo->setObjectName(QStringLiteral("actUndo"));
     FActUndo->setShortcut(QKeySequence::Undo);
-    FActRedo = FUndoStack->createRedoAction(this, QStringLiteral("Redo"));
+    FActRedo = FUndoStack->createRedoAction(this, tr("&Redo"));
     FActRedo->setObjectName(QStringLiteral("actRedo"));
     FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-    QMenu *EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu *EditMenu = menuBar()->addMenu(tr("&Edit"));
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     EditMenu->addAction(FActUndo);
     EditMenu->addAction(FActRedo);
@@ -195,7 +242,8 @@ void TMainForm::CreateUndoHistory()
 void TMainForm::SaveLayout() const
 {
     QSettings Settings = LayoutSettings();
-    Settings.setValue(QStringLiteral("MainWindow/Size"), size());
+    Settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
+    Settings.setValue(QStringLiteral("MainWindow/Page"), ui->PageControl1->currentWidget()->objectName());
     for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         Frame->SaveColumns(Settings);
@@ -206,17 +254,58 @@ void TMainForm::SaveLayout() const
 }
 
 // A size saved with a smaller font or a shorter language may be too small
-// now: the window is never smaller than its content.
-void TMainForm::RestoreLayout()
+// now: the window is never smaller than its content. Qt puts a window saved
+// on a screen that is gone back on one that is there.
+bool TMainForm::RestoreLayout()
 {
     QSettings Settings = LayoutSettings();
+    const bool Placed = restoreGeometry(Settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
+    // Only the size was kept by earlier versions.
     const QSize Saved = Settings.value(QStringLiteral("MainWindow/Size")).toSize();
-    if (Saved.isValid())
+    if (!Placed && Saved.isValid())
         resize(Saved.expandedTo(minimumSize()));
-    resize(size().expandedTo(minimumSizeHint()));
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         Frame->RestoreColumns(Settings);
+    const QString PageName = Settings.value(QStringLiteral("MainWindow/Page")).toString();
+    for (int Index = 0; Index < ui->PageControl1->count() && !PageName.isEmpty(); ++Index)
+        if (ui->PageControl1->widget(Index)->objectName() == PageName)
+            ui->PageControl1->setCurrentIndex(Index);
+    return Placed;
+}
+
+void TMainForm::ChangePage(int Step)
+{
+    QTabWidget *Pages = ui->PageControl1;
+    int Index = Pages->currentIndex();
+    for (int Tried = 0; Tried < Pages->count(); ++Tried) {
+        Index = (Index + Step + Pages->count()) % Pages->count();
+        if (Pages->isTabEnabled(Index))
+            break;
+    }
+    Pages->setCurrentIndex(Index);
+    // The focus follows into the page (Qt takes it to the control last used
+    // there) unless it is on the tabs themselves.
+    const QWidget *Focus = QApplication::focusWidget();
+    if (!Focus || (Focus != Pages->tabBar() && !Pages->currentWidget()->isAncestorOf(Focus)))
+        FocusPage();
+}
+
+// The first control of the page on show that takes the focus by Tab.
+void TMainForm::FocusPage()
+{
+    QWidget *Page = ui->PageControl1->currentWidget();
+    for (QWidget *Candidate = Page->nextInFocusChain(); Candidate != Page;
+         Candidate = Candidate->nextInFocusChain()) {
+        if (Page->isAncestorOf(Candidate) && Candidate->isVisibleTo(Page) && Candidate->isEnabled()
+            && (Candidate->focusPolicy() & Qt::TabFocus) && !Candidate->focusProxy()) {
+            Candidate->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    ui->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)
@@ -227,6 +316,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
 
 void TMainForm::SetupAboutPage()
 {
+    // The links are reached by Tab (or Alt and the letter of their label)
+    // and opened with Return or Space, as a click opens them.
     ui->lbProductName->setText(ProductFullName);
     ui->lbVersionNumber->setText(ProductVersion);
     ui->lbUrl->setText(MakerWebHost + QLatin1Char('/') + ProductShortURL);
@@ -243,6 +334,7 @@ void TMainForm::SetupAboutPage()
         LinkFont.setUnderline(true);
         Link->setFont(LinkFont);
         Link->setCursor(Qt::PointingHandCursor);
+        Link->setFocusPolicy(Qt::StrongFocus);
         Link->installEventFilter(this);
     }
 }
@@ -259,6 +351,7 @@ void TMainForm::showEvent(QShowEvent *Event)
     if (FListsLoaded)
         return;
     FListsLoaded = true;
+    FocusPage();
     // Loading from the show event keeps it inside Qt's event delivery, so a
     // library that cannot be loaded reaches the application's error handler
     // instead of ending the program.
@@ -281,8 +374,25 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
         lbUrlMouseEnter(Label);
         break;
     case QEvent::Leave:
-        lbUrlMouseLeave(Label);
+    case QEvent::FocusOut:
+        if (!Label->hasFocus() && !Label->underMouse())
+            lbUrlMouseLeave(Label);
         break;
+    case QEvent::FocusIn:
+        lbUrlMouseEnter(Label);
+        break;
+    case QEvent::KeyPress: {
+        const int Key = static_cast<QKeyEvent *>(Event)->key();
+        if (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space)
+            break;
+        if (Label == ui->lbUrl)
+            lbUrlClick();
+        else
+            lbMailClick();
+        // The link keeps showing that it has the focus.
+        lbUrlMouseEnter(Label);
+        return true;
+    }
     case QEvent::MouseButtonRelease: {
         const auto *Mouse = static_cast<QMouseEvent *>(Event);
         if (Mouse->button() != Qt::LeftButton || !Label->rect().contains(Mouse->position().toPoint()))

@@ -47,8 +47,16 @@ public:
 
     // The window's size and the lists' column widths, kept between runs in
     // the program's own settings (not in any ODBC file).
+    // Also where the window stands (on which screen, maximised or not) and
+    // the page last shown. RestoreLayout answers whether a place was kept.
     void SaveLayout() const;
-    void RestoreLayout();
+    bool RestoreLayout();
+
+    // Shows the next (Step 1) or previous (Step -1) page, as Ctrl+Tab and
+    // Ctrl+Shift+Tab do from anywhere in the window.
+    void ChangePage(int Step);
+    // Puts the focus on the first control of the page on show.
+    void FocusPage();
 
 protected:
     void showEvent(QShowEvent *Event) override;

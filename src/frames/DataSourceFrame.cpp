@@ -59,6 +59,8 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     CreateFileLine();
     CreateRefreshAction();
     BuildMoreMenu();
+    // The list and its buttons come first; the file line last.
+    setTabOrder(findChild<QPushButton *>(QStringLiteral("MoreButton")), FlaFile);
     SetListName(tr("Data sources"), tr("Name, description and driver of each data source"));
     FacTestConnection = new QAction(tr("&Test Connection"), this);
     FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
@@ -99,7 +101,9 @@ void TDataSourceFrame::CreateFileLine()
 {
     FlaFile = new QLabel(this);   // owned by the frame
     FlaFile->setObjectName(QStringLiteral("laFile"));
-    FlaFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Reached by Tab too, so that the path can be read out and copied.
+    FlaFile->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaFile->setFocusPolicy(Qt::StrongFocus);
     FlaFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     GridColumnLayout()->insertWidget(0, FlaFile);
 }
@@ -107,7 +111,7 @@ void TDataSourceFrame::CreateFileLine()
 void TDataSourceFrame::ShowFile()
 {
     const QString File = DataSourceFilePath(ConfigLocation);
-    FlaFile->setText(QStringLiteral("File: ") + DisplayPath(File));
+    FlaFile->setText(tr("File: %1").arg(DisplayPath(File)));
     FlaFile->setToolTip(File);
 }
 
@@ -195,7 +199,7 @@ void TDataSourceFrame::FillSlice()
 void TDataSourceFrame::ShowFillProgress()
 {
     FFillProgress->setValue(static_cast<int>(FNextToFill));
-    FFillProgress->setToolTip(QStringLiteral("Reading the descriptions: %1 of %2")
+    FFillProgress->setToolTip(tr("Reading the descriptions: %1 of %2")
                                   .arg(FNextToFill)
                                   .arg(FRows.size()));
 }
@@ -292,7 +296,7 @@ void TDataSourceFrame::PushChange(const QString &Verb, const QString &Name)
         return;
     QPointer<TDataSourceFrame> Frame(this);
     FUndoStack->push(new TDataSourceChangeCommand(
-        QStringLiteral("%1 \"%2\"").arg(Verb, Name), ConfigLocation, std::move(FChangeBefore),
+        tr("%1 \"%2\"", "undo step: verb and data source").arg(Verb, Name), ConfigLocation, std::move(FChangeBefore),
         std::move(FChangeAfter), [Frame](const QStringList &Names) {
             if (!Frame)
                 return;
@@ -376,7 +380,7 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     const QString Problem = FShowingNamesOnly ? QString() : DriverProblem(DataSource.DriverName);
     Row->setIcon(dsDriver, Problem.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
     Row->setToolTip(dsDriver, Problem.isEmpty() ? QString()
-                                                : Problem + QStringLiteral(" Configure opens the generic editor."));
+                                                : tr("%1 Configure opens the generic editor.").arg(Problem));
 }
 
 // The page lists its data sources from the installer alone; without the
@@ -404,9 +408,9 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
     // Names compare as the installer compares them: ASCII letters folded.
     const auto Found = FDriverLibraries.find(DSText::AsciiUpper(DriverName));
     if (Found == FDriverLibraries.end())
-        return QStringLiteral("The driver \"%1\" is not installed.").arg(DriverName);
+        return tr("The driver \"%1\" is not installed.").arg(DriverName);
     if (FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/')))
-        return QStringLiteral("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
+        return tr("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
     return QString();
 }
 

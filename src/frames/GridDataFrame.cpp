@@ -147,6 +147,8 @@ std::unique_ptr<QMenu> TGridDataFrame::MakeRowMenu()
         Menu->addSeparator();
     }
     Menu->addAction(FacCopyName);
+    for (QAction *Action : RowMenuCopyActions())
+        Menu->addAction(Action);
     return Menu;
 }
 

@@ -127,6 +127,8 @@ protected:
 
     // Actions of the concrete frame for the row menu, after "Remove".
     virtual QList<QAction *> RowMenuActions() const { return {}; }
+    // Further "Copy ..." actions for the row menu, after "Copy name".
+    virtual QList<QAction *> RowMenuCopyActions() const { return {}; }
     // Names the list for screen readers ("User data sources").
     void SetListName(const QString &Name, const QString &Description);
 

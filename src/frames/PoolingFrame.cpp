@@ -3,7 +3,9 @@
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
+#include "widgets/TabLeavingDelegate.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,19 +17,34 @@
 
 namespace {
 
-const QString TimeoutTip = QStringLiteral(
-    "CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked "
-    "for pooling. Empty or 0: the driver's connections are not pooled.");
-const QString ProbeTip = QStringLiteral(
-    "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
-    "when the driver cannot tell (for example \"SELECT 1\").");
-const QString RetryTip = QStringLiteral(
-    "Retry Wait, in [ODBC Connection Pooling]: seconds iODBC waits before it tries a pooled connection "
-    "again whose server could not be reached. Empty: no wait.");
+QString TimeoutTip()
+{
+    return QCoreApplication::translate(
+        "TPoolingFrame",
+        "CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked "
+        "for pooling. Empty or 0: the driver's connections are not pooled.");
+}
+
+QString ProbeTip()
+{
+    return QCoreApplication::translate(
+        "TPoolingFrame",
+        "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
+        "when the driver cannot tell (for example \"SELECT 1\").");
+}
+
+QString RetryTip()
+{
+    return QCoreApplication::translate(
+        "TPoolingFrame",
+        "Retry Wait, in [ODBC Connection Pooling]: seconds iODBC waits before it tries a pooled connection "
+        "again whose server could not be reached. Empty: no wait.");
+}
 
 QString FileTip(const QString &Tip, TODBCConfigLocation Location)
 {
-    return Tip + QStringLiteral("\nKept in ") + DisplayPath(DriverFilePath(Location)) + QLatin1Char('.');
+    return Tip + QLatin1Char('\n')
+           + QCoreApplication::translate("TPoolingFrame", "Kept in %1.").arg(DisplayPath(DriverFilePath(Location)));
 }
 
 } // namespace
@@ -38,8 +55,8 @@ void TPoolingFrame::CreateControls()
 {
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    auto *Intro = new QLabel(QStringLiteral("iODBC pools connections for programs that ask for pooling, "
-                                            "for the drivers with a time-out."), this);
+    auto *Intro = new QLabel(tr("iODBC pools connections for programs that ask for pooling, "
+                                "for the drivers with a time-out."), this);
     Intro->setWordWrap(true);
     Layout->addWidget(Intro);
 
@@ -47,28 +64,31 @@ void TPoolingFrame::CreateControls()
     FGrid->setObjectName(QStringLiteral("PoolingGrid"));
     FGrid->setAccessibleName(tr("Connection pooling per driver"));
     FGrid->setAccessibleDescription(tr("Each driver iODBC lists, with its pooling time-out and probe statement"));
-    FGrid->setHorizontalHeaderLabels({QStringLiteral("Driver"), QStringLiteral("Time-out (s)"),
-                                      QStringLiteral("Probe statement")});
-    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip);
-    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip);
+    FGrid->setHorizontalHeaderLabels({tr("Driver"), tr("Time-out (s)"), tr("Probe statement")});
+    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip());
+    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip());
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->hide();
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid (also from a cell being edited); the arrows move
+    // between cells.
+    FGrid->setTabKeyNavigation(false);
+    FGrid->setItemDelegate(new TTabLeavingDelegate(FGrid));
     Layout->addWidget(FGrid, 1);
 
     auto *Bottom = new QHBoxLayout;
-    auto *RetryLabel = new QLabel(QStringLiteral("Retry wait (s):"), this);
+    auto *RetryLabel = new QLabel(tr("Retry &wait (s):"), this);
     FedRetryWait = new QLineEdit(this);
     FedRetryWait->setObjectName(QStringLiteral("edRetryWait"));
     // Room for a number of seconds, as wide as a typing field needs at any scale.
     FedRetryWait->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     FedRetryWait->setMaximumWidth(qMax(140, FedRetryWait->minimumWidth()));
     RetryLabel->setBuddy(FedRetryWait);
-    RetryLabel->setToolTip(RetryTip);
-    FbuSave = new QPushButton(QStringLiteral("Save"), this);
+    RetryLabel->setToolTip(RetryTip());
+    FbuSave = new QPushButton(tr("&Save"), this);
     FbuSave->setObjectName(QStringLiteral("buSave"));
-    FbuRevert = new QPushButton(QStringLiteral("Revert"), this);
+    FbuRevert = new QPushButton(tr("&Revert"), this);
     FbuRevert->setObjectName(QStringLiteral("buRevert"));
     Bottom->addWidget(RetryLabel);
     Bottom->addWidget(FedRetryWait);
@@ -104,16 +124,16 @@ void TPoolingFrame::ShowSettings()
         auto *Name = new QTableWidgetItem(Driver.DriverName);
         Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
         auto *Timeout = new QTableWidgetItem(Driver.Timeout.Value);
-        Timeout->setToolTip(FileTip(TimeoutTip, Driver.Timeout.Location));
+        Timeout->setToolTip(FileTip(TimeoutTip(), Driver.Timeout.Location));
         auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
-        Probe->setToolTip(FileTip(ProbeTip, Driver.Probe.Location));
+        Probe->setToolTip(FileTip(ProbeTip(), Driver.Probe.Location));
         FGrid->setItem(Row, pcDriver, Name);
         FGrid->setItem(Row, pcTimeout, Timeout);
         FGrid->setItem(Row, pcProbe, Probe);
     }
     FGrid->resizeColumnToContents(pcDriver);
     FedRetryWait->setText(FSettings.RetryWait.Value);
-    FedRetryWait->setToolTip(FileTip(RetryTip, FSettings.RetryWait.Location));
+    FedRetryWait->setToolTip(FileTip(RetryTip(), FSettings.RetryWait.Location));
     UpdateButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "odbc/ODBCPlatform.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <algorithm>
 #include <limits>
@@ -30,7 +31,7 @@ using UCS4Buffer = std::vector<UCS4Char>;
 
 QString EnvironmentError(SQLRETURN Result)
 {
-    return QStringLiteral("Can't initialize SQL environment. Error %1").arg(Result);
+    return QCoreApplication::translate("ODBC_Classes", "Can't initialize SQL environment. Error %1").arg(Result);
 }
 
 QByteArray ContinuationKey(const QByteArray &Key, int Number)

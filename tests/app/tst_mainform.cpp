@@ -215,7 +215,7 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
     QCOMPARE(Pages->count(), Names.size());
     for (int I = 0; I < Names.size(); ++I) {
         QCOMPARE(Pages->widget(I)->objectName(), Names[I]);
-        QCOMPARE(Pages->tabText(I), Captions[I]);
+        QCOMPARE(QString(Pages->tabText(I)).remove(QLatin1Char('&')), Captions[I]);
     }
     QCOMPARE(Pages->currentIndex(), 0);
 }
@@ -261,9 +261,9 @@ void TestMainForm::aboutLabelsShowTheProductAndMaker_data()
                              << QColor(0, 0, 160) << true << false << false;
     QTest::newRow("version caption") << "lbVersion" << "Version:" << Plain << false << false << false;
     QTest::newRow("version") << "lbVersionNumber" << "1.0.0" << Blue << false << false << false;
-    QTest::newRow("web caption") << "lbWeb" << "Web:" << Plain << false << false << false;
+    QTest::newRow("web caption") << "lbWeb" << "&Web:" << Plain << false << false << false;
     QTest::newRow("web") << "lbUrl" << "www.quorin.example/odbcadmin" << Blue << false << true << true;
-    QTest::newRow("mail caption") << "lbEmail" << "E-mail:" << Plain << false << false << false;
+    QTest::newRow("mail caption") << "lbEmail" << "E-&mail:" << Plain << false << false << false;
     QTest::newRow("mail") << "lbMail" << "support@quorin.example" << Blue << false << true << true;
 }
 

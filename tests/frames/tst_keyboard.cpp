@@ -115,6 +115,7 @@ private slots:
     void mnemonicsRunTheButtons();
     void rowMenuOffersTheRowsActions();
     void rowMenuTestsTheConnectionAndCopiesTheName();
+    void driverCheckDetailsByKeyboard();
 
 private:
     void WriteDataSource(const QString &Name, const QString &Database);
@@ -186,7 +187,8 @@ void TestKeyboard::FocusRow(const QString &Name)
 }
 
 // Alt+A opens the chooser, Return takes the selected driver, the editor's
-// fields are filled by typing, and after a grid value Tab reaches OK.
+// fields are filled by typing, Alt+A adds a row and puts the focus on it,
+// and after a grid value Tab reaches OK.
 void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
 {
     ShowFrame();
@@ -196,6 +198,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
         ChooserFocus = FocusName();
         Press(Qt::Key_Return);
     });
+    QString FocusAfterAdd;
     QString FocusAfterValue;
     bool ReachedOK = false;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
@@ -205,7 +208,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
         Type(QStringLiteral("Figures by region"));
         Press(Qt::Key_A, Qt::AltModifier);   // a row "param" / "value"
         QTest::qWaitFor([&] { return Editor->Grid()->rowCount() == 1; });
-        Press(Qt::Key_Tab);                  // to the grid, on the new row
+        FocusAfterAdd = FocusName();         // in the grid, on the new row
         EditCurrentCell(QStringLiteral("Database"));
         Press(Qt::Key_Return);
         Press(Qt::Key_Right);
@@ -224,6 +227,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
     QTRY_COMPARE(FFrame->GetCount(), 1);
     QCOMPARE(Guard.ClosedDialogs(), 0);
     QCOMPARE(ChooserFocus, QStringLiteral("Grid"));
+    QCOMPARE(FocusAfterAdd, QStringLiteral("Grid"));
     QCOMPARE(FocusAfterValue, QStringLiteral("buAddParam"));
     QVERIFY(ReachedOK);
     const TIniSection Written = ReadSection(FEnv->userIni(), QStringLiteral("Sales"));
@@ -370,7 +374,8 @@ void TestKeyboard::rowMenuOffersTheRowsActions()
     Drivers.SetItemIndex(0);
     const std::unique_ptr<QMenu> DriverMenu = Drivers.MakeRowMenu();
     QVERIFY(DriverMenu);
-    QCOMPARE(MenuTexts(*DriverMenu), (QStringList{"Configure", "Remove", "Copy name"}));
+    QCOMPARE(MenuTexts(*DriverMenu),
+             (QStringList{"Configure", "Remove", "Details", "Copy name", "Copy details"}));
     TDriverListFrame Choice(FWindow.get());
     Choice.PrepareForChoice([] {});
     const std::unique_ptr<QMenu> ChoiceMenu = Choice.MakeRowMenu();
@@ -396,6 +401,45 @@ void TestKeyboard::rowMenuTestsTheConnectionAndCopiesTheName()
     QGuiApplication::clipboard()->clear();
     FFrame->acCopyName()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Sales"));
+}
+
+// On the Drivers page the check's findings need no aim at the Status column:
+// Details (Alt+D, or the row menu) checks the row when it was not checked
+// yet and shows what the check found; Copy details puts it on the clipboard.
+void TestKeyboard::driverCheckDetailsByKeyboard()
+{
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
+    auto *Drivers = new TDriverListFrame(FWindow.get());
+    FWindow->setCentralWidget(Drivers);
+    FWindow->show();
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    Drivers->Init();
+    Drivers->setFocus();
+    waitForIdle();
+    QCOMPARE(FocusName(), QStringLiteral("Grid"));
+    Press(Qt::Key_Home);
+    waitForIdle();
+    QCOMPARE(Drivers->GetDriverName(), SQLite);
+    QVERIFY(Drivers->GetStatus().isEmpty());
+    QCOMPARE(Drivers->actDetails()->text(), QStringLiteral("&Details"));
+
+    TMessageRecorder Recorder;
+    Press(Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(Recorder.Shown.size(), 1);
+    QCOMPARE(Drivers->GetStatus(), QStringLiteral("OK (no setup dialog)"));
+    QCOMPARE(Recorder.Shown.first().Icon, QMessageBox::Information);
+    QVERIFY2(Recorder.Shown.first().Text.startsWith(QStringLiteral("SQLite3: OK (no setup dialog)\n\n")),
+             qPrintable(Recorder.Shown.first().Text));
+    // The focus stays on the list, on the same row.
+    QCOMPARE(FocusName(), QStringLiteral("Grid"));
+
+    QGuiApplication::clipboard()->clear();
+    const std::unique_ptr<QMenu> Menu = Drivers->MakeRowMenu();
+    QVERIFY(Menu->actions().contains(Drivers->acCopyDetails()));
+    Drivers->acCopyDetails()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), Recorder.Shown.first().Text);
+    QCOMPARE(Recorder.Shown.size(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)
