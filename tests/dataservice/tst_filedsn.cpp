@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File data sources over the real iODBC installer and driver manager, each
 // test in its own ODBC world with its own file data source folder.
@@ -97,6 +99,9 @@ private slots:
     // a NUL byte anywhere in a file: each is listed at once with its reason.
     void hostileFilesAreListedWithoutWaiting_data();
     void hostileFilesAreListedWithoutWaiting();
+    // Run as root with a user's HOME: the folder made for file data sources
+    // in that home, and a file data source saved there, are the user's.
+    void rootMakesFileDataSourcesInAHomeForItsOwner();
 
     // Added, configured and removed through the installer; what iODBC then
     // connects to with FILEDSN= is what was saved.
@@ -431,6 +436,29 @@ void TestFileDSN::folderProblemsAreNamed()
     QVERIFY(FindFileDSNFolderProblem(Env.path() + "/plain", Missing).contains("not a folder"));
     QVERIFY(!CreateFileDSNFolder(Env.path() + "/plain/sub", Error));
     QVERIFY(Error.contains("plain/sub"));
+}
+
+void TestFileDSN::rootMakesFileDataSourcesInAHomeForItsOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    const passwd *Nobody = ::getpwnam("nobody");
+    QVERIFY(Nobody);
+    TFileDSNWorld World;
+    QCOMPARE(::chown(QFile::encodeName(World.Env.home()).constData(), Nobody->pw_uid, Nobody->pw_gid), 0);
+    const QString Folder = World.Env.home() + "/odbc/dsn";
+    QString Error;
+    QVERIFY2(CreateFileDSNFolder(Folder, Error), qPrintable(Error));
+    QVERIFY2(SaveFileDataSource(World.Service, Folder, nullptr,
+                                Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"}), Error),
+             qPrintable(Error));
+    World.Service.Release();
+    for (const QString &Made : {World.Env.home() + "/odbc", Folder, FileDSNPath(Folder, "Mine")}) {
+        struct stat Info {};
+        QCOMPARE(::lstat(QFile::encodeName(Made).constData(), &Info), 0);
+        QVERIFY2(Info.st_uid == Nobody->pw_uid && Info.st_gid == Nobody->pw_gid, qPrintable(Made));
+    }
+    QCOMPARE(TestSupport::FileMode(FileDSNPath(Folder, "Mine")), 0600u);
 }
 
 QTEST_GUILESS_MAIN(TestFileDSN)

@@ -59,6 +59,10 @@ private slots:
     // [ODBC Data Sources]) is refused the same way.
     void nameIsWrittenOnlyWhenItReadsBack_data();
     void nameIsWrittenOnlyWhenItReadsBack();
+    // A file holding a header iODBC reads only in part ("[Old]Name]" is
+    // [Old]) would lose the rest of that line on any write: nothing is
+    // written to it, and the message names the line.
+    void fileWithAHeaderIODBCWouldCutIsNotWritten();
 };
 
 void TestSave::saveDataSourceToSysInfoWritesTheLocationsFile_data()
@@ -254,6 +258,27 @@ void TestSave::nameIsWrittenOnlyWhenItReadsBack()
     Service.LoadUserDataSources(List);
     Service.Release();
     QVERIFY(Find(List, name));
+}
+
+void TestSave::fileWithAHeaderIODBCWouldCutIsNotWritten()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    const QByteArray Before = "[ODBC Data Sources]\nOld = SQLite3\n\n[Old]Name]\nDriver = SQLite3\n";
+    TTempODBCEnv::writeFile(Env.userIni(), Before);
+    TDataService Service;
+    QStringList Shown;
+    const TMessageHook Previous =
+        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const bool Saved = Service.SaveDataSourceToSysInfo(Record("New", clUser, {"Database=/tmp/new.db"}, ""));
+    if (!Saved)
+        Service.CheckLastError(false);
+    SetMessageHook(Previous);
+    Service.Release();
+    QVERIFY(!Saved);
+    QCOMPARE(Shown.size(), 1);
+    QVERIFY2(Shown.first().contains("\"[Old]Name]\""), qPrintable(Shown.first()));
+    QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Before);
 }
 
 QTEST_GUILESS_MAIN(TestSave)
