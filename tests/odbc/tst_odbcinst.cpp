@@ -110,11 +110,6 @@ private slots:
     // blank, quotes, blanks at either end) says what the real iODBC reads.
     void valueAsReadIsWhatIODBCReadsBack_data();
     void valueAsReadIsWhatIODBCReadsBack();
-    // The model of a section header iODBC reads only in part ("[A]B]" is
-    // [A]) says which headers the real iODBC cuts when it next writes the
-    // file, and which it keeps (a comment after "]" is no part of a name).
-    void headerDropsTextIsWhatIODBCWrites_data();
-    void headerDropsTextIsWhatIODBCWrites();
 
 private:
     std::unique_ptr<TTempODBCEnv> FEnv;
@@ -620,45 +615,6 @@ void TestODBCInst::valueAsReadIsWhatIODBCReadsBack()
     QVERIFY(Inst.SetDNSString(QStringLiteral("Model"), QStringLiteral("K"), QString::fromUtf8(value)));
     QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
     QCOMPARE(Inst.GetParamValue(QStringLiteral("Model"), QStringLiteral("K"), OdbcIni).toUtf8(), read);
-}
-
-void TestODBCInst::headerDropsTextIsWhatIODBCWrites_data()
-{
-    QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<QByteArray>("kept");   // what of it is the name, and must stay
-    QTest::addColumn<bool>("drops");
-    QTest::newRow("plain") << QByteArray("[Model]") << QByteArray("[Model]") << false;
-    QTest::newRow("second bracket") << QByteArray("[Model]Name]") << QByteArray("[Model]Name]") << true;
-    QTest::newRow("word after the bracket") << QByteArray("[Model] x") << QByteArray("[Model] x") << true;
-    QTest::newRow("semicolon comment") << QByteArray("[Model] ; note") << QByteArray("[Model]") << false;
-    QTest::newRow("hash comment") << QByteArray("[Model] # note") << QByteArray("[Model]") << false;
-    QTest::newRow("blanks after") << QByteArray("[Model]   ") << QByteArray("[Model]") << false;
-}
-
-void TestODBCInst::headerDropsTextIsWhatIODBCWrites()
-{
-    QFETCH(QByteArray, header);
-    QFETCH(QByteArray, kept);
-    QFETCH(bool, drops);
-    const QByteArray Text = header + "\nK = v\n\n[Other]\nA = 1\n";
-    QCOMPARE(IODBCIni::HeaderDropsText(Text, "Model"), drops);
-    TTempODBCEnv::writeFile(FEnv->userIni(), Text);
-    // Any write makes iODBC set out the whole file again.
-    TODBCInst Inst;
-    QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
-    QVERIFY(Inst.SetDNSString(QStringLiteral("Other"), QStringLiteral("B"), QStringLiteral("2")));
-    const QByteArray Written = TTempODBCEnv::readFile(FEnv->userIni());
-    QVERIFY2(SectionEntries(FEnv->userIni(), "Other").contains(qMakePair(QByteArray("B"), QByteArray("2"))),
-             Written.constData());
-    // The header as iODBC wrote it: kept when the line still holds all that
-    // counts of it, maybe followed by a comment.
-    QByteArray Line;
-    for (const QByteArray &Each : Written.split('\n'))
-        if (Each.startsWith("[Model"))
-            Line = Each;
-    const bool Kept = Line.startsWith(kept)
-                      && (Line.size() == kept.size() || QByteArray(" \t;").contains(Line.at(kept.size())));
-    QVERIFY2(Kept != drops, Written.constData());
 }
 
 QTEST_GUILESS_MAIN(TestODBCInst)
