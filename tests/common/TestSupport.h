@@ -22,8 +22,8 @@ private:
     bool FWasSet;
 };
 
-// Runs the event loop until it is about to wait at least once, so that
-// idle-time work (action updates) has happened.
+// Runs the event loop for a fixed time (20 ms unless told), long enough for
+// idle-time work (action updates) to have happened on an idle machine.
 void waitForIdle(int Milliseconds = 20);
 
 // The build tree, where the tests' own fake libraries are built.
