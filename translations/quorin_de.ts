@@ -392,6 +392,14 @@ Treiberbibliothek: </translation>
         <source>Not registered</source>
         <translation>Nicht registriert</translation>
     </message>
+    <message>
+        <source>the check was cancelled</source>
+        <translation>die Prüfung wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation>Die Prüfung wurde abgebrochen.</translation>
+    </message>
 </context>
 <context>
     <name>DSDrivers</name>
@@ -455,13 +463,17 @@ Treiberbibliothek: </translation>
         <source>The driver &quot;%1&quot; is still in the %2 after removing it.</source>
         <translation>Der Treiber „%1“ steht nach dem Entfernen noch in der %2.</translation>
     </message>
+    <message>
+        <source>the header of [%1] in %2 holds more after its &quot;]&quot;, which iODBC drops when it writes the file; the section would lose the rest of its name. Correct the header by hand.</source>
+        <translation>die Kopfzeile von [%1] in %2 enthält nach ihrem „]“ noch mehr, was iODBC beim Schreiben der Datei weglässt; der Abschnitt verlöre den Rest seines Namens. Berichtigen Sie die Kopfzeile von Hand.</translation>
+    </message>
+    <message>
+        <source>cannot be registered even when forced: %1</source>
+        <translation>kann auch erzwungen nicht registriert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>DSFileDSN</name>
-    <message>
-        <source>The file cannot be read: %1.</source>
-        <translation>Die Datei kann nicht gelesen werden: %1.</translation>
-    </message>
     <message>
         <source>The file is not a text file.</source>
         <translation>Die Datei ist keine Textdatei.</translation>
@@ -526,6 +538,10 @@ Treiberbibliothek: </translation>
         <source>&quot;%1&quot; cannot be removed: %2.</source>
         <translation>„%1“ kann nicht entfernt werden: %2.</translation>
     </message>
+    <message>
+        <source>The folder name</source>
+        <translation>Der Ordnername</translation>
+    </message>
 </context>
 <context>
     <name>DSFiles</name>
@@ -587,6 +603,10 @@ Treiberbibliothek: </translation>
     <message>
         <source>%1 of [%2] does not read back as saved from %3.</source>
         <translation>%1 von [%2] wird aus %3 nicht so zurückgelesen, wie es gespeichert wurde.</translation>
+    </message>
+    <message>
+        <source>The probe statement of &quot;%1&quot;</source>
+        <translation>Die Prüfanweisung von „%1“</translation>
     </message>
 </context>
 <context>
@@ -678,6 +698,38 @@ Treiberbibliothek: </translation>
     <message>
         <source>The name is too long for a file name.</source>
         <translation>Der Name ist für einen Dateinamen zu lang.</translation>
+    </message>
+    <message>
+        <source>The data source name &quot;%1&quot; starts with &quot;#&quot; or has blanks at either end: iODBC would read it back as a comment or without the blanks, and could not find the data source again.</source>
+        <translation>Der Datenquellenname „%1“ beginnt mit „#“ oder hat Leerzeichen an einem Ende: iODBC würde ihn als Kommentar oder ohne die Leerzeichen zurücklesen und fände die Datenquelle nicht wieder.</translation>
+    </message>
+    <message>
+        <source>The data source needs a name.</source>
+        <translation>Die Datenquelle braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>iODBC refuses a data source name holding any of %1.</source>
+        <translation>iODBC lehnt Datenquellennamen ab, die eines von %1 enthalten.</translation>
+    </message>
+    <message>
+        <source> is longer than 65,536 bytes (UTF-8), the most this program writes: iODBC rewrites the whole file for every 900 bytes of a value.</source>
+        <translation> ist länger als 65.536 Bytes (UTF-8), das Höchste, was dieses Programm schreibt: iODBC schreibt für je 900 Bytes eines Werts die ganze Datei neu.</translation>
+    </message>
+    <message>
+        <source> holds &quot;;&quot; or &quot;#&quot; at its start or after a blank. iODBC reads that as the start of a comment, so the value would read back cut there. Remove the blank (or the character).</source>
+        <translation> enthält „;“ oder „#“ am Anfang oder nach einem Leerzeichen. iODBC liest das als Beginn eines Kommentars, der Wert würde also dort abgeschnitten zurückgelesen. Entfernen Sie das Leerzeichen (oder das Zeichen).</translation>
+    </message>
+    <message>
+        <source> has a blank where iODBC splits a long value over two lines (every %1 bytes); the blank would be lost.</source>
+        <translation> hat ein Leerzeichen dort, wo iODBC einen langen Wert auf zwei Zeilen aufteilt (alle %1 Bytes); das Leerzeichen ginge verloren.</translation>
+    </message>
+    <message>
+        <source>The driver name &quot;%1&quot;</source>
+        <translation>Der Treibername „%1“</translation>
+    </message>
+    <message>
+        <source>The value in row %1 (%2)</source>
+        <translation>Der Wert in Zeile %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -778,16 +830,8 @@ Treiberbibliothek: </translation>
         <translation>der Treiber „%1“ ist nicht installiert.</translation>
     </message>
     <message>
-        <source>iODBC refuses a data source name holding any of %1.</source>
-        <translation>iODBC lehnt Datenquellennamen ab, die eines von %1 enthalten.</translation>
-    </message>
-    <message>
         <source> Nothing was imported; %1 is as it was.</source>
         <translation> Es wurde nichts importiert; %1 ist, wie sie war.</translation>
-    </message>
-    <message>
-        <source> %1 A copy of the file as it was is in the backup folder.</source>
-        <translation> %1 Eine Kopie der Datei, wie sie war, liegt im Sicherungsordner.</translation>
     </message>
     <message>
         <source> %1 was changed by another program meanwhile, so it was left as it is; part of the import may be in it.</source>
@@ -808,6 +852,14 @@ Treiberbibliothek: </translation>
     <message>
         <source>%1 copy %2</source>
         <translation>%1 Kopie %2</translation>
+    </message>
+    <message>
+        <source> Part of the import may be in %1: putting it back as it was failed (%2). The backup copy taken before the import, in %3, holds it as it was.</source>
+        <translation> Ein Teil des Imports kann in %1 stehen: Die Datei wiederherzustellen, wie sie war, ist fehlgeschlagen (%2). Die vor dem Import angelegte Sicherung in %3 enthält sie, wie sie war.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was written, but %2 does not read it back as the template has it: iODBC changed or lost a key or value.</source>
+        <translation>„%1“ wurde geschrieben, wird aber aus %2 nicht so zurückgelesen, wie die Vorlage sie hat: iODBC hat einen Schlüssel oder Wert geändert oder verloren.</translation>
     </message>
 </context>
 <context>
@@ -843,6 +895,30 @@ Treiberbibliothek: </translation>
     <message>
         <source>The trace file %1 cannot be cleared: %2.</source>
         <translation>Die Protokolldatei %1 kann nicht geleert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be made: the folder %2 does not exist.</source>
+        <translation>Die Ablaufverfolgungsdatei %1 kann nicht angelegt werden: Der Ordner %2 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be made: you may not write in the folder %2.</source>
+        <translation>Die Ablaufverfolgungsdatei %1 kann nicht angelegt werden: Sie dürfen im Ordner %2 nicht schreiben.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 is a folder. Name a file in it, for example %1/odbc-trace.log.</source>
+        <translation>Die Ablaufverfolgungsdatei %1 ist ein Ordner. Nennen Sie eine Datei darin, zum Beispiel %1/odbc-trace.log.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 is not a plain file (a FIFO, device or socket); programs tracing into it could block.</source>
+        <translation>Die Ablaufverfolgungsdatei %1 ist keine gewöhnliche Datei (ein FIFO, ein Gerät oder ein Socket); Programme, die in sie schreiben, könnten hängen bleiben.</translation>
+    </message>
+    <message>
+        <source>The trace file %1 cannot be written by you.</source>
+        <translation>Die Ablaufverfolgungsdatei %1 kann von Ihnen nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The value of %1</source>
+        <translation>Der Wert von %1</translation>
     </message>
 </context>
 <context>
@@ -1292,6 +1368,10 @@ Treiberbibliothek: </translation>
         <source>%1 data sources</source>
         <translation>%1 Datenquellen</translation>
     </message>
+    <message>
+        <source>%1 was changed in %2 by another program after this step. Write over that change?</source>
+        <translation>%1 wurde nach diesem Schritt von einem anderen Programm in %2 geändert. Diese Änderung überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>TDriverEditor</name>
@@ -1513,6 +1593,22 @@ Diese Datenquellen verwenden ihn und funktionieren ohne ihn nicht:
         <translation>%1: %2
 
 %3</translation>
+    </message>
+    <message>
+        <source>Checking the driver &quot;%1&quot;...</source>
+        <translation>Der Treiber „%1“ wird geprüft ...</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; cannot work with iODBC: %2
+
+%3
+
+Write it to the file anyway?</source>
+        <translation>Der Treiber „%1“ kann nicht mit iODBC arbeiten: %2
+
+%3
+
+Trotzdem in die Datei schreiben?</translation>
     </message>
 </context>
 <context>
@@ -1858,10 +1954,6 @@ Die Datei %2 wird gelöscht.</translation>
         <translation>Ihre Konfiguration</translation>
     </message>
     <message>
-        <source>A trace records everything programs send to their databases: connection strings with their passwords, statements and data. Trace only while you need it, then turn tracing off and clear the file.</source>
-        <translation>Eine Ablaufverfolgung zeichnet alles auf, was Programme an ihre Datenbanken senden: Verbindungszeichenfolgen mit ihren Passwörtern, Anweisungen und Daten. Verfolgen Sie den Ablauf nur, solange Sie es brauchen; schalten Sie die Ablaufverfolgung danach aus und leeren Sie die Datei.</translation>
-    </message>
-    <message>
         <source>iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file first and from the system&apos;s when yours does not have it.</source>
         <translation>iODBC liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbc.ini, jeden Schlüssel zuerst aus Ihrer Datei und aus der des Systems, wenn Ihre ihn nicht hat.</translation>
     </message>
@@ -1948,6 +2040,14 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>Clear the trace file %1? What it holds is lost.</source>
         <translation>Die Protokolldatei %1 leeren? Ihr Inhalt geht verloren.</translation>
+    </message>
+    <message>
+        <source>A trace records everything programs send to their databases: connection strings with their passwords, statements and data, and it slows down every ODBC program that traces. Trace only while you need it, then turn tracing off and clear the file.</source>
+        <translation>Eine Ablaufverfolgung zeichnet alles auf, was Programme an ihre Datenbanken senden: Verbindungszeichenfolgen mit ihren Passwörtern, Anweisungen und Daten, und sie verlangsamt jedes ODBC-Programm, dessen Ablauf verfolgt wird. Verfolgen Sie den Ablauf nur, solange Sie es brauchen; schalten Sie die Ablaufverfolgung danach aus und leeren Sie die Datei.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved.</source>
+        <translation>Es wurde nichts gespeichert.</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,8 @@ int RunAdministrator(TQuorinApplication &Application,
     // loads every list through the service.
     auto Service = std::make_unique<TDataService>();
     DataService = Service.get();
+    // A change cut off in an earlier run is undone before anything is read.
+    Service->RecoverInterruptedChanges();
 
     MainForm.show();
     if (AfterShow)

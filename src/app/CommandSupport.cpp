@@ -39,6 +39,8 @@ TCommandService::TCommandService(bool NoBackup) : FPrevious(DataService)
 {
     FService.SetBackupPolicy(NoBackup ? TBackupPolicy::None : TBackupPolicy::Refuse);
     DataService = &FService;
+    // A change cut off in an earlier run is undone before anything is read.
+    FService.RecoverInterruptedChanges();
 }
 
 TCommandService::~TCommandService()

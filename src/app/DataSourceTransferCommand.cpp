@@ -33,8 +33,8 @@ int RunExport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
     for (const auto &Record : Records)
         Chosen.push_back(Record.get());
     const QByteArray Text = DSTemplate::FormatTemplate(Chosen, Options.IncludePasswords);
-    const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : 0644;
-    if (!FileIO::ReplaceAtomically(Options.File, Text, Mode, Error)) {
+    const mode_t Mode = DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : FileIO::NewFileMode(0644);
+    if (!FileIO::ReplaceAtomically(Options.File, Text, Mode, Error, FileIO::HomeOwnerFor(Options.File))) {
         PrintLine(Err, QStringLiteral("error: ") + Error);
         return esFailed;
     }

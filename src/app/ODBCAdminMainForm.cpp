@@ -8,6 +8,7 @@
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSFileIO.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
@@ -246,6 +247,10 @@ void TMainForm::SaveLayout() const
     for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
              FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
         Frame->SaveColumns(Settings);
+    // Qt writes the file (and makes its folders) as this process: run as
+    // root with a user's HOME, they are the user's.
+    Settings.sync();
+    FileIO::GiveToHomeOwner(Settings.fileName());
 }
 
 // A size saved with a smaller font or a shorter language may be too small

@@ -51,6 +51,9 @@ public:
 
 class TConfigFileLock;
 class TDeferredMessages;
+namespace DSJournal {
+class TPendingChange;
+}
 
 // What a change does when the backup folder cannot be trusted (a link, not
 // a folder, another user's, open to others).
@@ -90,6 +93,11 @@ private:
     friend class TDataService;
     std::unique_ptr<TDeferredMessages> FMessages;
     std::unique_ptr<TConfigFileLock> FLock;
+    // Ends before the lock: no other run may find it meanwhile.
+    std::unique_ptr<DSJournal::TPendingChange> FPending;
+    // The file did not exist when the change began: made by iODBC as this
+    // process, it goes to the home's owner when root made it in a home.
+    bool FMissingAtStart = false;
 };
 
 using TDriverList = std::vector<std::unique_ptr<TODBCDriver>>;
@@ -173,6 +181,11 @@ public:
     // writes itself, is left out, and so are blanks at either end of a
     // value, which iODBC drops as it reads.
     bool DataSourceReadsBackAs(const TDataSourceName &DataSource);
+    // A change of a configuration file cut off before it ended (the
+    // program killed while it wrote) is undone: see DSJournal in DSFiles.h.
+    // BeginFileChange does so for its file; this for the four files iODBC
+    // reads, at start-up. The user is told what was put back.
+    void RecoverInterruptedChanges();
     // A section of that name with any key in it, or the name listed in
     // [ODBC Data Sources].
     bool DataSourceExists(const QString &Name, TODBCConfigLocation Location);

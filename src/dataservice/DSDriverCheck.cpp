@@ -116,16 +116,19 @@ const QStringList SetupEntryPoints = {QStringLiteral("ConfigDSNW"), QStringLiter
 struct TLoadResult
 {
     bool Loaded = false;
+    bool Cancelled = false;
     QString Reason;
     QStringList Found;
 };
 
 TLoadResult LoadInChild(const QString &Program, const QString &Library, const QStringList &Symbols,
-                        int LimitSeconds)
+                        int LimitSeconds, const TCheckWaiter &Wait)
 {
     const std::unique_ptr<TConnectionTest> Child =
         TConnectionTest::ForLibraryCheck(Program, Library, Symbols, LimitSeconds);
     Child->Start();
+    if (!Child->IsFinished() && Wait)
+        Wait(*Child);
     if (!Child->IsFinished()) {
         QEventLoop Loop;
         QObject::connect(Child.get(), &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
@@ -133,6 +136,10 @@ TLoadResult LoadInChild(const QString &Program, const QString &Library, const QS
     }
     TLoadResult Result;
     switch (Child->Outcome()) {
+    case TConnectionTestOutcome::Cancelled:
+        Result.Cancelled = true;
+        Result.Reason = QCoreApplication::translate("DSDriverCheck", "the check was cancelled");
+        break;
     case TConnectionTestOutcome::Answered:
         Result.Loaded = Child->ReplyFields().value(0) == QLatin1String("1");
         Result.Reason = Child->ReplyFields().value(1);
@@ -185,7 +192,17 @@ QString NoSetupDialogText()
 
 // Most drivers on Linux ship no setup dialog: that is worth knowing, not a
 // warning, so the state stays one of a working driver.
-void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeconds, TDriverCheck &Check)
+TDriverCheck CancelledCheck()
+{
+    TDriverCheck Check;
+    Check.Text = QCoreApplication::translate("DSDriverCheck", "Not checked");
+    Check.Details << QCoreApplication::translate("DSDriverCheck", "The check was cancelled.");
+    Check.Cancelled = true;
+    return Check;
+}
+
+void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeconds, const TCheckWaiter &Wait,
+                TDriverCheck &Check)
 {
     if (Driver.SetupFileName.isEmpty()) {
         Check.Details << QCoreApplication::translate("DSDriverCheck", "No setup library: data sources are configured in the generic editor.");
@@ -198,7 +215,11 @@ void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeco
     if (Setup.isEmpty()) {
         Problem = QCoreApplication::translate("DSDriverCheck", "Setup library %1 not found").arg(Driver.SetupFileName);
     } else {
-        const TLoadResult Load = LoadInChild(Program, Setup, SetupEntryPoints, LimitSeconds);
+        const TLoadResult Load = LoadInChild(Program, Setup, SetupEntryPoints, LimitSeconds, Wait);
+        if (Load.Cancelled) {
+            Check = CancelledCheck();
+            return;
+        }
         if (!Load.Loaded)
             Problem = QCoreApplication::translate("DSDriverCheck", "Setup library cannot be loaded: %1").arg(Load.Reason);
         else if (Load.Found.isEmpty())
@@ -249,7 +270,8 @@ bool NamesOtherDriverManager(const QStringList &Needed)
     });
 }
 
-TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
+TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds,
+                                const TCheckWaiter &Wait)
 {
     if (Driver.FileName.isEmpty())
         return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
@@ -271,7 +293,9 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
     if (File.IsELF)
         Details << QCoreApplication::translate("DSDriverCheck", "Needs: %1.").arg(File.Needed.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "nothing")
                                                                           : File.Needed.join(QStringLiteral(", ")));
-    const TLoadResult Load = LoadInChild(Program, Library, DriverEntryPoints, LimitSeconds);
+    const TLoadResult Load = LoadInChild(Program, Library, DriverEntryPoints, LimitSeconds, Wait);
+    if (Load.Cancelled)
+        return CancelledCheck();
     if (!Load.Loaded)
         return Verdict(TDriverState::NotLoadable, QCoreApplication::translate("DSDriverCheck", "Cannot be loaded: %1").arg(Load.Reason),
                        Details << QCoreApplication::translate("DSDriverCheck", "Loading %1 failed: %2.").arg(Library, Load.Reason));
@@ -301,12 +325,15 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
     return Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
 }
 
-TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds)
+TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds,
+                         const TCheckWaiter &Wait)
 {
-    TDriverCheck Check = CheckDriverLibrary(Driver, Program, LimitSeconds);
+    TDriverCheck Check = CheckDriverLibrary(Driver, Program, LimitSeconds, Wait);
     if (Check.State != TDriverState::OK)
         return Check;
-    CheckSetup(Driver, Program, LimitSeconds, Check);
+    CheckSetup(Driver, Program, LimitSeconds, Wait, Check);
+    if (Check.Cancelled)
+        return Check;
     if (!Driver.Registered) {
         Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until [ODBC Drivers] names it."));
         Check.State = TDriverState::NotRegistered;

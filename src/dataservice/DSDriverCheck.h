@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+
+class TConnectionTest;
 
 // How a driver fares: its library exists, loads, exports what a driver
 // manager calls, suits iODBC's 4-byte wide characters, and its setup
@@ -25,6 +28,7 @@ struct TDriverCheck
     TDriverState State = TDriverState::NotChecked;
     QString Text;          // "OK", "Library not found", ...
     QStringList Details;   // one line per fact found
+    bool Cancelled = false;   // the user ended it: it tells nothing
 
     // The driver cannot be used through iODBC as it stands.
     bool IsFault() const;
@@ -45,11 +49,18 @@ TLibraryFile ReadLibraryFile(const QString &Path);
 // wide characters.
 bool NamesOtherDriverManager(const QStringList &Needed);
 
+// Waits until a check's child has finished; Cancel on it ends the check. A
+// window shows a progress box with Cancel meanwhile. Without one, the wait
+// takes no user input (a command line has none to take).
+using TCheckWaiter = std::function<void(TConnectionTest &Child)>;
+
 // Checks Driver. Loading happens in the child program Program (the
 // connection test's), within LimitSeconds, so a library that crashes or
 // hangs in its constructors cannot harm the caller.
-TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);
+TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10,
+                         const TCheckWaiter &Wait = {});
 // The driver library alone: whether it can work with iODBC, without its
 // setup library or its registration. What registering, the driver chooser
 // and Test Connection go by.
-TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);
+TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10,
+                                const TCheckWaiter &Wait = {});

@@ -2,10 +2,12 @@
 
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DSDriverCheck.h"
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/MessageDialog.h"
+#include "odbc/IODBCIniModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +58,7 @@ void TDriverSection::SetValue(const QString &Key, const QString &Value)
 
 TRegistrationStep TDriverRegistration::Step(bool Force) const
 {
-    if (!Problem.isEmpty())
+    if (!Problem.isEmpty() || !NameProblem.isEmpty())
         return Force ? TRegistrationStep::Refuse : TRegistrationStep::Skip;
     if (!Fault.isEmpty() && !Force)
         return TRegistrationStep::Skip;
@@ -212,6 +214,22 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
         Plan.Problem = QCoreApplication::translate("DSDrivers", "the %1 has no section [%2]").arg(DriverFileName(Location), Name);
         return Plan;
     }
+    // A name iODBC cannot hold as a key of [ODBC Drivers] would be written
+    // as a broken line; a header iODBC reads only in part ("[A]B]" is [A])
+    // would be cut down to that part when it writes the file.
+    if (const QString Problem = FindUnusableDriverName(Name); !Problem.isEmpty()) {
+        Plan.NameProblem = Problem;
+        return Plan;
+    }
+    const QString File = DriverFilePath(Location);
+    if (const std::optional<QByteArray> Text = FileIO::ReadFile(File);
+        Text && IODBCIni::HeaderDropsText(*Text, Name.toUtf8())) {
+        Plan.NameProblem = QCoreApplication::translate("DSDrivers", "the header of [%1] in %2 holds more after its \"]\", "
+                                                   "which iODBC drops when it writes the file; the section "
+                                                   "would lose the rest of its name. Correct the header by hand.")
+                           .arg(Name, File);
+        return Plan;
+    }
     Plan.FileName = Section.Value(DriverKey);
     Plan.SetupFileName = Section.Value(SetupKey);
     if (Plan.FileName.isEmpty()) {
@@ -265,8 +283,11 @@ TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan
         return Result;
     }
     if (Result.Step == TRegistrationStep::Refuse) {
-        Result.Reason = QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1, so there is no "
-                                                    "library path to write").arg(Plan.Problem);
+        Result.Reason = Plan.NameProblem.isEmpty()
+                            ? QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1, so there is no "
+                                                          "library path to write").arg(Plan.Problem)
+                            : QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1")
+                                  .arg(Plan.NameProblem);
         return Result;
     }
     // The caller reports: the backup policy says whether an unusable backup

@@ -38,14 +38,19 @@ struct TDriverRegistration
     QString SetupPath;       // what Setup will hold; empty: left as it is
     QString SetupNote;       // why Setup is left as it is
     QString Problem;         // why there is no library to register; empty: there is
+    QString NameProblem;     // why iODBC cannot hold the section as it is named
     QString Fault;           // why the library cannot work with iODBC (the check's words)
     QString CheckNote;       // why the library could not be checked
 
     // The one decision the page and the command line go by: a missing
     // library or a library the check finds faulty is skipped; forcing
-    // registers a faulty one, never one without a library.
+    // registers a faulty one, never one without a library nor a section iODBC
+    // cannot hold.
     TRegistrationStep Step(bool Force) const;
-    QString SkipReason() const { return Problem.isEmpty() ? Fault : Problem; }
+    QString SkipReason() const
+    {
+        return !NameProblem.isEmpty() ? NameProblem : Problem.isEmpty() ? Fault : Problem;
+    }
     // "Name: Driver = <path>, Setup = <path> (notes)": what is written,
     // forced or not.
     QString Describe(bool Force = false) const;

@@ -4,6 +4,7 @@
 #include "dataservice/DSClasses.h"
 
 #include "dataservice/ConfigFileLock.h"
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/MessageDialog.h"
 
@@ -32,6 +33,8 @@ TFileChange &TFileChange::operator=(TFileChange &&Other) noexcept
     End();
     FMessages = std::move(Other.FMessages);
     FLock = std::move(Other.FLock);
+    FPending = std::move(Other.FPending);
+    FMissingAtStart = Other.FMissingAtStart;
     return *this;
 }
 // The lock goes before the messages that waited for it are shown.
@@ -61,8 +64,45 @@ bool TFileChange::Confirm() const
 
 void TFileChange::End()
 {
+    if (FLock && FMissingAtStart)
+        FileIO::GiveToHomeOwner(FLock->File());
+    FMissingAtStart = false;
+    FPending.reset();
     FLock.reset();
     FMessages.reset();
+}
+
+namespace {
+
+void TellRecovered(const QString &Message)
+{
+    if (!Message.isEmpty())
+        ShowMessage({Tr("Information"), Message, QMessageBox::Information, QMessageBox::Ok});
+}
+
+} // namespace
+
+void TDataService::RecoverInterruptedChanges()
+{
+    const QStringList Noted = DSJournal::FilesWithNotes();
+    if (Noted.isEmpty())
+        return;
+    // Only the files iODBC reads are put back unasked; a file data source is
+    // when it is next changed.
+    for (const TConfigFileRole Role : {TConfigFileRole::UserDataSources, TConfigFileRole::SystemDataSources,
+                                       TConfigFileRole::UserDrivers, TConfigFileRole::SystemDrivers}) {
+        const QString File = ConfigurationFile(Role).Path;
+        if (!Noted.contains(QFileInfo(File).absoluteFilePath()))
+            continue;
+        QString Error;
+        std::unique_ptr<TConfigFileLock> Lock = TConfigFileLock::Acquire(File, Error);
+        if (!Lock)
+            continue;
+        bool Restored = false;
+        const QString Message = DSJournal::RecoverFile(File, Restored);
+        Lock.reset();
+        TellRecovered(Message);
+    }
 }
 
 TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, bool Quiet)
@@ -94,10 +134,20 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     Change.FLock = TConfigFileLock::Acquire(File, Error);
     if (!Change.FLock)
         return TFileChange();
-    if (TakeBackup && !DSBackup::BackUp(File, Error)) {
+    if (Nested)
+        return Change;
+    bool Restored = false;
+    TellRecovered(DSJournal::RecoverFile(File, Restored));
+    if (Restored)
+        Change.FLock->NoteOwnWrite();
+    Change.FMissingAtStart = !QFileInfo::exists(File);
+    QString Before;
+    if (TakeBackup && !DSBackup::BackUp(File, Error, &Before)) {
         Error += Tr(" Nothing was changed.");
         return TFileChange();
     }
+    if (TakeBackup)
+        Change.FPending = std::make_unique<DSJournal::TPendingChange>(File, Before);
     return Change;
 }
 

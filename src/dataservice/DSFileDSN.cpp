@@ -29,8 +29,9 @@ const QString DsnSuffix = QStringLiteral(".dsn");
 // iODBC builds the file's path in a buffer of 1,024 bytes and cuts what does
 // not fit, which would write somewhere else.
 constexpr qsizetype LongestFileDSNPath = 1000;
-// Enough of a file to tell text from binary.
-constexpr qint64 SniffBytes = 64 * 1024;
+// iODBC reads a file data source whole, and loops for ever on a NUL byte
+// anywhere in it; no file data source is anywhere near this size.
+constexpr qint64 LargestFileDSNBytes = 1024 * 1024;
 
 struct TKeyValue
 {
@@ -59,10 +60,12 @@ QStringList SplitKeyList(const QString &List)
 // tells; empty when it may be one.
 QString FindUnreadableFile(const QString &FileName)
 {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return QCoreApplication::translate("DSFileDSN", "The file cannot be read: %1.").arg(File.errorString());
-    if (File.read(SniffBytes).contains('\0'))
+    // A FIFO or device would block iODBC's read, or never end it.
+    QByteArray Content;
+    QString Error;
+    if (!FileIO::ReadPlainFile(FileName, LargestFileDSNBytes, Content, Error))
+        return Error;
+    if (Content.contains('\0'))
         return QCoreApplication::translate("DSFileDSN", "The file is not a text file.");
     return QString();
 }
@@ -193,6 +196,9 @@ bool WriteNewFile(TDataService &Service, const QString &Target, const TKeyValues
     FileIO::TNewFileBeside File;
     if (!File.Create(Target, HoldsPassword(Entries) ? 0600 : NewFileMode(), Error, DsnSuffix))
         return false;
+    // Made by root in a user's home: the user's file.
+    if (const std::optional<FileIO::TOwner> Owner = FileIO::HomeOwnerFor(Target); Owner && !File.GiveTo(*Owner, Error))
+        return false;
     File.CloseUnwritten();
     for (const TKeyValue &Entry : Entries)
         if (!WriteEntry(Service, File.Path(), Entry.Key, &Entry.Value, Error, false))
@@ -232,7 +238,7 @@ QString FindUnsavable(const TDataSourceName &Record, const QString &Target)
 {
     if (QString Problem = FindUnusableFileDSNName(Record.Name); !Problem.isEmpty())
         return Problem;
-    if (QString Problem = FindUnwritableText(Record); !Problem.isEmpty())
+    if (QString Problem = FindUnwritableText(Record, TValueLayout::OneLine); !Problem.isEmpty())
         return Problem;
     if (QString Problem = FindUnwritableFileEntry(FileEntries(Record)); !Problem.isEmpty())
         return Problem;
@@ -262,6 +268,9 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
                                "control character.");
         return false;
     }
+    Error = FindMisreadValue(QCoreApplication::translate("DSFileDSN", "The folder name"), Folder, TValueLayout::OneLine);
+    if (!Error.isEmpty())
+        return false;
     const QString File = DriverFilePath(clUser);
     const TFileChange Change = Service.BeginFileChange(File, Error);
     if (!Change)
@@ -292,8 +301,10 @@ bool CreateFileDSNFolder(const QString &Folder, QString &Error)
 {
     std::error_code Code;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(Folder).toStdString()), Code);
-    if (!Code && QFileInfo(Folder).isDir())
+    if (!Code && QFileInfo(Folder).isDir()) {
+        FileIO::GiveToHomeOwner(Folder);
         return true;
+    }
     Error = QCoreApplication::translate("DSFileDSN", "The folder \"%1\" cannot be created: %2.")
                 .arg(Folder, Code ? QString::fromStdString(Code.message())
                                 : QCoreApplication::translate("DSFileDSN", "not a folder"));

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +96,87 @@ TOwnedFd OpenBase(const QString &Base, const std::optional<TOwner> &HomeOwner, Q
 
 } // namespace
 
+namespace {
+
+QString KindText(mode_t Mode)
+{
+    if (S_ISDIR(Mode))
+        return Tr("a folder");
+    if (S_ISFIFO(Mode))
+        return Tr("a FIFO (named pipe)");
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return Tr("a device");
+    if (S_ISSOCK(Mode))
+        return Tr("a socket");
+    return Tr("not a plain file");
+}
+
+// Reads at most Limit bytes; false on a read error.
+bool ReadAtMost(int Fd, qint64 Limit, QByteArray &Bytes)
+{
+    Bytes.clear();
+    char Buffer[65536];
+    while (Bytes.size() < Limit) {
+        const ssize_t Count = ::read(Fd, Buffer, size_t(std::min<qint64>(sizeof Buffer, Limit - Bytes.size())));
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count < 0)
+            return false;
+        if (Count == 0)
+            return true;
+        Bytes.append(Buffer, Count);
+    }
+    return true;
+}
+
+} // namespace
+
+TOwnedFd OpenPlainFile(const QString &Path, QString &Error)
+{
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one.
+    TOwnedFd File(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!File.IsValid()) {
+        Error = Tr("%1 cannot be read: %2.").arg(Path, ErrorText(errno));
+        return TOwnedFd();
+    }
+    struct stat Info {};
+    if (::fstat(File.Get(), &Info) != 0) {
+        Error = Tr("%1 cannot be read: %2.").arg(Path, ErrorText(errno));
+        return TOwnedFd();
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        Error = Tr("%1 is %2, not a plain file.").arg(Path, KindText(Info.st_mode));
+        return TOwnedFd();
+    }
+    const int Flags = ::fcntl(File.Get(), F_GETFL);
+    if (Flags >= 0)
+        ::fcntl(File.Get(), F_SETFL, Flags & ~O_NONBLOCK);
+    return File;
+}
+
+bool ReadPlainFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QString &Error)
+{
+    const TOwnedFd File = OpenPlainFile(Path, Error);
+    if (!File.IsValid())
+        return false;
+    // One byte more than allowed tells a file that grew past the limit.
+    if (!ReadAtMost(File.Get(), MaxBytes + 1, Bytes)) {
+        Error = Tr("%1 cannot be read: %2.").arg(Path, ErrorText(errno));
+        return false;
+    }
+    if (Bytes.size() > MaxBytes) {
+        Bytes.clear();
+        Error = Tr("%1 is larger than %2 bytes, more than this program reads.")
+                    .arg(Path, QLocale().toString(MaxBytes));
+        return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> ReadFile(const QString &Path)
 {
-    const TOwnedFd File(::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    QString Ignored;
+    const TOwnedFd File = OpenPlainFile(Path, Ignored);
     QByteArray Bytes;
     if (!File.IsValid() || !ReadAll(File.Get(), Bytes))
         return std::nullopt;
@@ -116,6 +196,29 @@ std::optional<TOwner> HomeOwnerFor(const QString &Path)
     if (::stat(QFile::encodeName(Home).constData(), &Info) != 0 || Info.st_uid == 0)
         return std::nullopt;
     return TOwner{Info.st_uid, Info.st_gid};
+}
+
+void GiveToHomeOwner(const QString &Path)
+{
+    const std::optional<TOwner> Owner = HomeOwnerFor(Path);
+    if (!Owner)
+        return;
+    const QString Home = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    const QStringList Parts = QDir::cleanPath(QFileInfo(Path).absoluteFilePath())
+                                  .mid(Home.size())
+                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    TOwnedFd Folder(::open(QFile::encodeName(Home).constData(), FolderFlags));
+    for (qsizetype Index = 0; Index < Parts.size() && Folder.IsValid(); ++Index) {
+        const QByteArray Name = QFile::encodeName(Parts.at(Index));
+        struct stat Info {};
+        if (::fstatat(Folder.Get(), Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(Info.st_mode))
+            return;
+        if (Info.st_uid == ::geteuid())
+            (void)::fchownat(Folder.Get(), Name.constData(), Owner->Uid, Owner->Gid, AT_SYMLINK_NOFOLLOW);
+        if (!S_ISDIR(Info.st_mode))
+            return;
+        Folder.Reset(::openat(Folder.Get(), Name.constData(), FolderFlags | O_NOFOLLOW));
+    }
 }
 
 TNewFileBeside::~TNewFileBeside()
@@ -173,6 +276,14 @@ bool TNewFileBeside::MoveOver(QString &Error)
     }
     FPath.clear();
     return true;
+}
+
+mode_t NewFileMode(mode_t Mode)
+{
+    // Only read by setting it: set it back at once.
+    const mode_t Mask = ::umask(077);
+    ::umask(Mask);
+    return Mode & ~Mask;
 }
 
 bool ReplaceAtomically(const QString &Path, const QByteArray &Content, mode_t Mode, QString &Error,

@@ -15,9 +15,16 @@
 // are the access layer's, odbc/FileIO.h).
 namespace FileIO {
 
-// The whole file at Path (a link followed); nullopt when it is missing or
-// cannot be read.
+// The whole file at Path (a link followed); nullopt when it is missing,
+// cannot be read or is no plain file (a FIFO would block, a device never end).
 std::optional<QByteArray> ReadFile(const QString &Path);
+
+// Opens Path (a link followed) for reading only when it is a plain file,
+// without ever waiting on a FIFO or device; Error says why not, naming it.
+TOwnedFd OpenPlainFile(const QString &Path, QString &Error);
+// The whole plain file at Path, refused (Error) when it is no plain file or
+// holds more than MaxBytes.
+bool ReadPlainFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QString &Error);
 
 // Who a file or folder the program makes belongs to. Run as root with the
 // HOME of a user, what it makes inside that home goes to the home's owner;
@@ -28,6 +35,11 @@ struct TOwner
     gid_t Gid;
 };
 std::optional<TOwner> HomeOwnerFor(const QString &Path);
+// Run as root with a user's HOME: Path and the folders above it up to that
+// home, where this process (root) owns them, go to the home's owner. For
+// what another library made there for the program (Qt's settings file).
+// Nothing is followed through a link; nothing outside the home is touched.
+void GiveToHomeOwner(const QString &Path);
 
 // A new file beside Target, made with O_EXCL under a name nobody can guess
 // (readable by its owner only until Mode is set), removed again unless
@@ -57,6 +69,10 @@ private:
     QString FPath;
     TOwnedFd FFd;
 };
+
+// Mode as the user's umask leaves it (a new file of the program's own gets
+// no more than the user allows new files).
+mode_t NewFileMode(mode_t Mode);
 
 // Content at Path through a new file moved over it, so the file is never
 // half written and a link at Path is replaced rather than followed. The new

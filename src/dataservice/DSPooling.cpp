@@ -86,11 +86,14 @@ bool StillAsShown(TODBCInst &Inst, const std::vector<TPendingWrite> &Writes, QSt
 
 bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 {
-    if (!ContainsControlCharacter(Probe))
-        return true;
-    Error = QCoreApplication::translate("DSPooling", "The probe statement of \"%1\" contains a line break or other control character; "
-                           "odbcinst.ini keeps one line per key.").arg(DriverName);
-    return false;
+    if (ContainsControlCharacter(Probe)) {
+        Error = QCoreApplication::translate("DSPooling", "The probe statement of \"%1\" contains a line break or other control character; "
+                               "odbcinst.ini keeps one line per key.").arg(DriverName);
+        return false;
+    }
+    Error = FindMisreadValue(QCoreApplication::translate("DSPooling", "The probe statement of \"%1\"").arg(DriverName), Probe,
+                             TValueLayout::OneLine);
+    return Error.isEmpty();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dataservice/DSDrivers.h"
 
 #include "dataservice/DSText.h"
+#include "odbc/IODBCIniModel.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -30,7 +31,74 @@ QString MisreadKeywordText(const QString &Subject)
                             "it back as written.");
 }
 
+QString ValueSubject(const QString &Keyword)
+{
+    return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword);
+}
+
+QByteArray WithoutBlanksAtEnds(QByteArray Bytes)
+{
+    const auto Blank = [](char C) { return C == ' ' || C == '\t' || C == '\f'; };
+    while (!Bytes.isEmpty() && Blank(Bytes.back()))
+        Bytes.chop(1);
+    qsizetype Start = 0;
+    while (Start < Bytes.size() && Blank(Bytes[Start]))
+        ++Start;
+    return Bytes.mid(Start);
+}
+
 } // namespace
+
+QString FindMisreadDataSourceName(const QString &Name)
+{
+    if (Name.isEmpty() || Name.contains(QLatin1Char(';')) || Name.contains(QLatin1Char('=')) || !IsMisreadKeyword(Name))
+        return QString();
+    return QCoreApplication::translate("DSRules", "The data source name \"%1\" starts with \"#\" or has blanks at "
+                                       "either end: iODBC would read it back as a comment or without the "
+                                       "blanks, and could not find the data source again.")
+        .arg(Name);
+}
+
+QString FindUnusableDataSourceName(const QString &Name)
+{
+    if (DSText::TrimBlanksAndControls(Name).isEmpty())
+        return QCoreApplication::translate("DSRules", "The data source needs a name.");
+    if (ContainsControlCharacter(Name))
+        return QCoreApplication::translate("DSRules", "The data source name") + ControlCharacterTail();
+    if (Name.toUtf8().size() > MaxDataSourceNameBytes)
+        return TooLongNameText();
+    for (const QChar Character : Name)
+        if (RefusedNameCharacters.contains(Character))
+            return QCoreApplication::translate("DSRules", "iODBC refuses a data source name holding any of %1.")
+                .arg(RefusedNameCharacters);
+    return FindMisreadDataSourceName(Name);
+}
+
+QString FindMisreadValue(const QString &Subject, const QString &Value, TValueLayout Layout)
+{
+    const QByteArray Bytes = Value.toUtf8();
+    if (Bytes.size() > MaxValueBytes)
+        return Subject + QCoreApplication::translate("DSRules", " is longer than 65,536 bytes (UTF-8), the most this "
+                                                     "program writes: iODBC rewrites the whole file for every "
+                                                     "900 bytes of a value.");
+    const qsizetype Chunk = Layout == TValueLayout::Chunked ? TODBCInst::LongValueChunkSize
+                                                            : std::max<qsizetype>(Bytes.size(), 1);
+    QByteArray Read;
+    for (qsizetype Offset = 0; Offset < Bytes.size(); Offset += Chunk) {
+        const QByteArray Part = Bytes.mid(Offset, Chunk);
+        if (IODBCIni::CommentStart(WithoutBlanksAtEnds(Part)) >= 0)
+            return Subject + QCoreApplication::translate("DSRules", " holds \";\" or \"#\" at its start or after a "
+                                                         "blank. iODBC reads that as the start of a comment, so "
+                                                         "the value would read back cut there. Remove the blank "
+                                                         "(or the character).");
+        Read += IODBCIni::ValueAsRead(Part);
+    }
+    if (Read != WithoutBlanksAtEnds(Bytes))
+        return Subject + QCoreApplication::translate("DSRules", " has a blank where iODBC splits a long value over "
+                                                     "two lines (every %1 bytes); the blank would be lost.")
+                             .arg(TODBCInst::LongValueChunkSize);
+    return QString();
+}
 
 bool SameDataSourceName(const QString &Name1, const QString &Name2)
 {
@@ -88,7 +156,7 @@ bool HoldsPassword(const TDataSourceName &Record)
     });
 }
 
-QString FindUnwritableText(const TDataSourceName &Record)
+QString FindUnwritableText(const TDataSourceName &Record, TValueLayout Layout)
 {
     if (ContainsControlCharacter(Record.Name))
         return QCoreApplication::translate("DSRules", "The data source name") + ControlCharacterTail();
@@ -96,6 +164,10 @@ QString FindUnwritableText(const TDataSourceName &Record)
         return TooLongNameText();
     if (ContainsControlCharacter(Record.Description))
         return QCoreApplication::translate("DSRules", "The description") + ControlCharacterTail();
+    if (QString Problem = FindMisreadValue(QCoreApplication::translate("DSRules", "The description"),
+                                           Record.Description, Layout);
+        !Problem.isEmpty())
+        return Problem;
     for (const QString &Entry : Record.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
@@ -105,13 +177,14 @@ QString FindUnwritableText(const TDataSourceName &Record)
             return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
             return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
+        if (QString Problem = FindMisreadValue(ValueSubject(Keyword), ParamValue(Entry), Layout); !Problem.isEmpty())
+            return Problem;
     }
     return QString();
 }
 
-QString FindUnwritableDriverText(const TDriverSection &Section)
+QString FindUnusableDriverName(const QString &Name)
 {
-    const QString &Name = Section.Name;
     if (Name.isEmpty())
         return QCoreApplication::translate("DSRules", "The driver needs a name.");
     if (ContainsControlCharacter(Name))
@@ -123,6 +196,15 @@ QString FindUnwritableDriverText(const TDriverSection &Section)
             .arg(Name);
     if (IsReservedDriverSection(Name))
         return QCoreApplication::translate("DSRules", "\"%1\" is the name of a section that holds no driver.").arg(Name);
+    // Data sources name their driver as a value of [ODBC Data Sources].
+    return FindMisreadValue(QCoreApplication::translate("DSRules", "The driver name \"%1\"").arg(Name), Name,
+                            TValueLayout::OneLine);
+}
+
+QString FindUnwritableDriverText(const TDriverSection &Section)
+{
+    if (QString Problem = FindUnusableDriverName(Section.Name); !Problem.isEmpty())
+        return Problem;
     for (const QString &Entry : Section.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
@@ -132,13 +214,17 @@ QString FindUnwritableDriverText(const TDriverSection &Section)
             return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
             return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
+        if (QString Problem = FindMisreadValue(ValueSubject(Keyword), ParamValue(Entry), TValueLayout::OneLine);
+            !Problem.isEmpty())
+            return Problem;
     }
     if (Section.Value(QStringLiteral("Driver")).isEmpty())
         return QCoreApplication::translate("DSRules", "The driver needs a driver library (the Driver key).");
     return QString();
 }
 
-QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column)
+QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column,
+                          TValueLayout Layout)
 {
     Column = 0;
     if (ContainsControlCharacter(Keyword))
@@ -146,6 +232,12 @@ QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row,
     Column = 1;
     if (ContainsControlCharacter(Value))
         return QCoreApplication::translate("DSRules", "The value in row %1").arg(Row) + ControlCharacterTail();
+    if (QString Problem = FindMisreadValue(QCoreApplication::translate("DSRules", "The value in row %1 (%2)")
+                                               .arg(Row)
+                                               .arg(Keyword),
+                                           Value, Layout);
+        !Problem.isEmpty())
+        return Problem;
     Column = 0;
     if (StartsSection(Keyword))
         return QCoreApplication::translate("DSRules", "The keyword in row %1 begins with \"[\", which the "

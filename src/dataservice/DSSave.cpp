@@ -36,6 +36,15 @@ bool HoldsLineBreakOrNul(const QString &Text)
     return Text.contains(QLatin1Char('\n')) || Text.contains(QLatin1Char('\r')) || Text.contains(Nul);
 }
 
+QString FindMisreadContent(const TDataSourceName &DataSource)
+{
+    // What would not read back as written (a name iODBC takes for a
+    // comment, a value it cuts or one too long); empty when all of it does.
+    if (QString Problem = FindMisreadDataSourceName(DataSource.Name); !Problem.isEmpty())
+        return Problem;
+    return FindUnwritableText(DataSource);
+}
+
 bool SafeToWriteKeyByKey(const TDataSourceName &DataSource)
 {
     if (HoldsLineBreakOrNul(DataSource.Name) || HoldsLineBreakOrNul(DataSource.DriverName)
@@ -106,6 +115,10 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
 {
     // Refused before anything is written, so no half-written section stays.
     if (!SafeToWriteKeyByKey(DataSource))
+        return false;
+    // Reported as CheckLastError and InstallerMessage report a refused write.
+    FWriteProblem = FindMisreadContent(DataSource);
+    if (!FWriteProblem.isEmpty())
         return false;
     RequireSound(CataloguePartOf(DataSource.Location));
     const QString File = DataSourceFilePath(DataSource.Location);
@@ -194,6 +207,9 @@ bool TDataService::RemoveValue(const TDataSourceName &DataSource, const QString 
 bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TDataSourceName &Edited)
 {
     if (!SafeToWriteKeyByKey(Edited))
+        return false;
+    FWriteProblem = FindMisreadContent(Edited);
+    if (!FWriteProblem.isEmpty())
         return false;
     const QList<TKeyValue> Before = KeyValues(Original);
     const QList<TKeyValue> After = KeyValues(Edited);

@@ -1,6 +1,7 @@
 #include "dataservice/DSTemplate.h"
 
 #include "dataservice/ConfigFileRepair.h"
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
@@ -18,8 +19,6 @@ namespace DSTemplate {
 namespace {
 
 const QString DriverKey = QStringLiteral("Driver");
-// iODBC's SQLWriteDSNToIni answers "invalid DSN" for a name holding any of these.
-const QString RefusedNameCharacters = QStringLiteral("[]{}(),;?*=!@\\");
 
 QString LineError(int Line, const QString &Text)
 {
@@ -273,12 +272,11 @@ bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &Dat
 bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources,
                       QString &Error)
 {
-    QFile File(Path);
-    if (!File.open(QIODevice::ReadOnly)) {
-        Error = QCoreApplication::translate("DSTemplate", "%1 cannot be read: %2").arg(Path, File.errorString());
+    // A FIFO or device would hang the read or never end it.
+    QByteArray Text;
+    if (!FileIO::ReadPlainFile(Path, MaxTemplateBytes, Text, Error))
         return false;
-    }
-    if (!ParseTemplate(File.readAll(), DataSources, Error)) {
+    if (!ParseTemplate(Text, DataSources, Error)) {
         Error = QStringLiteral("%1: %2").arg(Path, Error);
         return false;
     }
@@ -346,10 +344,8 @@ QString FindImportProblem(TDataService &Service, const TDataSourceName &Record)
                                        });
     if (!Installed)
         return QCoreApplication::translate("DSTemplate", "the driver \"%1\" is not installed.").arg(Record.DriverName);
-    for (const QChar Character : Record.Name)
-        if (RefusedNameCharacters.contains(Character))
-            return QCoreApplication::translate("DSTemplate", "iODBC refuses a data source name holding any of %1.")
-                .arg(RefusedNameCharacters);
+    if (const QString Problem = FindUnusableDataSourceName(Record.Name); !Problem.isEmpty())
+        return Problem;
     return FindUnwritableText(Record);
 }
 
@@ -357,15 +353,26 @@ namespace {
 
 // After a failed write: the file goes back to Snapshot, unless a program that
 // does not take the lock changed it meanwhile; then it is left as it is.
+bool StillAsTaken(const TFileSnapshot &Snapshot)
+{
+    if (!Snapshot.Existed)
+        return !QFileInfo::exists(Snapshot.Path);
+    return FileIO::ReadFile(Snapshot.Path) == Snapshot.Content;
+}
+
 void TurnBack(TDataService &Service, const TFileSnapshot &Snapshot, TImportOutcome &Outcome)
 {
     QString RestoreError;
-    Outcome.Restored = Service.WriteGuarded(Snapshot.Path, [&] { return RestoreSnapshot(Snapshot, RestoreError); });
+    // A write refused before it changed anything leaves nothing to put back.
+    Outcome.Restored = StillAsTaken(Snapshot)
+                       || Service.WriteGuarded(Snapshot.Path, [&] { return RestoreSnapshot(Snapshot, RestoreError); });
     if (Outcome.Restored)
         Outcome.Error += QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path);
     else if (Service.TakeWriteProblem().isEmpty())
-        Outcome.Error += QCoreApplication::translate("DSTemplate", " %1 A copy of the file as it was is in the backup folder.")
-                             .arg(RestoreError);
+        Outcome.Error += QCoreApplication::translate("DSTemplate", " Part of the import may be in %1: putting it back "
+                                                     "as it was failed (%2). The backup copy taken before the "
+                                                     "import, in %3, holds it as it was.")
+                             .arg(Snapshot.Path, RestoreError, DSBackup::FolderPath());
     else
         Outcome.Error += QCoreApplication::translate("DSTemplate", " %1 was changed by another program meanwhile, so it "
                                                      "was left as it is; part of the import may be in it.")
@@ -403,13 +410,19 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
         TDataSourceName Record;
         Record.Assign(Source);
         Record.Location = Location;
-        if (Service.SaveDataSourceToSysInfo(Record) && ReadsBackAsWritten(Service, Record)) {
+        if (!Service.SaveDataSourceToSysInfo(Record)) {
+            Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
+            if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
+                Outcome.Error += QLatin1Char(' ') + Hint;
+        } else if (!ReadsBackAsWritten(Service, Record)) {
+            Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" was written, but %2 does not read it back "
+                                                        "as the template has it: iODBC changed or lost a key or "
+                                                        "value.")
+                                .arg(Record.Name, Change.File());
+        } else {
             Outcome.Written.append(Record.Name);
             continue;
         }
-        Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
-        if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
-            Outcome.Error += QLatin1Char(' ') + Hint;
         TurnBack(Service, Snapshot, Outcome);
         return Outcome;
     }

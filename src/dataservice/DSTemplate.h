@@ -34,8 +34,10 @@ struct TTemplateDataSource
 // anything else; nothing is read in part.
 bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources,
                    QString &Error);
+// The file must be a plain file of at most MaxTemplateBytes.
 bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources,
                       QString &Error);
+constexpr qint64 MaxTemplateBytes = 16 * 1024 * 1024;
 
 // The template text of Records. Password values (PWD, Password in any case)
 // are left out unless IncludePasswords; the library path a record holds as

@@ -1,5 +1,6 @@
 #include "dataservice/DSTracing.h"
 
+#include "dataservice/DSFileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 
@@ -109,6 +110,46 @@ QString FindTraceFileProblem(const QString &Value)
     return QString();
 }
 
+namespace {
+
+QString FindFolderProblem(const QString &Folder, const QString &File)
+{
+    const QFileInfo Info(Folder);
+    if (!Info.isDir())
+        return QCoreApplication::translate("DSTracing", "The trace file %1 cannot be made: the folder %2 does not exist.")
+            .arg(File, Folder);
+    if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) != 0)
+        return QCoreApplication::translate("DSTracing", "The trace file %1 cannot be made: you may not write in the folder %2.")
+            .arg(File, Folder);
+    return QString();
+}
+
+} // namespace
+
+QString FindTraceTargetProblem(const QString &Template)
+{
+    if (Template.isEmpty() || Template.compare(StandardError, Qt::CaseInsensitive) == 0)
+        return QString();
+    const QString Path = ExpandTraceFile(Template, UserName(), HomeFolder());
+    if (NamesFilePerProgram(Template))
+        return FindFolderProblem(QFileInfo(Path).path(), Path);
+    struct stat Info {};
+    if (::stat(QFile::encodeName(Path).constData(), &Info) != 0)
+        return FindFolderProblem(QFileInfo(Path).path(), Path);
+    if (S_ISDIR(Info.st_mode))
+        return QCoreApplication::translate("DSTracing", "The trace file %1 is a folder. Name a file in it, for example "
+                                                        "%1/odbc-trace.log.")
+            .arg(Path);
+    if (!S_ISREG(Info.st_mode))
+        return QCoreApplication::translate("DSTracing", "The trace file %1 is not a plain file (a FIFO, device or "
+                                                        "socket); programs tracing into it could block.")
+            .arg(Path);
+    // iODBC running as root leaves an existing file alone (see PrepareTraceFile).
+    if (!RunningAsRoot() && ::access(QFile::encodeName(Path).constData(), W_OK) != 0)
+        return QCoreApplication::translate("DSTracing", "The trace file %1 cannot be written by you.").arg(Path);
+    return QString();
+}
+
 bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
                        const TTraceSettings &After, QString &Error)
 {
@@ -121,6 +162,19 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
     if (ContainsControlCharacter(After.Trace)) {
         Error = QCoreApplication::translate("DSTracing", "The Trace value contains a control character.");
         return false;
+    }
+    for (const auto &[Key, Value] : {std::pair(TraceKey, After.Trace), std::pair(TraceFileKey, After.TraceFile)}) {
+        Error = FindMisreadValue(QCoreApplication::translate("DSTracing", "The value of %1").arg(Key), Value);
+        if (!Error.isEmpty())
+            return false;
+    }
+    // Checked before anything is written: a trace file that cannot be made
+    // is no reason to leave Trace = 1 behind.
+    const bool TraceFileMatters = IsTraceOn(After.Trace) || After.TraceFile != Before.TraceFile;
+    if (TraceFileMatters && !After.TraceFile.isEmpty()) {
+        Error = FindTraceTargetProblem(After.TraceFile);
+        if (!Error.isEmpty())
+            return false;
     }
     const TFileChange Change = Service.BeginFileChange(DataSourceFilePath(Location), Error);
     if (!Change)
@@ -259,8 +313,12 @@ qint64 TTraceFileFollower::Size() const { return QFileInfo(FPath).size(); }
 TTraceFileFollower::TChunk TTraceFileFollower::Read(qint64 ChunkBytes)
 {
     TChunk Chunk;
-    QFile File(FPath);
-    if (!File.open(QIODevice::ReadOnly)) {
+    FProblem.clear();
+    FileIO::TOwnedFd Plain = FileIO::OpenPlainFile(FPath, FProblem);
+    if (!Exists())
+        FProblem.clear();
+    QFile File;
+    if (!Plain.IsValid() || !File.open(Plain.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (FOffset > 0)
             Chunk.Restarted = true;
         FOffset = FOffset < 0 ? -1 : 0;

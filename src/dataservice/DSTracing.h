@@ -50,10 +50,19 @@ TTraceConfiguration LoadTraceConfiguration(TDataService &Service);
 // iODBC's word "stderr"; no line breaks (they would split odbc.ini's line).
 QString FindTraceFileProblem(const QString &Value);
 
+// Why programs could not trace into what Template (a TraceFile value, or
+// DefaultTraceFile()) names, checked before anything is saved: a folder,
+// anything but a plain file, or a file that cannot be made there (no such
+// folder, or one this user may not write). For a name per program ($P, $T)
+// its folder alone is checked. Empty for "stderr" and when it can.
+QString FindTraceTargetProblem(const QString &Template);
+
 // Writes After into Location's odbc.ini where it differs from Before (the
 // settings as loaded): changed keys only, an emptied key removed, and a
 // backup copy of the file before the first write. Nothing changed writes
-// nothing. Error says why it failed.
+// nothing; nothing is written either when After's trace file cannot take a
+// trace (FindTraceTargetProblem) or a value would not read back as given.
+// Error says why it failed.
 bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
                        const TTraceSettings &After, QString &Error);
 
@@ -105,10 +114,14 @@ public:
     const QString &Path() const { return FPath; }
     bool Exists() const;
     qint64 Size() const;
+    // Why the last read found nothing to read although the file exists (a
+    // FIFO or device is never read: it would block or never end).
+    const QString &Problem() const { return FProblem; }
 
 private:
     QString FPath;
     qint64 FTailBytes;
     qint64 FOffset = -1;   // -1: nothing read yet
+    QString FProblem;
     QStringDecoder FDecoder{QStringDecoder::Utf8};
 };

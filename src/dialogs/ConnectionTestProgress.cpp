@@ -21,14 +21,14 @@ constexpr int ShowAfterMilliseconds = 400;
 } // namespace
 
 TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName,
-                                                 QWidget *Owner)
+                                                 QWidget *Owner, const QString &Text)
     : QDialog(Owner), FTest(Test)
 {
     setObjectName(QStringLiteral("ConnectionTestProgress"));
     setWindowTitle(DriverName);
     setModal(true);
     auto *Layout = new QVBoxLayout(this);
-    auto *laDriver = new QLabel(tr("Connecting with the driver \"%1\"...").arg(DriverName), this);
+    auto *laDriver = new QLabel(Text.isEmpty() ? tr("Connecting with the driver \"%1\"...").arg(DriverName) : Text, this);
     laDriver->setObjectName(QStringLiteral("laDriver"));
     FElapsed = new QLabel(this);
     FElapsed->setObjectName(QStringLiteral("laElapsed"));
@@ -53,7 +53,8 @@ void TConnectionTestProgress::ShowElapsed(int Seconds)
     FElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
 }
 
-void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner)
+void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+                                   const QString &Text)
 {
     if (!Test.IsFinished()) {
         QEventLoop Loop;
@@ -63,7 +64,7 @@ void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverN
     }
     if (Test.IsFinished())
         return;
-    TConnectionTestProgress Progress(Test, DriverName, Owner);
+    TConnectionTestProgress Progress(Test, DriverName, Owner, Text);
     Progress.exec();
 }
 

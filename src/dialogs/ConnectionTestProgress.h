@@ -15,11 +15,14 @@ class TConnectionTestProgress final : public QDialog
     Q_OBJECT
 
 public:
-    TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName, QWidget *Owner);
+    // Text says what runs; empty: connecting with the driver.
+    TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+                            const QString &Text = QString());
 
     // Returns once Test has finished or was cancelled. A test that answers
     // within a moment shows no box at all (user input waits meanwhile).
-    static void Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner);
+    static void Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+                     const QString &Text = QString());
 
     // Tests a connection with DataSource as it stands and tells the user the
     // answer in a box captioned with the driver's name; a test the user

@@ -89,6 +89,10 @@ void TTraceViewer::ReadStep()
 
 void TTraceViewer::ShowStatus()
 {
+    if (!FFollower.Problem().isEmpty()) {
+        FlaStatus->setText(FFollower.Problem());
+        return;
+    }
     if (!FFollower.Exists()) {
         FlaStatus->setText(tr("%1 does not exist yet; it appears here when a program traces.")
                                .arg(FFollower.Path()));

@@ -76,6 +76,10 @@ bool EditUntilConfirmed(TDataSourceEditor &Editor, TDataSourceName &Record,
                         const TDataSourceName &Original, bool &ReplacesAnother)
 {
     while (Editor.Edit()) {
+        if (const QString Problem = FindMisreadDataSourceName(Record.Name); !Problem.isEmpty()) {
+            ShowMessage({ActionCaption, Problem, QMessageBox::Warning, QMessageBox::Ok});
+            continue;
+        }
         ReplacesAnother = WouldReplaceAnother(Record, Original.Name);
         if (ReplacesAnother && !UserAllowsReplacing(Record.Name))
             continue;

@@ -4,8 +4,11 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
+#include "widgets/ProductTexts.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -105,26 +108,72 @@ bool HoldsStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocatio
 
 } // namespace
 
-bool RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location)
+namespace {
+
+bool SameState(const TDataSourceState &A, const TDataSourceState &B)
 {
-    // Under the file's lock: each section is read again as it is now.
-    const TFileChange Change = DataService->PrepareWrite(Location);
-    if (!Change)
-        return false;
-    // Sections that go first: a rename taken back frees the old name's
-    // section before the new one is written under it.
-    for (const bool Removing : {true, false}) {
-        for (const TDataSourceState &State : Target) {
-            if (State.Exists == Removing)
+    return A.Exists == B.Exists && (!A.Exists || SameSection(A.Record, B.Record));
+}
+
+bool SameStates(const std::vector<TDataSourceState> &A, const std::vector<TDataSourceState> &B)
+{
+    return A.size() == B.size() && std::equal(A.cbegin(), A.cend(), B.cbegin(), SameState);
+}
+
+bool UserAllowsOverwriting(const std::vector<TDataSourceState> &Current,
+                           const std::vector<TDataSourceState> &Expected, TODBCConfigLocation Location)
+{
+    QStringList Changed;
+    for (size_t Index = 0; Index < Current.size() && Index < Expected.size(); ++Index)
+        if (!SameState(Current[Index], Expected[Index]))
+            Changed.append(QStringLiteral("\"%1\"").arg(Current[Index].Name));
+    const QString Text = QCoreApplication::translate("TDataSourceFrame", "%1 was changed in %2 by another program "
+                                                     "after this step. Write over that change?")
+                             .arg(Changed.join(QStringLiteral(", ")), DataSourceFilePath(Location));
+    return ShowMessage({QStringLiteral(QUORIN_PRODUCT_NAME), Text, QMessageBox::Question,
+                        QMessageBox::Yes | QMessageBox::No})
+           == QMessageBox::Yes;
+}
+
+} // namespace
+
+TRestoreOutcome RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location,
+                                        const std::vector<TDataSourceState> *Expected)
+{
+    std::vector<TDataSourceState> Agreed = Expected ? *Expected : std::vector<TDataSourceState>();
+    for (;;) {
+        // Under the file's lock: each section is read again as it is now.
+        TFileChange Change = DataService->PrepareWrite(Location);
+        if (!Change)
+            return TRestoreOutcome::Failed;
+        if (Expected) {
+            std::vector<TDataSourceState> Current;
+            for (const TDataSourceState &State : Agreed)
+                Current.push_back(CaptureState(State.Name, Location));
+            if (!SameStates(Current, Agreed)) {
+                // Never asked under the lock.
+                Change.End();
+                if (!UserAllowsOverwriting(Current, Agreed, Location))
+                    return TRestoreOutcome::Declined;
+                Agreed = std::move(Current);
                 continue;
-            const TDataSourceState Current = CaptureState(State.Name, Location);
-            if (!Restore(Current, State, Location)) {
-                DataService->CheckLastWriteError(Location);
-                return false;
             }
         }
+        // Sections that go first: a rename taken back frees the old name's
+        // section before the new one is written under it.
+        for (const bool Removing : {true, false}) {
+            for (const TDataSourceState &State : Target) {
+                if (State.Exists == Removing)
+                    continue;
+                const TDataSourceState Current = CaptureState(State.Name, Location);
+                if (!Restore(Current, State, Location)) {
+                    DataService->CheckLastWriteError(Location);
+                    return TRestoreOutcome::Failed;
+                }
+            }
+        }
+        return HoldsStates(Target, Location) && Change.Confirm() ? TRestoreOutcome::Done : TRestoreOutcome::Failed;
     }
-    return HoldsStates(Target, Location) && Change.Confirm();
 }
 
 TDataSourceChangeCommand::TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location,
@@ -137,7 +186,7 @@ TDataSourceChangeCommand::TDataSourceChangeCommand(const QString &Text, TODBCCon
     setText(Text);
 }
 
-void TDataSourceChangeCommand::undo() { Apply(FBefore); }
+void TDataSourceChangeCommand::undo() { Apply(FBefore, FAfter); }
 
 void TDataSourceChangeCommand::redo()
 {
@@ -145,12 +194,17 @@ void TDataSourceChangeCommand::redo()
         FDone = false;   // pushed after the step itself was written
         return;
     }
-    Apply(FAfter);
+    Apply(FAfter, FBefore);
 }
 
-void TDataSourceChangeCommand::Apply(const std::vector<TDataSourceState> &Target)
+void TDataSourceChangeCommand::Apply(const std::vector<TDataSourceState> &Target,
+                                     const std::vector<TDataSourceState> &Expected)
 {
-    WithRelease([&] { RestoreDataSourceStates(Target, FLocation); });
+    const TRestoreOutcome Outcome =
+        WithRelease([&] { return RestoreDataSourceStates(Target, FLocation, &Expected); });
+    // QUndoStack drops an obsolete step from the history.
+    if (Outcome == TRestoreOutcome::Declined)
+        setObsolete(true);
     if (FApplied)
         FApplied(NamesOf(FBefore) + NamesOf(FAfter));
 }

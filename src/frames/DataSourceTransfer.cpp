@@ -249,8 +249,9 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
     if (Path.isEmpty())
         return;
     QString Error;
-    const unsigned Mode = DSTemplate::TemplateHoldsPassword(Chosen, IncludePasswords) ? 0600 : 0644;
-    if (!FileIO::ReplaceAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error))
+    const mode_t Mode = DSTemplate::TemplateHoldsPassword(Chosen, IncludePasswords) ? 0600 : FileIO::NewFileMode(0644);
+    if (!FileIO::ReplaceAtomically(Path, DSTemplate::FormatTemplate(Chosen, IncludePasswords), Mode, Error,
+                                   FileIO::HomeOwnerFor(Path)))
         ShowErrorBox(Error);
 }
 

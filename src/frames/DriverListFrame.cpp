@@ -5,6 +5,8 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
+#include "dataservice/DSConnectionTest.h"
+#include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"
 #include "widgets/ActionButton.h"
@@ -394,6 +396,34 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
 // ---------------------------------------------------------------------------
 // Add, configure, remove
 
+namespace {
+
+// A library that cannot work with iODBC (not found, a text file, one built
+// for another machine or for 2-byte wide characters) goes into the file only
+// when the user says so, told why: registered, iODBC lists it like any other.
+bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
+{
+    TODBCDriver Driver;
+    Driver.Name = Section.Name;
+    Driver.FileName = Section.Value(QStringLiteral("Driver"));
+    const TDriverCheck Check =
+        CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, [&](TConnectionTest &Child) {
+            TConnectionTestProgress::Wait(Child, Driver.Name, Owner,
+                                          TDriverListFrame::tr("Checking the driver \"%1\"...").arg(Driver.Name));
+        });
+    if (Check.Cancelled)
+        return false;
+    if (!Check.IsFault())
+        return true;
+    const QString Question = TDriverListFrame::tr("The driver \"%1\" cannot work with iODBC: %2\n\n%3\n\nWrite it "
+                                                  "to the file anyway?")
+                                 .arg(Driver.Name, Check.Text, Check.Details.join(QLatin1Char('\n')));
+    return ShowMessage({ActionCaption(), Question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No})
+           == QMessageBox::Yes;
+}
+
+} // namespace
+
 void TDriverListFrame::AddRecord()
 {
     if (ShowDamagedFiles(DataService->DamagedFiles(TCataloguePart::Drivers)))
@@ -405,6 +435,8 @@ void TDriverListFrame::AddRecord()
     if (Editor.exec() != QDialog::Accepted)
         return;
     const TDriverSection Edited = Editor.Section();
+    if (!UserAllowsLibrary(this, Edited))
+        return;
     if (WithRelease([&] { return DataService->AddDriver(Edited); }))
         Refresh();
 }
@@ -428,6 +460,9 @@ void TDriverListFrame::EditRecord()
     if (Editor.exec() != QDialog::Accepted)
         return;
     const TDriverSection Edited = Editor.Section();
+    if (Edited.Value(QStringLiteral("Driver")) != Original.Value(QStringLiteral("Driver"))
+        && !UserAllowsLibrary(this, Edited))
+        return;
     if (WithRelease([&] { return DataService->UpdateDriver(Original, Edited); }))
         Refresh();
 }
@@ -480,9 +515,14 @@ void TDriverListFrame::CheckSelected()
     for (const auto &Record : FRows)
         if (Record->Name == Driver.Name)
             Driver.SetupFileName = Record->SetupFileName;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TDriverCheck Check = CheckDriver(Driver, TDataService::ConnectionTestProgram());
-    QApplication::restoreOverrideCursor();
+    // A library that hangs while loading gets the progress box with Cancel
+    // that Test Connection has; clicks meanwhile go nowhere.
+    const TDriverCheck Check =
+        CheckDriver(Driver, TDataService::ConnectionTestProgram(), 10, [this, &Driver](TConnectionTest &Child) {
+            TConnectionTestProgress::Wait(Child, Driver.Name, this, tr("Checking the driver \"%1\"...").arg(Driver.Name));
+        });
+    if (Check.Cancelled)
+        return;
     FChecks[Driver.Name] = Check;
     ShowStatus(Row, Check);
 }

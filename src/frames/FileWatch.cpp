@@ -1,5 +1,7 @@
 #include "frames/FileWatch.h"
 
+#include "dataservice/DSFileIO.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -92,10 +94,10 @@ QByteArray TFileWatch::Fingerprint() const
 {
     QCryptographicHash Hash(QCryptographicHash::Sha1);
     for (const QString &Path : FPaths) {
-        QFile File(Path);
         Hash.addData(Path.toUtf8());
-        if (File.open(QIODevice::ReadOnly))
-            Hash.addData(&File);
+        // Never a FIFO or device: reading one would block or never end.
+        if (const std::optional<QByteArray> Content = FileIO::ReadFile(Path))
+            Hash.addData(*Content);
         else
             Hash.addData(QByteArrayLiteral("\0missing"));
     }

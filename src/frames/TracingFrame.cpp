@@ -51,8 +51,8 @@ void TTracingFrame::CreateControls()
 
     auto *Warning = new QLabel(
         tr("A trace records everything programs send to their databases: connection strings "
-           "with their passwords, statements and data. Trace only while you need it, then "
-           "turn tracing off and clear the file."),
+           "with their passwords, statements and data, and it slows down every ODBC program "
+           "that traces. Trace only while you need it, then turn tracing off and clear the file."),
         this);
     Warning->setObjectName(QStringLiteral("laWarning"));
     Warning->setWordWrap(true);
@@ -218,7 +218,23 @@ void TTracingFrame::Save()
         ShowErrorBox(Problem);
         return;
     }
+    // The file programs will trace into is checked, and made, before
+    // anything is saved: nothing is written when it cannot be.
+    TTraceConfiguration Planned = FConfiguration;
+    (Where == clSystem ? Planned.System : Planned.User) = After;
     QString Error;
+    if (Planned.Enabled()) {
+        const QString Target = Planned.EffectiveTraceFile();
+        Error = FindTraceTargetProblem(Target);
+        // Made before any program traces into it, so that iODBC never
+        // creates it readable by everyone.
+        if (Error.isEmpty() && !NamesFilePerProgram(Target))
+            PrepareTraceFile(CurrentTraceFile(Target), RunningAsRoot(), Error);
+        if (!Error.isEmpty()) {
+            ShowErrorBox(Error + QLatin1Char(' ') + tr("Nothing was saved."));
+            return;
+        }
+    }
     const bool Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After, Error); });
     if (!Saved) {
         ShowErrorBox(Error + QLatin1Char(' ') + DescribeWriteProblem(Where));
@@ -226,11 +242,6 @@ void TTracingFrame::Save()
         return;
     }
     Init();
-    // Made before any program traces into it, so that iODBC never creates it
-    // readable by everyone.
-    if (FConfiguration.Enabled() && !NamesFilePerProgram(FConfiguration.EffectiveTraceFile())
-        && !PrepareTraceFile(TraceFileName(), RunningAsRoot(), Error))
-        ShowErrorBox(Error);
     UpdateButtons();
 }
 

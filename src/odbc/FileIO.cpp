@@ -24,6 +24,13 @@ bool TOwnedFd::Close()
     return Result == 0;
 }
 
+int TOwnedFd::Release()
+{
+    const int Fd = FFd;
+    FFd = -1;
+    return Fd;
+}
+
 void TOwnedFd::Reset(int Fd)
 {
     if (FFd >= 0)

@@ -24,6 +24,8 @@ public:
     // Closes now; false when close reported an error (a write that did not land).
     bool Close();
     void Reset(int Fd = -1);
+    // Gives the descriptor away: the caller closes it.
+    int Release();
 
 private:
     int FFd = -1;

@@ -1,5 +1,7 @@
 #include "odbc/IODBCIniModel.h"
 
+#include <QList>
+
 #include <cstring>
 #include <optional>
 #include <strings.h>
@@ -218,6 +220,86 @@ std::vector<TEntry> Parse(const QByteArray &Text)
             Entries.push_back(std::move(*Entry));
     }
     return Entries;
+}
+
+qsizetype CommentStart(const QByteArray &Value)
+{
+    char Quote = 0;
+    for (qsizetype Index = 0; Index < Value.size(); ++Index) {
+        const char C = Value[Index];
+        if (Quote) {
+            if (C == Quote)
+                Quote = 0;
+        } else if (C == '"' || C == '\'') {
+            Quote = C;
+        } else if ((C == ';' || C == '#') && (Index == 0 || IsBlank(Value[Index - 1]))) {
+            // At the start the blank iODBC writes after "=" stands before it.
+            return Index;
+        }
+    }
+    return -1;
+}
+
+QByteArray ValueAsRead(const QByteArray &Value)
+{
+    qsizetype Start = 0;
+    while (Start < Value.size() && IsBlank(Value[Start]))
+        ++Start;
+    QByteArray Read = Value.mid(Start);
+    if (const qsizetype Comment = CommentStart(Read); Comment >= 0)
+        Read.truncate(Comment);
+    while (!Read.isEmpty() && IsBlank(Read.back()))
+        Read.chop(1);
+    return Read;
+}
+
+namespace {
+
+// Line, a section header, holds more after its "]" than blanks and a
+// comment; Name gets the name iODBC reads from it.
+bool HeaderLosesText(QByteArray Line, QByteArray &Name)
+{
+    while (!Line.isEmpty() && (IsLineEnd(Line.back()) || IsBlank(Line.back())))
+        Line.chop(1);
+    qsizetype Start = 0;
+    while (Start < Line.size() && IsBlank(Line[Start]))
+        ++Start;
+    Line = Line.mid(Start);
+    const std::optional<TEntry> Entry = Line.startsWith('[') ? ReadLine(Line) : std::nullopt;
+    if (!Entry || Entry->Kind != TEntryKind::Section)
+        return false;
+    Name = Entry->Name;
+    QByteArray Rest = Line.mid(Line.indexOf(']') + 1);
+    while (!Rest.isEmpty() && IsBlank(Rest.front()))
+        Rest.remove(0, 1);
+    return !Rest.isEmpty() && !Rest.startsWith(';') && !Rest.startsWith('#');
+}
+
+// The lines of Text iODBC reads: it stops at a NUL byte.
+QList<QByteArray> ReadLines(const QByteArray &Text)
+{
+    const qsizetype Nul = Text.indexOf('\0');
+    return (Nul < 0 ? Text : Text.left(Nul)).split('\n');
+}
+
+} // namespace
+
+bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section)
+{
+    QByteArray Name;
+    for (const QByteArray &Line : ReadLines(Text))
+        if (HeaderLosesText(Line, Name) && SameName(Name, Section))
+            return true;
+    return false;
+}
+
+QByteArray HeaderLosingText(const QByteArray &Text)
+{
+    QByteArray Name;
+    for (const QByteArray &Line : ReadLines(Text))
+        if (HeaderLosesText(Line, Name))
+            return Line.trimmed();
+    return QByteArray();
 }
 
 int TableRoom(int Count)

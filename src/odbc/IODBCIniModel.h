@@ -50,6 +50,21 @@ struct TEntry
 // The entries iODBC keeps of Text, in the file's order.
 std::vector<TEntry> Parse(const QByteArray &Text);
 
+// How iODBC reads back a value it wrote as the line "key = Value": blanks at
+// either end dropped, and cut at a ";" or "#" that follows a blank (or starts
+// the value) outside '...' and "...", which begins a comment. The position
+// of that comment's character in Value, -1 when there is none.
+qsizetype CommentStart(const QByteArray &Value);
+QByteArray ValueAsRead(const QByteArray &Value);
+
+// Whether the header line of Section in Text holds more after its "]" than
+// blanks and a comment: iODBC reads the name up to the first "]" and drops
+// the rest when it writes the file ("[A]B]" becomes "[A]").
+bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section);
+// The first header line of Text that iODBC would cut so, as it stands;
+// empty when there is none. Any write through iODBC rewrites the whole file.
+QByteArray HeaderLosingText(const QByteArray &Text);
+
 // The table's room after Count entries were read one by one.
 int TableRoom(int Count);
 

@@ -116,6 +116,13 @@ TInstallerWriteAnswer TODBCInst::PerformWrite(const TInstallerWriteRequest &Requ
     const QString Target = ExistingTargetFile(Request);
     if (!Target.isEmpty()) {
         if (const std::optional<QByteArray> Text = ReadWholeFile(Target)) {
+            // iODBC sets out the whole file again on any write: such a
+            // header would lose the rest of its line, in any section.
+            if (const QByteArray Header = IODBCIni::HeaderLosingText(*Text); !Header.isEmpty())
+                return Refused(Tr("%1 was not changed: iODBC reads its line \"%2\" only up to the first \"]\" "
+                                  "and would drop the rest of that line when it writes the file. Correct the "
+                                  "line by hand.")
+                                   .arg(Target, QString::fromUtf8(Header)));
             if (const int Padding = PaddingFor(Request, *Text); Padding > 0)
                 return WriteThroughPaddedCopy(Request, Target, *Text, Padding, CollectErrors);
         }

@@ -5,6 +5,12 @@
 //   quorin_app_probe caption                     prints the main window's caption
 //   quorin_app_probe pages                       starts the program, prints what each
 //                                                list page shows once loaded, and quits
+//   quorin_app_probe filedsn                     starts the program, prints each row of
+//                                                the File DSN page with why it is no
+//                                                file data source, and quits
+//   quorin_app_probe close                       starts the program and closes its
+//                                                window as a user does (which saves
+//                                                the window's layout)
 //   quorin_app_probe rename <user|system> <name> <new name>
 //                                                configures <name> on that page, types
 //                                                the new name and presses OK; prints
@@ -19,6 +25,7 @@
 #include "frames/DamagedFilePanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dataservice/DSClasses.h"
 
@@ -71,6 +78,19 @@ int RunPages(int argc, char *argv[])
         PrintPage("User DSN", MainForm.UserDataSourceFrame());
         PrintPage("System DSN", MainForm.SystemDataSourceFrame());
         PrintPage("Drivers", MainForm.DriverListFrame());
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
+}
+
+int RunFileDSNPage(int argc, char *argv[])
+{
+    TQuorinApplication Application(argc, argv);
+    return RunAdministrator(Application, [](TMainForm &MainForm) {
+        TFileDSNFrame *Frame = MainForm.FileDataSourceFrame();
+        for (int Row = 0; Row < Frame->GetCount(); ++Row) {
+            Frame->SetItemIndex(Row);
+            Print(Frame->Grid()->topLevelItem(Row)->text(0) + QStringLiteral(": ") + Frame->GetProblem());
+        }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
 }
@@ -140,9 +160,17 @@ int main(int argc, char *argv[])
     }
     if (Mode == QLatin1String("pages"))
         return RunPages(argc, argv);
+    if (Mode == QLatin1String("filedsn"))
+        return RunFileDSNPage(argc, argv);
+    if (Mode == QLatin1String("close")) {
+        TQuorinApplication Application(argc, argv);
+        return RunAdministrator(Application, [](TMainForm &MainForm) {
+            QTimer::singleShot(0, &MainForm, &QWidget::close);
+        });
+    }
     if (Mode == QLatin1String("rename") && argc == 5)
         return RunRename(argc, argv);
-    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages"
+    std::fputs("usage: quorin_app_probe bootstrap <folder> <file> | pidname | caption | pages | filedsn | close"
                " | rename <user|system> <name> <new name>\n",
                stderr);
     return 2;

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -25,6 +26,10 @@ TScopedEnv::~TScopedEnv()
     else
         qunsetenv(FName.constData());
 }
+
+THangGuard::THangGuard(unsigned Seconds) { ::alarm(Seconds); }
+
+THangGuard::~THangGuard() { ::alarm(0); }
 
 void waitForIdle(int Milliseconds)
 {

@@ -39,6 +39,18 @@ private:
     bool FWasSet;
 };
 
+// Ends the test program (SIGALRM) when the scope lasts longer than Seconds:
+// a call that would block for ever (a FIFO opened for reading, a read that
+// never ends) fails the test instead of stalling the run.
+class THangGuard
+{
+public:
+    explicit THangGuard(unsigned Seconds);
+    ~THangGuard();
+    THangGuard(const THangGuard &) = delete;
+    THangGuard &operator=(const THangGuard &) = delete;
+};
+
 // Runs the event loop for a fixed time (20 ms unless told), long enough for
 // idle-time work (action updates) to have happened on an idle machine.
 void waitForIdle(int Milliseconds = 20);

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File data sources over the real iODBC installer and driver manager, each
 // test in its own ODBC world with its own file data source folder.
@@ -91,6 +93,15 @@ private slots:
     // at all.
     void listsEveryDsnFileWithItsReason_data();
     void listsEveryDsnFileWithItsReason();
+
+    // What no file data source is made of never reaches iODBC, which would
+    // wait for ever on a FIFO, read a device without end, or loop for ever on
+    // a NUL byte anywhere in a file: each is listed at once with its reason.
+    void hostileFilesAreListedWithoutWaiting_data();
+    void hostileFilesAreListedWithoutWaiting();
+    // Run as root with a user's HOME: the folder made for file data sources
+    // in that home, and a file data source saved there, are the user's.
+    void rootMakesFileDataSourcesInAHomeForItsOwner();
 
     // Added, configured and removed through the installer; what iODBC then
     // connects to with FILEDSN= is what was saved.
@@ -217,6 +228,46 @@ void TestFileDSN::listsEveryDsnFileWithItsReason()
     QString Error;
     QCOMPARE(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded, Error),
              Problem.isEmpty());
+}
+
+void TestFileDSN::hostileFilesAreListedWithoutWaiting_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("link to a device") << "device" << "device";
+    QTest::newRow("NUL byte after the first 64 KB") << "late NUL" << "not a text file";
+    QTest::newRow("larger than any file data source") << "huge" << "larger than";
+}
+
+void TestFileDSN::hostileFilesAreListedWithoutWaiting()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    TFileDSNWorld World;
+    const QString Path = World.File("x.dsn");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/zero", Path));
+    } else {
+        const QByteArray Head = "[ODBC]\nDRIVER = SQLite3\n";
+        const qsizetype Size = kind == "huge" ? 2 * 1024 * 1024 : 70 * 1024;
+        QByteArray Bytes = Head + QByteArray(Size, ';');
+        if (kind == "late NUL")
+            Bytes += QByteArray("\0\n", 2);
+        TTempODBCEnv::writeFile(Path, Bytes);
+    }
+    const TestSupport::THangGuard Guard(20);
+    TFileDataSourceList List;
+    LoadFileDataSources(World.Service, World.Folder, List);
+    QCOMPARE(List.size(), size_t(1));
+    QCOMPARE(List[0]->Name, QStringLiteral("x"));
+    QVERIFY2(List[0]->Problem.contains(problem), qPrintable(List[0]->Problem));
+    TDataSourceName Loaded;
+    QString Error;
+    QVERIFY(!LoadFileDataSourceParams(World.Service, Path, Loaded, Error));
+    QVERIFY2(Error.contains(problem), qPrintable(Error));
 }
 
 void TestFileDSN::addConfigureConnectRemove()
@@ -385,6 +436,29 @@ void TestFileDSN::folderProblemsAreNamed()
     QVERIFY(FindFileDSNFolderProblem(Env.path() + "/plain", Missing).contains("not a folder"));
     QVERIFY(!CreateFileDSNFolder(Env.path() + "/plain/sub", Error));
     QVERIFY(Error.contains("plain/sub"));
+}
+
+void TestFileDSN::rootMakesFileDataSourcesInAHomeForItsOwner()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root");
+    const passwd *Nobody = ::getpwnam("nobody");
+    QVERIFY(Nobody);
+    TFileDSNWorld World;
+    QCOMPARE(::chown(QFile::encodeName(World.Env.home()).constData(), Nobody->pw_uid, Nobody->pw_gid), 0);
+    const QString Folder = World.Env.home() + "/odbc/dsn";
+    QString Error;
+    QVERIFY2(CreateFileDSNFolder(Folder, Error), qPrintable(Error));
+    QVERIFY2(SaveFileDataSource(World.Service, Folder, nullptr,
+                                Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"}), Error),
+             qPrintable(Error));
+    World.Service.Release();
+    for (const QString &Made : {World.Env.home() + "/odbc", Folder, FileDSNPath(Folder, "Mine")}) {
+        struct stat Info {};
+        QCOMPARE(::lstat(QFile::encodeName(Made).constData(), &Info), 0);
+        QVERIFY2(Info.st_uid == Nobody->pw_uid && Info.st_gid == Nobody->pw_gid, qPrintable(Made));
+    }
+    QCOMPARE(TestSupport::FileMode(FileDSNPath(Folder, "Mine")), 0600u);
 }
 
 QTEST_GUILESS_MAIN(TestFileDSN)

@@ -1,5 +1,7 @@
 #include "IniSection.h"
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSRules.h"
+#include "dataservice/MessageDialog.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
@@ -47,6 +49,20 @@ private slots:
     // Removal touches only the configuration the request names.
     void deleteDataSourceRemovesFromTheRequestsFileOnly_data();
     void deleteDataSourceRemovesFromTheRequestsFileOnly();
+    // A value is written only when iODBC reads it back as it was given: one
+    // it would cut at a comment (" #", " ;"), lose a blank of where it splits
+    // a long value, or one too long to write in reasonable time is refused
+    // with a message naming the key, and nothing is written.
+    void valueIsWrittenOnlyWhenItReadsBack_data();
+    void valueIsWrittenOnlyWhenItReadsBack();
+    // A name iODBC takes but cannot list back ("#hash" is a comment in
+    // [ODBC Data Sources]) is refused the same way.
+    void nameIsWrittenOnlyWhenItReadsBack_data();
+    void nameIsWrittenOnlyWhenItReadsBack();
+    // A file holding a header iODBC reads only in part ("[Old]Name]" is
+    // [Old]) would lose the rest of that line on any write: nothing is
+    // written to it, and the message names the line.
+    void fileWithAHeaderIODBCWouldCutIsNotWritten();
 };
 
 void TestSave::saveDataSourceToSysInfoWritesTheLocationsFile_data()
@@ -142,6 +158,127 @@ void TestSave::deleteDataSourceRemovesFromTheRequestsFileOnly()
     QCOMPARE(!SectionLines(Env.systemIni(), "Twin").isEmpty(), systemKept);
     QCOMPARE(SectionLines(Env.userIni(), "Other"), QStringList{"Driver=SQLite3"});
     QCOMPARE(SectionLines(Env.systemIni(), "Other"), QStringList{"Driver=SQLite3"});
+}
+
+void TestSave::valueIsWrittenOnlyWhenItReadsBack_data()
+{
+    QTest::addColumn<QString>("key");     // "Description" stands for the description
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal"); // a part of the message; empty: written
+
+    QTest::newRow("comment after a blank") << "PWD" << "abc #123" << "\"PWD\" holds \";\" or \"#\"";
+    QTest::newRow("semicolon after a blank") << "PWD" << "abc ;123" << "\"PWD\" holds";
+    QTest::newRow("comment sign first") << "Opt" << "#first" << "\"Opt\" holds";
+    QTest::newRow("description") << "Description" << "Sales #1" << "The description holds";
+    QTest::newRow("no blank before") << "PWD" << "abc#1;2" << "";
+    QTest::newRow("in double quotes") << "Opt" << "\"a #1 ;2\"" << "";
+    QTest::newRow("in single quotes") << "Opt" << "'a ;b'" << "";
+    QTest::newRow("blank opening a continuation key")
+        << "Long" << QString(900, 'x') + " tail" << "\"Long\" has a blank where iODBC splits";
+    QTest::newRow("blank closing the first key")
+        << "Long" << QString(899, 'x') + " tail" << "\"Long\" has a blank where iODBC splits";
+    QTest::newRow("longer than the limit") << "Long" << QString(MaxValueBytes + 1, 'x') << "65,536 bytes";
+    QTest::newRow("as long as the limit") << "Long" << QString(MaxValueBytes, 'y') << "";
+}
+
+void TestSave::valueIsWrittenOnlyWhenItReadsBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TDataService Service;
+    TDataSourceName Typed = Record("Typed", clUser, {"Database=/tmp/t.db"}, "");
+    if (key == "Description")
+        Typed.Description = value;
+    else
+        Typed.AddParam(key, value);
+    QStringList Shown;
+    const TMessageHook Previous =
+        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const bool Saved = Service.SaveDataSourceToSysInfo(Typed);
+    if (!Saved)
+        Service.CheckLastError(false);
+    SetMessageHook(Previous);
+    Service.Release();
+    if (!refusal.isEmpty()) {
+        QVERIFY(!Saved);
+        QCOMPARE(Shown.size(), 1);
+        QVERIFY2(Shown.first().contains(refusal), qPrintable(Shown.first().left(300)));
+        // A password is never repeated in a message.
+        QVERIFY(!Shown.first().contains(value));
+        QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), QByteArray());
+        return;
+    }
+    QVERIFY(Saved);
+    TDataSourceName Loaded;
+    Loaded.Name = "Typed";
+    Loaded.Location = clUser;
+    Service.LoadDataSourceParams(Loaded);
+    Service.Release();
+    if (key == "Description")
+        QCOMPARE(Loaded.Description, value);
+    else
+        QCOMPARE(Loaded.Params.last(), key + '=' + value);
+}
+
+void TestSave::nameIsWrittenOnlyWhenItReadsBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("comment sign first") << "#hash" << false;
+    QTest::newRow("blank first") << " Lead" << false;
+    QTest::newRow("blank last") << "Trail " << false;
+    QTest::newRow("comment sign inside") << "Sales#2" << true;
+}
+
+void TestSave::nameIsWrittenOnlyWhenItReadsBack()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    TDataService Service;
+    QStringList Shown;
+    const TMessageHook Previous =
+        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const bool Saved = Service.SaveDataSourceToSysInfo(Record(name, clUser, {"Database=/tmp/n.db"}, ""));
+    if (!Saved)
+        Service.CheckLastError(false);
+    SetMessageHook(Previous);
+    QCOMPARE(Saved, written);
+    if (!written) {
+        QCOMPARE(Shown.size(), 1);
+        QVERIFY2(Shown.first().contains(QStringLiteral("\"%1\"").arg(name)), qPrintable(Shown.first()));
+        QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), QByteArray());
+        return;
+    }
+    TDataSourceList List;
+    Service.LoadUserDataSources(List);
+    Service.Release();
+    QVERIFY(Find(List, name));
+}
+
+void TestSave::fileWithAHeaderIODBCWouldCutIsNotWritten()
+{
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    const QByteArray Before = "[ODBC Data Sources]\nOld = SQLite3\n\n[Old]Name]\nDriver = SQLite3\n";
+    TTempODBCEnv::writeFile(Env.userIni(), Before);
+    TDataService Service;
+    QStringList Shown;
+    const TMessageHook Previous =
+        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const bool Saved = Service.SaveDataSourceToSysInfo(Record("New", clUser, {"Database=/tmp/new.db"}, ""));
+    if (!Saved)
+        Service.CheckLastError(false);
+    SetMessageHook(Previous);
+    Service.Release();
+    QVERIFY(!Saved);
+    QCOMPARE(Shown.size(), 1);
+    QVERIFY2(Shown.first().contains("\"[Old]Name]\""), qPrintable(Shown.first()));
+    QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Before);
 }
 
 QTEST_GUILESS_MAIN(TestSave)

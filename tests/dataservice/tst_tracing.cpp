@@ -61,6 +61,15 @@ private slots:
     void badTraceFileIsRefused_data();
     void badTraceFileIsRefused();
 
+    // Turning tracing on into a file programs cannot trace into (a folder,
+    // a FIFO, a file in a folder that does not exist) or that iODBC would
+    // read back cut writes nothing at all: no Trace = 1 is left behind.
+    // A trace file that is a FIFO or a device is never read: the viewer
+    // would wait for ever, or read without end.
+    void followerNeverReadsAFIFOOrDevice_data();
+    void followerNeverReadsAFIFOOrDevice();
+    void traceFileThatCannotTakeATraceWritesNothing_data();
+    void traceFileThatCannotTakeATraceWritesNothing();
     void escapesExpandAsIODBCDoes_data();
     void escapesExpandAsIODBCDoes();
     // A name per program shows the newest file of that pattern.
@@ -215,6 +224,63 @@ void TestTracing::badTraceFileIsRefused()
     QCOMPARE(Error.isEmpty(), accepted);
     if (!accepted)
         QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
+}
+
+void TestTracing::followerNeverReadsAFIFOOrDevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("device") << "device" << "device";
+}
+
+void TestTracing::followerNeverReadsAFIFOOrDevice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    TTempODBCEnv Env;
+    const QString Path = Env.path() + "/trace.log";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", Path));
+    const TestSupport::THangGuard Guard(20);
+    TTraceFileFollower Follower(Path);
+    const TTraceFileFollower::TChunk Chunk = Follower.Read();
+    QVERIFY(Chunk.Text.isEmpty());
+    QVERIFY(!Chunk.More);
+    QVERIFY2(Follower.Problem().contains(problem), qPrintable(Follower.Problem()));
+}
+
+void TestTracing::traceFileThatCannotTakeATraceWritesNothing_data()
+{
+    QTest::addColumn<QString>("file");     // below the test's folder
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a folder") << "" << "is a folder";
+    QTest::newRow("a FIFO") << "/trace.fifo" << "not a plain file";
+    QTest::newRow("folder missing") << "/none/trace.log" << "does not exist";
+    QTest::newRow("per program, folder missing") << "/none/trace-$P.log" << "does not exist";
+    QTest::newRow("read back cut") << "/trace #1.log" << "comment";
+}
+
+void TestTracing::traceFileThatCannotTakeATraceWritesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    TTempODBCEnv Env;
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC]\nTrace = 0\n");
+    ::mkfifo(QFile::encodeName(Env.path() + "/trace.fifo").constData(), 0600);
+    const QByteArray Original = TTempODBCEnv::readFile(Env.userIni());
+    TDataService Service;
+    const TTraceSettings Before = LoadTraceConfiguration(Service).User;
+    TTraceSettings After = Before;
+    After.Trace = "1";
+    After.TraceFile = Env.path() + file;
+    QString Error;
+    QVERIFY(!SaveTraceSettings(Service, clUser, Before, After, Error));
+    QVERIFY2(Error.contains(problem), qPrintable(Error));
+    QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
+    QVERIFY(DSBackup::BackupsOf(Env.userIni()).isEmpty());
 }
 
 void TestTracing::escapesExpandAsIODBCDoes_data()

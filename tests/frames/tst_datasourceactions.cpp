@@ -81,6 +81,11 @@ private slots:
     void hiddenEntryWithControlCharacterIsRefusedBeforeWriting();
     void passwordIsSavedAsTyped_data();
     void passwordIsSavedAsTyped();
+    // A value iODBC would read back cut (" #", " ;" start a comment) or a
+    // name it would take for a comment is refused with a message that names
+    // it; the editor comes back with what was typed and nothing is written.
+    void misreadValueOrNameIsRefused_data();
+    void misreadValueOrNameIsRefused();
     // A user file on which iODBC's own writer damages its heap: Add and
     // Configure adding a key go through, the window stays, nothing is
     // reported, and the file is what the same action writes on the same
@@ -806,6 +811,51 @@ void TestDataSourceActions::passwordIsSavedAsTyped()
              saved);
     QVERIFY(TTempODBCEnv::readFile(FEnv->userIni()).contains("PWD      = " + saved.toUtf8())
             || TTempODBCEnv::readFile(FEnv->userIni()).contains("PWD = " + saved.toUtf8()));
+}
+
+void TestDataSourceActions::misreadValueOrNameIsRefused_data()
+{
+    QTest::addColumn<QString>("name");       // empty: left as it is
+    QTest::addColumn<QString>("password");   // empty: left as it is
+    QTest::addColumn<QString>("message");
+    QTest::newRow("password with a comment") << QString() << "abc #123" << "(PWD) holds \";\" or \"#\"";
+    QTest::newRow("password with a semicolon comment") << QString() << "abc ;123" << "(PWD) holds";
+    QTest::newRow("name taken for a comment") << "#hash" << QString() << "\"#hash\" starts with \"#\"";
+    QTest::newRow("name with a blank at its end") << "Sales2 " << QString() << "blanks at either end";
+}
+
+void TestDataSourceActions::misreadValueOrNameIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    WriteDataSource(clUser, QStringLiteral("Sales"), SQLite,
+                    {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", FDatabase}, {"PWD", "s3cret"}});
+    MakeFrame(clUser);
+    const QByteArray Before = BothFiles();
+    QString Again;
+    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
+        if (!name.isEmpty())
+            TypeInto(NameEdit(Editor), name);
+        if (!password.isEmpty())
+            EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("PWD")), 1, password);
+        // Refused: the editor stays, or comes back, with what was typed.
+        OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Shown) {
+            Again = Shown->GetDSNName() + '|'
+                    + Shown->Grid()->item(RowOfKeyword(Shown, QStringLiteral("PWD")), 1)->text();
+            QTest::mouseClick(Shown->buCancel(), Qt::LeftButton);
+        });
+        QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
+    });
+    TModalGuard Guard;
+    TMessageRecorder Boxes;
+    Configure(QStringLiteral("Sales"));
+    QTRY_VERIFY(!Again.isEmpty());
+    QCOMPARE(Again, (name.isEmpty() ? QStringLiteral("Sales") : name) + '|'
+                        + (password.isEmpty() ? QStringLiteral("s3cret") : password));
+    QCOMPARE(Boxes.Shown.size(), 1);
+    QVERIFY2(Boxes.Shown.first().Text.contains(message), qPrintable(Boxes.Shown.first().Text));
+    QCOMPARE(BothFiles(), Before);
 }
 
 QTEST_MAIN(TestDataSourceActions)

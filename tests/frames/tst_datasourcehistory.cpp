@@ -92,6 +92,12 @@ private slots:
     void undoneRemoveKeepsTheOrderOfKeys();
     void changeUnderTheEditorIsToldOnOK_data();
     void changeUnderTheEditorIsToldOnOK();
+    // Another program changes a data source after a step: undo (and redo)
+    // asks before writing over that change, as OK in the editor does. On No
+    // nothing is written and the step leaves the history; on Yes the step
+    // is taken back as it was done.
+    void undoAsksBeforeWritingOverAChangeMadeElsewhere_data();
+    void undoAsksBeforeWritingOverAChangeMadeElsewhere();
 
 private:
     TDataSourceFrame *MakeFrame();
@@ -457,6 +463,52 @@ void TestDataSourceHistory::changeUnderTheEditorIsToldOnOK()
              overwrite ? QStringLiteral("Mine") : QStringLiteral("About Beta"));
     QCOMPARE(ValueOf(Beta, QStringLiteral("Database")),
              overwrite ? QStringLiteral("/tmp/Beta.db") : QStringLiteral("/tmp/Moved.db"));
+}
+
+void TestDataSourceHistory::undoAsksBeforeWritingOverAChangeMadeElsewhere_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("remove, then written anew elsewhere, kept") << "remove" << false;
+    QTest::newRow("remove, then written anew elsewhere, overwritten") << "remove" << true;
+    QTest::newRow("configure, then a key added elsewhere, kept") << "configure" << false;
+    QTest::newRow("configure, then a key added elsewhere, overwritten") << "configure" << true;
+}
+
+void TestDataSourceHistory::undoAsksBeforeWritingOverAChangeMadeElsewhere()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, overwrite);
+    WriteThroughInstaller({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    MakeFrame();
+    const QStringList BetaBefore = SectionLines(FEnv->userIni(), QStringLiteral("Beta"));
+    if (step == QLatin1String("remove"))
+        RunRemove(QStringLiteral("Beta"));
+    else
+        RunConfigure(QStringLiteral("Beta"), QStringLiteral("Changed"));
+    QCOMPARE(FStack->count(), 1);
+    // Another program: a new Beta of its own, or a key added to Beta.
+    QByteArray Elsewhere = TTempODBCEnv::readFile(FEnv->userIni());
+    if (step == QLatin1String("remove"))
+        Elsewhere += "\n[Beta]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\nDatabase = /tmp/Other.db\n";
+    else
+        Elsewhere.replace("Description = Changed", "Description = Changed\nAddedElsewhere = 1");
+    WriteElsewhere(FEnv->userIni(), Elsewhere, true);
+
+    TMessageRecorder Recorder;
+    Recorder.Answers = {overwrite ? QMessageBox::Yes : QMessageBox::No};
+    FStack->undo();
+    QCOMPARE(Recorder.Shown.size(), 1);
+    QVERIFY2(Recorder.Shown.first().Text.contains(QStringLiteral("\"Beta\" was changed")),
+             qPrintable(Recorder.Shown.first().Text));
+    if (overwrite) {
+        QCOMPARE(SectionLines(FEnv->userIni(), QStringLiteral("Beta")), BetaBefore);
+        QCOMPARE(FStack->count(), 1);
+        return;
+    }
+    QCOMPARE(TTempODBCEnv::readFile(FEnv->userIni()), Elsewhere);
+    QCOMPARE(FStack->count(), 0);
+    QVERIFY(!FStack->canRedo());
 }
 
 QTEST_MAIN(TestDataSourceHistory)

@@ -2,6 +2,7 @@
 #include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSFiles.h"
+#include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/DriverListFrame.h"
 #include "frames/FileWatch.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QStyle>
 #include <QLineEdit>
 #include <QProcess>
@@ -145,6 +148,21 @@ private slots:
     // Check: the real drivers and fixture libraries, loaded in the child.
     void checkTellsHowADriverFares_data();
     void checkTellsHowADriverFares();
+    // A library whose constructor never returns: the page's Check shows the
+    // progress box with Cancel that Test Connection has, and Cancel ends the
+    // check at once, the row's status as it was.
+    void checkOfAHangingLibraryCanBeCancelled();
+    // --register-drivers skips, with the reason, a section whose name iODBC
+    // cannot hold as a key of [ODBC Drivers] ("=" in it), one whose header
+    // it reads only in part ("[Bad]Name]" is [Bad] to iODBC), a text file
+    // and a 32-bit library; the file keeps them as they were. A header
+    // iODBC would cut stops every write to its file.
+    void registeringSkipsWhatIODBCCannotHold_data();
+    void registeringSkipsWhatIODBCCannotHold();
+    // Add... with a library that cannot work with iODBC (a text file named
+    // .so) asks, with the check's reason, before anything is written.
+    void addingALibraryThatCannotWorkAsks_data();
+    void addingALibraryThatCannotWorkAsks();
 
     // From an empty page to a registered SQLite3 driver and a data source
     // that connects, without touching a file by hand.
@@ -577,6 +595,9 @@ void TestDriverPage::refusesWhatTheFileCannotHold_data()
     QTest::newRow("line break in value") << "Good" << "K" << "a\nDriver=/evil.so" << "control character";
     QTest::newRow("comment keyword") << "Good" << ";K" << "v" << "keyword";
     QTest::newRow("section keyword") << "Good" << "[K" << "v" << "new section";
+    // iODBC reads " #" and " ;" as the start of a comment: cut on reading.
+    QTest::newRow("comment in a value") << "Good" << "PWD" << "abc #123" << "comment";
+    QTest::newRow("comment in the name") << "Driver #2" << "K" << "v" << "comment";
 }
 
 void TestDriverPage::refusesWhatTheFileCannotHold()
@@ -698,6 +719,129 @@ void TestDriverPage::checkTellsHowADriverFares()
     QCOMPARE(LibraryOnly.IsFault(), Check.IsFault());
     if (Check.IsFault())
         QCOMPARE(LibraryOnly.Text, Check.Text);
+}
+
+void TestDriverPage::checkOfAHangingLibraryCanBeCancelled()
+{
+    TTempODBCEnv Env;
+    Env.registerDriver("Hangs", FIXTURE_CRASHING_CONSTRUCTOR_LIB);
+    TestSupport::TScopedEnv Hang("QUORIN_FIXTURE_HANG_ON_LOAD", "1");
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    TDriverListFrame Frame(nullptr);
+    Frame.resize(800, 300);
+    Frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Frame));
+    Frame.Init();
+    Frame.SetItemIndex(RowOf(Frame, "Hangs"));
+    const QString StatusBefore = Frame.GetStatus();
+    QString Shown;
+    TestSupport::OnNextModal<TConnectionTestProgress>([&](TConnectionTestProgress *Progress) {
+        Shown = Progress->findChild<QLabel *>("laDriver")->text();
+        QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
+    }, 5000);
+    TestSupport::TModalGuard Guard;
+    QElapsedTimer Clock;
+    Clock.start();
+    Frame.actCheck()->trigger();
+    QVERIFY2(Clock.elapsed() < 5000, qPrintable(QString::number(Clock.elapsed())));
+    QVERIFY2(Shown.contains("Hangs"), qPrintable(Shown));
+    QCOMPARE(Frame.GetStatus(), StatusBefore);
+    QVERIFY(Messages.Shown.isEmpty());
+}
+
+void TestDriverPage::registeringSkipsWhatIODBCCannotHold_data()
+{
+    QTest::addColumn<bool>("cutHeader");
+    QTest::newRow("every header whole to iODBC") << false;
+    QTest::newRow("a header iODBC would cut") << true;
+}
+
+void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
+{
+    QFETCH(bool, cutHeader);
+    TTempODBCEnv Env;
+    const QByteArray Sqlite = TTempODBCEnv::sqliteDriverPath().toUtf8();
+    // The ELF header of a 32-bit x86 library: the loader refuses it on its
+    // class, before reading any further (no 32-bit compiler here).
+    QByteArray Elf32("\x7f" "ELF\x01\x01\x01", 7);
+    Elf32 += QByteArray(9, '\0') + QByteArray("\x03\x00\x03\x00\x01\x00\x00\x00", 8);
+    Elf32 += QByteArray(64 - Elf32.size(), '\0');
+    const QString Bits32 = Env.path() + "/libbits32.so";
+    TTempODBCEnv::writeFile(Bits32, Elf32);
+    const QByteArray File = "[Equals=Name]\nDriver = " + Sqlite + "\n\n"
+                            + (cutHeader ? "[Bad]Name]\nDriver = " + Sqlite + "\n\n" : QByteArray())
+                            + "[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Bits32]\nDriver = "
+                            + Bits32.toUtf8() + "\n\n[Good]\nDriver = " + Sqlite + "\n";
+    TTempODBCEnv::writeFile(Env.systemInstIni(), File);
+    QTemporaryFile OutFile;
+    QTemporaryFile ErrFile;
+    QVERIFY(OutFile.open() && ErrFile.open());
+    std::FILE *OutStream = std::fopen(OutFile.fileName().toUtf8().constData(), "w");
+    std::FILE *ErrStream = std::fopen(ErrFile.fileName().toUtf8().constData(), "w");
+    const int ExitCode = RunDriverRegistration(clSystem, {}, OutStream, ErrStream);
+    std::fclose(OutStream);
+    std::fclose(ErrStream);
+    QStringList Out = QString::fromUtf8(OutFile.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QString Err = QString::fromUtf8(ErrFile.readAll());
+    QCOMPARE(Out.size(), 4);
+    QVERIFY2(Out.takeFirst().startsWith("skipped: Equals=Name: The driver name \"Equals=Name\" cannot be written"),
+             qPrintable(Out.join('\n')));
+    if (cutHeader)
+        QVERIFY2(Out.takeFirst().startsWith("skipped: Bad: the header of [Bad]"), qPrintable(Out.join('\n')));
+    QVERIFY2(Out.takeFirst().startsWith("skipped: Text: Cannot be loaded"), qPrintable(Out.join('\n')));
+    const QString Bits32Line = Out.takeFirst();
+    QVERIFY2(Bits32Line.startsWith("skipped: Bits32: Cannot be loaded") && Bits32Line.contains("ELFCLASS32"),
+             qPrintable(Bits32Line));
+    if (cutHeader) {
+        // Any write through iODBC sets out the whole file again, which would
+        // cut [Bad]Name]: nothing is written, and the error names the line.
+        QCOMPARE(ExitCode, 1);
+        QVERIFY(Out.isEmpty());
+        QVERIFY2(Err.startsWith("error: Good: ") && Err.contains("\"[Bad]Name]\""), qPrintable(Err));
+        QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), File);
+        return;
+    }
+    QCOMPARE(ExitCode, 0);
+    QVERIFY2(Out.takeFirst().startsWith("registered: Good"), qPrintable(Err));
+    QVERIFY2(TTempODBCEnv::readFile(Env.systemInstIni()).contains("[Equals=Name]"),
+             TTempODBCEnv::readFile(Env.systemInstIni()).constData());
+    QCOMPARE(TestSupport::SectionLines(Env.systemInstIni(), "ODBC Drivers"), QStringList{"Good=Installed"});
+}
+
+void TestDriverPage::addingALibraryThatCannotWorkAsks_data()
+{
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestDriverPage::addingALibraryThatCannotWorkAsks()
+{
+    QFETCH(bool, agreed);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver("Existing");
+    const QByteArray Before = TTempODBCEnv::readFile(Env.systemInstIni());
+    TestSupport::TScopedDataService Service;
+    TestSupport::TMessageRecorder Messages;
+    Messages.Answers = {agreed ? QMessageBox::Yes : QMessageBox::No};
+    TDriverListFrame Frame(nullptr);
+    Frame.Init();
+    TestSupport::OnNextModal<TDriverEditor>([&](TDriverEditor *Editor) {
+        Editor->edName()->setText("Text");
+        Editor->edDriver()->setText(FIXTURE_NOT_A_LIBRARY);
+        Editor->buOK()->click();
+    });
+    TestSupport::TModalGuard Guard;
+    Frame.actAddRecord()->trigger();
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY2(Messages.Shown[0].Text.contains("\"Text\" cannot work with iODBC: Cannot be loaded"),
+             qPrintable(Messages.Shown[0].Text));
+    if (!agreed) {
+        QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), Before);
+        return;
+    }
+    QCOMPARE(Value(Env.systemInstIni(), "ODBC Drivers", "Text"), QString("Installed"));
 }
 
 void TestDriverPage::fromEmptyPageToAWorkingDataSource()

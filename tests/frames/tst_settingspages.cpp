@@ -2,6 +2,7 @@
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "dialogs/TraceViewer.h"
 #include "frames/ConfigFilesPanel.h"
 #include "frames/DataSourceFrame.h"
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 // The Tracing and Connection Pooling pages, the configuration files panel
 // and the file line of the data-source pages, over the real iODBC in a
@@ -46,6 +49,15 @@ private slots:
     void tracingPageSavesWhatWasChanged();
     // Open follows the file while it grows; Clear asks and does nothing on No.
     void viewerFollowsTheTraceAndClearAsks();
+    // A trace file no program can trace into (a folder, a FIFO, one in a
+    // folder that does not exist) is refused before anything is saved: no
+    // Trace = 1 is left behind. The page says tracing slows programs down.
+    void tracingPageRefusesAFileNoProgramCanTraceInto_data();
+    void tracingPageRefusesAFileNoProgramCanTraceInto();
+    // A trace file that is a FIFO or a device is named as such in the
+    // viewer, which never waits on it nor reads it without end.
+    void viewerNeverReadsAFIFOOrDevice_data();
+    void viewerNeverReadsAFIFOOrDevice();
     // A time-out iODBC would misread is refused with a message; a valid one
     // is written where iODBC reads it.
     void poolingPageRefusesInvalidNumbers();
@@ -122,6 +134,69 @@ void TestSettingsPages::viewerFollowsTheTraceAndClearAsks()
     QVERIFY(!QFile::exists(TraceFile) || QFileInfo(TraceFile).size() == 0);
     Append(TraceFile, "new trace\n");
     QTRY_VERIFY_WITH_TIMEOUT(Viewer->edTrace()->toPlainText() == "new trace\n", 3000);
+    Viewer->close();
+}
+
+void TestSettingsPages::tracingPageRefusesAFileNoProgramCanTraceInto_data()
+{
+    QTest::addColumn<QString>("file");   // below the test's folder
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a folder") << "" << "is a folder";
+    QTest::newRow("a FIFO") << "/trace.fifo" << "not a plain file";
+    QTest::newRow("folder missing") << "/none/trace.log" << "does not exist";
+}
+
+void TestSettingsPages::tracingPageRefusesAFileNoProgramCanTraceInto()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, problem);
+    TTempODBCEnv Env;
+    ::mkfifo(QFile::encodeName(Env.path() + "/trace.fifo").constData(), 0600);
+    const QByteArray UserBefore = TTempODBCEnv::readFile(Env.userIni());
+    TScopedDataService Service;
+    TMessageRecorder Messages;
+    TTracingFrame Frame(nullptr);
+    Frame.Init();
+    QVERIFY(Frame.findChild<QLabel *>("laWarning")->text().contains("slows down every ODBC program"));
+    Frame.cbTrace()->setChecked(true);
+    QTest::keyClicks(Frame.edTraceFile(), Env.path() + file);
+    QTest::mouseClick(Frame.buSave(), Qt::LeftButton);
+    QCOMPARE(Messages.Shown.size(), 1);
+    QVERIFY2(Messages.Shown.first().Text.contains(problem), qPrintable(Messages.Shown.first().Text));
+    QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), UserBefore);
+    QVERIFY(Frame.laEffective()->text().contains("do not trace"));
+}
+
+void TestSettingsPages::viewerNeverReadsAFIFOOrDevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("FIFO") << "fifo" << "FIFO";
+    QTest::newRow("device") << "device" << "device";
+}
+
+void TestSettingsPages::viewerNeverReadsAFIFOOrDevice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    TTempODBCEnv Env;
+    const QString TraceFile = Env.path() + "/trace.log";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(TraceFile).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link("/dev/zero", TraceFile));
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC]\nTrace = 1\nTraceFile = " + TraceFile.toUtf8() + "\n");
+    TScopedDataService Service;
+    TMessageRecorder Messages;
+    TTracingFrame Frame(nullptr);
+    Frame.Init();
+    const THangGuard Guard(20);
+    QTest::mouseClick(Frame.buOpen(), Qt::LeftButton);
+    auto *Viewer = Frame.findChild<TTraceViewer *>();
+    QVERIFY(Viewer);
+    QTRY_VERIFY2_WITH_TIMEOUT(Viewer->laStatus()->text().contains(problem), qPrintable(Viewer->laStatus()->text()),
+                              3000);
+    QVERIFY(Viewer->edTrace()->toPlainText().isEmpty());
     Viewer->close();
 }
 

@@ -178,6 +178,12 @@ private slots:
     // fails with a message naming the file and the fault, the file is put
     // back, and the next write starts a new child.
     void crashOfTheInstallerEndsOnlyTheWriter();
+    // The model of a section header iODBC reads only in part ("[A]B]" is
+    // [A]) says which headers iODBC itself cuts when it next writes the
+    // file, and which it keeps (a comment after "]" is no part of a name);
+    // the installer client writes no file that holds one.
+    void headerDropsTextIsWhatIODBCWrites_data();
+    void headerDropsTextIsWhatIODBCWrites();
 };
 
 void TestIODBCWriteFault::tableRoomAndFaultySizes()
@@ -382,6 +388,52 @@ void TestIODBCWriteFault::crashOfTheInstallerEndsOnlyTheWriter()
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Content);
     QVERIFY(Inst.CreateDSN("B", "SQLite3"));
     QVERIFY(!Inst.GetInstallerError(1, Code, Message) || Message.isEmpty());
+}
+
+void TestIODBCWriteFault::headerDropsTextIsWhatIODBCWrites_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("kept");   // what of it is the name, and must stay
+    QTest::addColumn<bool>("drops");
+    QTest::newRow("plain") << QByteArray("[Model]") << QByteArray("[Model]") << false;
+    QTest::newRow("second bracket") << QByteArray("[Model]Name]") << QByteArray("[Model]Name]") << true;
+    QTest::newRow("word after the bracket") << QByteArray("[Model] x") << QByteArray("[Model] x") << true;
+    QTest::newRow("semicolon comment") << QByteArray("[Model] ; note") << QByteArray("[Model]") << false;
+    QTest::newRow("hash comment") << QByteArray("[Model] # note") << QByteArray("[Model]") << false;
+    QTest::newRow("blanks after") << QByteArray("[Model]   ") << QByteArray("[Model]") << false;
+}
+
+void TestIODBCWriteFault::headerDropsTextIsWhatIODBCWrites()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, kept);
+    QFETCH(bool, drops);
+    TTempODBCEnv Env;
+    Env.registerSQLiteDriver();
+    const QByteArray Text = header + "\nK = v\n\n[Other]\nA = 1\n";
+    QCOMPARE(IODBCIni::HeaderDropsText(Text, "Model"), drops);
+    QCOMPARE(IODBCIni::HeaderLosingText(Text).isEmpty(), !drops);
+    // Any write makes iODBC set out the whole file again.
+    const TProbeRun Run = Probe(Env.userIni(), Text, {"key", "Other", "B", "2"});
+    QVERIFY2(!Run.Crashed && Run.ExitCode == 0, Run.File.constData());
+    QVERIFY2(Run.File.contains("B = 2"), Run.File.constData());
+    // The header as iODBC wrote it: kept when the line still holds all that
+    // counts of it, maybe followed by a comment.
+    QByteArray Line;
+    for (const QByteArray &Each : Run.File.split('\n'))
+        if (Each.startsWith("[Model"))
+            Line = Each;
+    const bool Kept = Line.startsWith(kept)
+                      && (Line.size() == kept.size() || QByteArray(" \t;").contains(Line.at(kept.size())));
+    QVERIFY2(Kept != drops, Run.File.constData());
+
+    // The client refuses the file that iODBC would cut, naming the line.
+    TTempODBCEnv::writeFile(Env.userIni(), Text);
+    TODBCInst Inst;
+    QVERIFY(Inst.SQLSetConfigMode(UserMode));
+    QCOMPARE(Inst.SetDNSString(QStringLiteral("Other"), QStringLiteral("B"), QStringLiteral("2")), !drops);
+    if (drops)
+        QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Text);
 }
 
 QTEST_GUILESS_MAIN(TestIODBCWriteFault)

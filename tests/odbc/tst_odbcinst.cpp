@@ -1,4 +1,5 @@
 #include "ODBCTestHelpers.h"
+#include "odbc/IODBCIniModel.h"
 #include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
 
@@ -105,6 +106,10 @@ private slots:
     void configDataSourceReportsTheInstallersAnswer_data();
     void configDataSourceReportsTheInstallersAnswer();
     void installerWithoutOptionalEntryPointsAnswersFalse();
+    // The model of how iODBC reads back a value it wrote (comments after a
+    // blank, quotes, blanks at either end) says what the real iODBC reads.
+    void valueAsReadIsWhatIODBCReadsBack_data();
+    void valueAsReadIsWhatIODBCReadsBack();
 
 private:
     std::unique_ptr<TTempODBCEnv> FEnv;
@@ -581,6 +586,35 @@ void TestODBCInst::installerWithoutOptionalEntryPointsAnswersFalse()
 
     QCOMPARE(Inst.GetParamValue(S, QStringLiteral("FakeKey"), OdbcIni), QStringLiteral("v-FakeKey"));
     QCOMPARE(Inst.GetParamList(S, OdbcIni), Nuls("FakeKey\0"));
+}
+
+void TestODBCInst::valueAsReadIsWhatIODBCReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("read");
+    QTest::newRow("plain") << QByteArray("abc123") << QByteArray("abc123");
+    QTest::newRow("hash after a blank") << QByteArray("abc #123") << QByteArray("abc");
+    QTest::newRow("semicolon after a blank") << QByteArray("abc ;123") << QByteArray("abc");
+    QTest::newRow("hash first") << QByteArray("#abc") << QByteArray();
+    QTest::newRow("no blank before") << QByteArray("abc#1;2") << QByteArray("abc#1;2");
+    QTest::newRow("in double quotes") << QByteArray("\"a #1\" b") << QByteArray("\"a #1\" b");
+    QTest::newRow("in single quotes") << QByteArray("x 'a ;1' ;c") << QByteArray("x 'a ;1'");
+    QTest::newRow("quote never closed") << QByteArray("\"a ;b") << QByteArray("\"a ;b");
+    QTest::newRow("blanks at either end") << QByteArray("  mid dle  ") << QByteArray("mid dle");
+}
+
+void TestODBCInst::valueAsReadIsWhatIODBCReadsBack()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, read);
+    QCOMPARE(IODBCIni::ValueAsRead(value), read);
+    TODBCInst Inst;
+    QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
+    QVERIFY(Inst.CreateDSN(QStringLiteral("Model"), QStringLiteral("SQLite3")));
+    QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
+    QVERIFY(Inst.SetDNSString(QStringLiteral("Model"), QStringLiteral("K"), QString::fromUtf8(value)));
+    QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
+    QCOMPARE(Inst.GetParamValue(QStringLiteral("Model"), QStringLiteral("K"), OdbcIni).toUtf8(), read);
 }
 
 QTEST_GUILESS_MAIN(TestODBCInst)
