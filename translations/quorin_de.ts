@@ -1354,14 +1354,6 @@ Treiberbibliothek: </translation>
         <translation>Schlüssel &amp;entfernen</translation>
     </message>
     <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
-    </message>
-    <message>
         <source>Choose a library</source>
         <translation>Bibliothek wählen</translation>
     </message>
