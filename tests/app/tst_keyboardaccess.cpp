@@ -78,18 +78,6 @@ QStringList Names(const std::set<QWidget *> &Widgets)
     return Result;
 }
 
-// The key goes where a real one would: to the control with the focus. The
-// program then idles as between two real keys.
-void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    QWidget *Target = QApplication::focusWidget();
-    if (!Target)
-        Target = QApplication::activeWindow();
-    QVERIFY2(Target, "no window has the keyboard");
-    QTest::keyClick(Target, Qt::Key(Key), Modifiers);
-    waitForIdle();
-}
-
 // Tab (or Shift+Tab) from the focus until it leaves Part; the controls it
 // stopped at on the way. Fails when the focus stays inside longer than Part
 // has controls: a trap.

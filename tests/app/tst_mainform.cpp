@@ -1,3 +1,4 @@
+#include "GridTexts.h"
 #include "AsUser.h"
 #include "odbc/Exception.h"
 #include "frames/DataSourceFrame.h"
@@ -52,14 +53,6 @@ void WriteDemoConfiguration(const TTempODBCEnv &Env)
                                 + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Zulu", "alpha", "Beta"}));
     TTempODBCEnv::writeFile(Env.systemIni(), DataSourcesIni({"Sys_b", "SysA"}));
-}
-
-QStringList Names(const TGridDataFrame *Frame)
-{
-    QStringList Result;
-    for (int I = 0; I < Frame->GetCount(); ++I)
-        Result << Frame->Grid()->topLevelItem(I)->text(0);
-    return Result;
 }
 
 QColor FontColour(const QLabel *Label) { return Label->palette().color(QPalette::WindowText); }
@@ -388,9 +381,9 @@ void TestMainForm::showingLoadsTheListsInOrder()
     Form.show();
     QCOMPARE(LoadOrder,
              (QStringList{"DriverListFrame", "SystemDataSourceFrame", "UserDataSourceFrame"}));
-    QCOMPARE(Names(Form.DriverListFrame()), (QStringList{"A driver", "SQLite3"}));
-    QCOMPARE(Names(Form.SystemDataSourceFrame()), (QStringList{"SysA", "Sys_b"}));
-    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.DriverListFrame(), 0), (QStringList{"A driver", "SQLite3"}));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.SystemDataSourceFrame(), 0), (QStringList{"SysA", "Sys_b"}));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
     QCOMPARE(Form.DriverListFrame()->Grid()->topLevelItem(0)->text(1), QString("##.##"));
     QCOMPARE(Form.PageControl1()->currentIndex(), 0);
     QVERIFY(!Service.Service().HasODBCClient());
@@ -406,7 +399,7 @@ void TestMainForm::showingAgainDoesNotReload()
     TTempODBCEnv::writeFile(FEnv->userIni(), DataSourcesIni({"Only"}));
     Form.hide();
     Form.show();
-    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
 }
 
 void TestMainForm::buttonsFollowTheSelectionOfTheirPage()
@@ -530,7 +523,7 @@ void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
     // Still running: once the library is there, the page reloads normally.
     Service.Service().SetLibraryNamesForTesting(QString(), QString());
     Form.UserDataSourceFrame()->Refresh();
-    QCOMPARE(Names(Form.UserDataSourceFrame()), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
     QCOMPARE(Messages.Shown.size(), 1);
 }
 

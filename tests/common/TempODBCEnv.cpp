@@ -1,5 +1,7 @@
 #include "TempODBCEnv.h"
 
+#include "odbc/ODBCPlatform.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -77,14 +79,23 @@ void TTempODBCEnv::registerSQLiteDriver(const QString &Name)
     registerDriver(Name, sqliteDriverPath());
 }
 
+QString TTempODBCEnv::driverFolder()
+{
+    const QStringList Folders = ODBCPlatform::DriverLibraryFolders();
+    for (const QString &Folder : Folders)
+        if (QFile::exists(Folder + QStringLiteral("/libsqlite3odbc.so")))
+            return Folder;
+    return Folders.value(0);
+}
+
 QString TTempODBCEnv::sqliteDriverPath()
 {
-    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+    return driverFolder() + QStringLiteral("/libsqlite3odbc.so");
 }
 
 QString TTempODBCEnv::postgresDriverPath()
 {
-    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so");
+    return driverFolder() + QStringLiteral("/psqlodbca.so");
 }
 
 void TTempODBCEnv::writeFile(const QString &Path, const QByteArray &Content)

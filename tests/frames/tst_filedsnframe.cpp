@@ -1,3 +1,4 @@
+#include "GridTexts.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "DriverChooser.h"
@@ -26,14 +27,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QStringList ColumnTexts(const TFileDSNFrame &Frame, int Column)
-{
-    QStringList Texts;
-    for (int I = 0; I < Frame.GetCount(); ++I)
-        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
-    return Texts;
-}
 
 int RowOf(const TFileDSNFrame &Frame, const QString &Name)
 {

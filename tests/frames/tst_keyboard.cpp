@@ -31,31 +31,6 @@ namespace {
 const QString SQLite = QStringLiteral("SQLite3");
 const QString SecondDriver = QStringLiteral("SQLite3 Second");
 
-// A dialog that just opened has the keyboard once the window manager made
-// it the active window.
-void WaitForTheKeyboard()
-{
-    QWidget *Modal = QApplication::activeModalWidget();
-    if (!Modal || QApplication::activeWindow() == Modal)
-        return;
-    Modal->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Modal));
-}
-
-// The key goes where a real one would: to the focused control. The program
-// then idles as between two real keys: what the key queued (a cell editor
-// commits later) runs and the buttons follow the new state.
-void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    WaitForTheKeyboard();
-    QWidget *Target = QApplication::focusWidget();
-    if (!Target)
-        Target = QApplication::activeWindow();
-    QVERIFY2(Target, "no window has the keyboard");
-    QTest::keyClick(Target, Qt::Key(Key), Modifiers);
-    waitForIdle();
-}
-
 void Type(const QString &Text)
 {
     WaitForTheKeyboard();
