@@ -147,7 +147,7 @@ void TestDriverEditor::tabGoesDownTheFieldsThenToOKAndCancel()
     waitForIdle();
     QStringList Visited{FocusName()};
     for (int Step = 1; Step < order.size(); ++Step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Press(Qt::Key_Tab);
         Visited << FocusName();
     }
     QCOMPARE(Visited, order);
