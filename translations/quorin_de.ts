@@ -986,6 +986,17 @@ Treiberbibliothek: </translation>
     </message>
 </context>
 <context>
+    <name>TBackupChooser</name>
+    <message>
+        <source>Restore a backup</source>
+        <translation>Sicherung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Backups of %1, newest first:</source>
+        <translation>&amp;Sicherungen von %1, die neueste zuerst:</translation>
+    </message>
+</context>
+<context>
     <name>TConfigFilesPanel</name>
     <message>
         <source>yes</source>
@@ -1070,14 +1081,6 @@ Treiberbibliothek: </translation>
         <translation>&amp;Abbrechen</translation>
     </message>
     <message>
-        <source>Restore a backup</source>
-        <translation>Sicherung wiederherstellen</translation>
-    </message>
-    <message>
-        <source>&amp;Backups of %1, newest first:</source>
-        <translation>&amp;Sicherungen von %1, die neueste zuerst:</translation>
-    </message>
-    <message>
         <source>%1 bytes</source>
         <translation>%1 Bytes</translation>
     </message>
@@ -1090,28 +1093,8 @@ Treiberbibliothek: </translation>
         <translation>&amp;Wiederherstellen</translation>
     </message>
     <message>
-        <source>Repair %1</source>
-        <translation>%1 reparieren</translation>
-    </message>
-    <message>
-        <source>The %1 NUL byte(s) are taken out and nothing else changes. A copy of the damaged file is kept. The file will then &amp;read:</source>
-        <translation>Die %1 NUL-Byte(s) werden entfernt, sonst ändert sich nichts. Eine Kopie der beschädigten Datei wird aufbewahrt. Die Datei &amp;lautet danach:</translation>
-    </message>
-    <message>
         <source>&amp;Write</source>
         <translation>&amp;Schreiben</translation>
-    </message>
-    <message>
-        <source>Restore a bac&amp;kup...</source>
-        <translation>Si&amp;cherung wiederherstellen...</translation>
-    </message>
-    <message>
-        <source>Repa&amp;ir...</source>
-        <translation>Repar&amp;ieren...</translation>
-    </message>
-    <message>
-        <source>&amp;Open folder</source>
-        <translation>&amp;Ordner öffnen</translation>
     </message>
     <message>
         <source>There is no backup of %1 in %2.</source>
@@ -1132,6 +1115,21 @@ Treiberbibliothek: </translation>
     <message>
         <source>%1 was repaired. The damaged file was kept as %2.</source>
         <translation>%1 wurde repariert. Die beschädigte Datei wurde als %2 aufbewahrt.</translation>
+    </message>
+</context>
+<context>
+    <name>TDamagedFileRow</name>
+    <message>
+        <source>Restore a bac&amp;kup...</source>
+        <translation>Si&amp;cherung wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>Repa&amp;ir...</source>
+        <translation>Repar&amp;ieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Open folder</source>
+        <translation>&amp;Ordner öffnen</translation>
     </message>
 </context>
 <context>
@@ -1434,14 +1432,6 @@ Treiberbibliothek: </translation>
     <message>
         <source>&amp;Remove Key</source>
         <translation>Schlüssel &amp;entfernen</translation>
-    </message>
-    <message>
-        <source>&amp;OK</source>
-        <translation>&amp;OK</translation>
-    </message>
-    <message>
-        <source>&amp;Cancel</source>
-        <translation>&amp;Abbrechen</translation>
     </message>
     <message>
         <source>Choose a library</source>
@@ -1903,6 +1893,17 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>&amp;Revert</source>
         <translation>&amp;Zurücksetzen</translation>
+    </message>
+</context>
+<context>
+    <name>TRepairPreview</name>
+    <message>
+        <source>Repair %1</source>
+        <translation>%1 reparieren</translation>
+    </message>
+    <message>
+        <source>The %1 NUL byte(s) are taken out and nothing else changes. A copy of the damaged file is kept. The file will then &amp;read:</source>
+        <translation>Die %1 NUL-Byte(s) werden entfernt, sonst ändert sich nichts. Eine Kopie der beschädigten Datei wird aufbewahrt. Die Datei &amp;lautet danach:</translation>
     </message>
 </context>
 <context>

@@ -8,13 +8,11 @@
 #include "dataservice/DSRules.h"
 #include "widgets/IdleActions.h"
 #include "dataservice/MessageDialog.h"
-#include "dialogs/PasswordDelegate.h"
 #include "dialogs/ConnectionTestProgress.h"
 
 #include <QBoxLayout>
 #include <algorithm>
 #include <QEvent>
-#include <QHeaderView>
 
 
 TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
@@ -29,11 +27,6 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     static_cast<QBoxLayout *>(paBottom()->layout())->insertWidget(0, ui->buTestConnection);
     SetClientSize(470, 410);
 
-    ui->Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    ui->Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    ui->Grid->setColumnWidth(0, 150);
-    // Tab leaves the grid for the next control; the arrows move between cells.
-    ui->Grid->setTabKeyNavigation(false);
     ui->Grid->setAccessibleName(tr("Keywords and values"));
     ui->Grid->setAccessibleDescription(tr("The keys of the data source, one per row; F2 edits a cell"));
     ui->buTestConnection->setAccessibleDescription(
@@ -43,8 +36,6 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
                                     ui->laDescription->sizeHint().width());
     ui->laDataSourceName->setMinimumWidth(LabelWidth);
     ui->laDescription->setMinimumWidth(LabelWidth);
-    FPasswordDelegate = new TPasswordDelegate(0, ui->Grid);
-    ui->Grid->setItemDelegate(FPasswordDelegate);
 
     KeepDesignSize(ui->buAddParam, QSize(75, 25));
     KeepDesignSize(ui->buRemoveParam, QSize(75, 25));
@@ -57,10 +48,6 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     connect(ui->acTestConnection, &QAction::triggered, this,
             &TDataSourceEditor::acTestConnectionExecute);
     IdleActions::Register(ui->acRemoveParam, [this] { return ui->Grid->currentRow() >= 0; });
-    // A repaint of the value column follows a keyword edit, so that a row
-    // renamed to PWD is masked at once.
-    connect(ui->Grid, &QTableWidget::itemChanged, ui->Grid->viewport(),
-            qOverload<>(&QWidget::update));
 
     SetTabOrder();
     FormResize();
@@ -98,7 +85,7 @@ void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
     for (const QString &Entry : DataSource->Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (!IsDriverKeyword(Keyword))
-            AppendRow(Keyword, ParamValue(Entry));
+            ui->Grid->AppendRow(Keyword, ParamValue(Entry));
     }
 }
 
@@ -119,8 +106,8 @@ void TDataSourceEditor::PostValues()
         if (!IsDriverKeyword(ParamKeyword(Params.at(I))))
             Params.removeAt(I);
     for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
-        if (!IsBlankRow(Row))
-            FDataSource->AddParam(CellText(Row, 0), CellText(Row, 1));
+        if (!ui->Grid->IsBlankRow(Row))
+            FDataSource->AddParam(ui->Grid->Keyword(Row), ui->Grid->Value(Row));
     }
 }
 
@@ -168,53 +155,18 @@ QString TDataSourceEditor::FindControlCharacter()
     Header.Description = GetDescription();
     if (const QString Problem = FindUnwritableText(Header); !Problem.isEmpty())
         return Problem;
-    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
-        if (IsBlankRow(Row))
-            continue;
-        int Column = 0;
-        const QString Problem = FindUnwritableRow(CellText(Row, 0), CellText(Row, 1), Row + 1, Column);
-        if (!Problem.isEmpty()) {
-            ui->Grid->setCurrentCell(Row, Column);
-            return Problem;
-        }
-    }
-    return QString();
+    return ui->Grid->FindUnwritableRow();
 }
 
-// A row added and left empty is not a key: it is dropped, not refused.
-bool TDataSourceEditor::IsBlankRow(int Row) const
-{
-    return CellText(Row, 0).isEmpty() && CellText(Row, 1).isEmpty();
-}
-
-QString TDataSourceEditor::CellText(int Row, int Column) const
-{
-    const QTableWidgetItem *Item = ui->Grid->item(Row, Column);
-    return Item ? Item->text() : QString();
-}
-
-void TDataSourceEditor::AppendRow(const QString &Keyword, const QString &Value)
-{
-    const int Row = ui->Grid->rowCount();
-    ui->Grid->insertRow(Row);
-    ui->Grid->setItem(Row, 0, new QTableWidgetItem(Keyword));
-    ui->Grid->setItem(Row, 1, new QTableWidgetItem(Value));
-}
-
+// Alt+A and the button alike leave the focus on the new row's keyword.
 void TDataSourceEditor::acAddParamExecute()
 {
-    AppendRow(QStringLiteral("param"), QStringLiteral("value"));
-    ui->Grid->setCurrentCell(ui->Grid->rowCount() - 1, 0);
-    // On the new row's keyword, ready to be typed over (Alt+A and the button
-    // alike).
-    ui->Grid->setFocus(Qt::OtherFocusReason);
+    ui->Grid->AddRow(QStringLiteral("param"), QStringLiteral("value"));
 }
 
 void TDataSourceEditor::acRemoveParamExecute()
 {
-    const int Row = ui->Grid->currentRow();
-    if (Row >= 0)
-        ui->Grid->removeRow(Row);
+    ui->Grid->RemoveCurrentRow();
 }
 
 void TDataSourceEditor::acTestConnectionExecute()

@@ -7,7 +7,6 @@
 
 class QTableWidget;
 class TDataSourceName;
-class TPasswordDelegate;
 namespace Ui { class TDataSourceEditor; }
 
 // The application's own editor for a data source: name, description and a
@@ -53,13 +52,9 @@ private:
     void FormActivate();
     void FormResize();
     void SetTabOrder();
-    QString CellText(int Row, int Column) const;
-    bool IsBlankRow(int Row) const;
-    void AppendRow(const QString &Keyword, const QString &Value);
     // Empty when everything can be written, else the message naming the field.
     QString FindControlCharacter();
 
     std::unique_ptr<Ui::TDataSourceEditor> ui;
-    TPasswordDelegate *FPasswordDelegate = nullptr;
     TDataSourceName *FDataSource = nullptr;
 };

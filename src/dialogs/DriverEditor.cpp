@@ -1,22 +1,15 @@
 #include "dialogs/DriverEditor.h"
+#include "ui_DriverEditor.h"
 
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/MessageDialog.h"
-#include "widgets/TabLeavingDelegate.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -32,105 +25,55 @@ bool IsLibraryKey(const QString &Key)
 } // namespace
 
 TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, bool Adding)
-    : QDialog(Parent), FOriginal(Section)
+    : TODBCEditorForm(Parent), ui(std::make_unique<Ui::TDriverEditor>()), FOriginal(Section)
 {
     setObjectName(QStringLiteral("DriverEditor"));
     setWindowTitle(Adding ? tr("Add Driver") : tr("Configure Driver"));
-    auto *Layout = new QVBoxLayout(this);
-    auto *Form = new QFormLayout;
-    Layout->addLayout(Form);
+    auto *Content = new QWidget(ClientArea());
+    ui->setupUi(Content);
+    Content->setObjectName(QStringLiteral("paClient"));
+    ClientArea()->layout()->addWidget(Content);
+    SetClientSize(560, 420);
+    PlaceCancelLeftOfOK();
 
-    FedName = new QLineEdit(Section.Name, this);
-    FedName->setObjectName(QStringLiteral("edName"));
-    FedName->setReadOnly(!Adding);
-    Form->addRow(tr("&Name:"), FedName);
-
-    FcbLocation = new QComboBox(this);
-    FcbLocation->setObjectName(QStringLiteral("cbLocation"));
-    FcbLocation->addItem(tr("System (all users): %1").arg(DriverFileName(clSystem)), int(clSystem));
-    FcbLocation->addItem(tr("User (only you): %1").arg(DriverFileName(clUser)), int(clUser));
-    FcbLocation->setCurrentIndex(Section.Location == clSystem ? 0 : 1);
-    FcbLocation->setEnabled(Adding);
-    Form->addRow(tr("&File:"), FcbLocation);
-
-    const auto AddLibraryRow = [&](const QString &Label, const QString &Name, const QString &Value,
-                                   const QString &BrowseText) {
-        auto *Edit = new QLineEdit(Value, this);
-        Edit->setObjectName(Name);
-        auto *Browse = new QPushButton(BrowseText, this);
-        Browse->setObjectName(QStringLiteral("bu") + Name.mid(2) + QStringLiteral("Browse"));
-        connect(Browse, &QPushButton::clicked, this, [this, Edit] { BrowseFor(Edit); });
-        auto *Row = new QHBoxLayout;
-        Row->addWidget(Edit, 1);
-        Row->addWidget(Browse);
-        // A label of its own: Alt and its letter reach the field.
-        auto *RowLabel = new QLabel(Label, this);
-        RowLabel->setBuddy(Edit);
-        Form->addRow(RowLabel, Row);
-        return Edit;
-    };
-    // Two Browse buttons, each with a letter of its own.
-    FedDriver = AddLibraryRow(tr("Driver &library:"), QStringLiteral("edDriver"), Section.Value(DriverKey),
-                              tr("&Browse..."));
-    FedSetup = AddLibraryRow(tr("&Setup library (optional):"), QStringLiteral("edSetup"),
-                             Section.Value(SetupKey), tr("Bro&wse..."));
-
-    auto *laGrid = new QLabel(tr("Further &keys:"), this);
-    Layout->addWidget(laGrid);
-    FGrid = new QTableWidget(0, 2, this);
-    FGrid->setObjectName(QStringLiteral("Grid"));
-    laGrid->setBuddy(FGrid);
-    FGrid->setHorizontalHeaderLabels({tr("Keyword"), tr("Value")});
-    // Tab leaves the grid, also from a cell being edited.
-    FGrid->setTabKeyNavigation(false);
-    FGrid->setItemDelegate(new TTabLeavingDelegate(FGrid));
-    FGrid->horizontalHeader()->setStretchLastSection(true);
-    FGrid->verticalHeader()->hide();
+    ui->edName->setText(Section.Name);
+    ui->edName->setReadOnly(!Adding);
+    ui->cbLocation->addItem(tr("System (all users): %1").arg(DriverFileName(clSystem)), int(clSystem));
+    ui->cbLocation->addItem(tr("User (only you): %1").arg(DriverFileName(clUser)), int(clUser));
+    ui->cbLocation->setCurrentIndex(Section.Location == clSystem ? 0 : 1);
+    ui->cbLocation->setEnabled(Adding);
+    ui->edDriver->setText(Section.Value(DriverKey));
+    ui->edSetup->setText(Section.Value(SetupKey));
     for (const QString &Entry : Section.Params)
         if (!IsLibraryKey(ParamKeyword(Entry)))
-            AddGridRow(ParamKeyword(Entry), ParamValue(Entry));
-    Layout->addWidget(FGrid, 1);
+            ui->Grid->AppendRow(ParamKeyword(Entry), ParamValue(Entry));
 
-    auto *RowButtons = new QHBoxLayout;
-    auto *buAddRow = new QPushButton(tr("&Add Key"), this);
-    buAddRow->setObjectName(QStringLiteral("buAddKey"));
-    auto *buRemoveRow = new QPushButton(tr("&Remove Key"), this);
-    buRemoveRow->setObjectName(QStringLiteral("buRemoveKey"));
-    connect(buAddRow, &QPushButton::clicked, this, [this] {
-        AddGridRow(QString(), QString());
-        FGrid->setCurrentCell(FGrid->rowCount() - 1, 0);
-        FGrid->setFocus(Qt::OtherFocusReason);
-        FGrid->editItem(FGrid->currentItem());
-    });
-    connect(buRemoveRow, &QPushButton::clicked, this, [this] {
-        if (FGrid->currentRow() >= 0)
-            FGrid->removeRow(FGrid->currentRow());
-    });
-    RowButtons->addWidget(buAddRow);
-    RowButtons->addWidget(buRemoveRow);
-    RowButtons->addStretch(1);
-    Layout->addLayout(RowButtons);
-
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FbuOK = Buttons->button(QDialogButtonBox::Ok);
-    FbuOK->setObjectName(QStringLiteral("buOK"));
-    FbuOK->setText(tr("&OK"));
-    Buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
-    connect(Buttons, &QDialogButtonBox::accepted, this, &TDriverEditor::buOKClick);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    Layout->addWidget(Buttons);
-    connect(FedName, &QLineEdit::textChanged, this, &TDriverEditor::UpdateOK);
-    connect(FedDriver, &QLineEdit::textChanged, this, &TDriverEditor::UpdateOK);
-    UpdateOK();
-    resize(560, 420);
+    connect(ui->buDriverBrowse, &QPushButton::clicked, this, [this] { BrowseFor(ui->edDriver); });
+    connect(ui->buSetupBrowse, &QPushButton::clicked, this, [this] { BrowseFor(ui->edSetup); });
+    connect(ui->buAddKey, &QPushButton::clicked, this, &TDriverEditor::AddKey);
+    connect(ui->buRemoveKey, &QPushButton::clicked, ui->Grid, &TKeyValueGrid::RemoveCurrentRow);
+    // OK follows the two required fields at once, not only at idle time.
+    connect(ui->edName, &QLineEdit::textChanged, this, &TDriverEditor::UpdateActions);
+    connect(ui->edDriver, &QLineEdit::textChanged, this, &TDriverEditor::UpdateActions);
+    // The bottom bar, made first by the base, follows Remove Key in the Tab
+    // cycle; the dialog opens on the name.
+    ui->edName->setFocus();
+    UpdateActions();
 }
 
-void TDriverEditor::AddGridRow(const QString &Keyword, const QString &Value)
+TDriverEditor::~TDriverEditor() = default;
+
+QLineEdit *TDriverEditor::edName() const { return ui->edName; }
+QLineEdit *TDriverEditor::edDriver() const { return ui->edDriver; }
+QLineEdit *TDriverEditor::edSetup() const { return ui->edSetup; }
+QComboBox *TDriverEditor::cbLocation() const { return ui->cbLocation; }
+QTableWidget *TDriverEditor::Grid() const { return ui->Grid; }
+
+// An empty row to type the key into, its keyword cell already open.
+void TDriverEditor::AddKey()
 {
-    const int Row = FGrid->rowCount();
-    FGrid->insertRow(Row);
-    FGrid->setItem(Row, 0, new QTableWidgetItem(Keyword));
-    FGrid->setItem(Row, 1, new QTableWidgetItem(Value));
+    ui->Grid->AddRow(QString(), QString());
+    ui->Grid->editItem(ui->Grid->currentItem());
 }
 
 void TDriverEditor::BrowseFor(QLineEdit *Edit)
@@ -142,59 +85,47 @@ void TDriverEditor::BrowseFor(QLineEdit *Edit)
         Edit->setText(File);
 }
 
-void TDriverEditor::UpdateOK()
+bool TDriverEditor::IsOKEnable() const
 {
-    FbuOK->setEnabled(!FedName->text().isEmpty() && !FedDriver->text().isEmpty());
+    return !ui->edName->text().isEmpty() && !ui->edDriver->text().isEmpty();
 }
 
 TDriverSection TDriverEditor::Section() const
 {
     TDriverSection Result;
-    Result.Name = FedName->text();
-    Result.Location = TODBCConfigLocation(FcbLocation->currentData().toInt());
+    Result.Name = ui->edName->text();
+    Result.Location = TODBCConfigLocation(ui->cbLocation->currentData().toInt());
     // Keys keep the file's order; the library keys stay where they were.
     for (const QString &Entry : FOriginal.Params) {
         const QString Key = ParamKeyword(Entry);
         if (DSText::SameTextAscii(Key, DriverKey))
-            Result.Params << Key + QLatin1Char('=') + FedDriver->text();
-        else if (DSText::SameTextAscii(Key, SetupKey) && !FedSetup->text().isEmpty())
-            Result.Params << Key + QLatin1Char('=') + FedSetup->text();
+            Result.Params << Key + QLatin1Char('=') + ui->edDriver->text();
+        else if (DSText::SameTextAscii(Key, SetupKey) && !ui->edSetup->text().isEmpty())
+            Result.Params << Key + QLatin1Char('=') + ui->edSetup->text();
     }
     const auto Has = [&Result](const QString &Key) {
         return std::any_of(Result.Params.cbegin(), Result.Params.cend(),
                            [&](const QString &Entry) { return DSText::SameTextAscii(ParamKeyword(Entry), Key); });
     };
     if (!Has(DriverKey))
-        Result.Params.prepend(DriverKey + QLatin1Char('=') + FedDriver->text());
-    if (!Has(SetupKey) && !FedSetup->text().isEmpty())
-        Result.Params.insert(1, SetupKey + QLatin1Char('=') + FedSetup->text());
-    for (int Row = 0; Row < FGrid->rowCount(); ++Row) {
-        const QString Keyword = FGrid->item(Row, 0) ? FGrid->item(Row, 0)->text() : QString();
-        const QString Value = FGrid->item(Row, 1) ? FGrid->item(Row, 1)->text() : QString();
+        Result.Params.prepend(DriverKey + QLatin1Char('=') + ui->edDriver->text());
+    if (!Has(SetupKey) && !ui->edSetup->text().isEmpty())
+        Result.Params.insert(1, SetupKey + QLatin1Char('=') + ui->edSetup->text());
+    for (int Row = 0; Row < ui->Grid->rowCount(); ++Row) {
+        const QString Keyword = ui->Grid->Keyword(Row);
         if (!Keyword.isEmpty() && !IsLibraryKey(Keyword))
-            Result.Params << Keyword + QLatin1Char('=') + Value;
+            Result.Params << Keyword + QLatin1Char('=') + ui->Grid->Value(Row);
     }
     return Result;
 }
 
-void TDriverEditor::buOKClick()
+bool TDriverEditor::CanAccept()
 {
-    // Refused here, with the cell at fault selected, before anything is written.
-    for (int Row = 0; Row < FGrid->rowCount(); ++Row) {
-        int Column = 0;
-        const QString Keyword = FGrid->item(Row, 0) ? FGrid->item(Row, 0)->text() : QString();
-        const QString Value = FGrid->item(Row, 1) ? FGrid->item(Row, 1)->text() : QString();
-        if (Keyword.isEmpty() && Value.isEmpty())
-            continue;
-        if (const QString Problem = FindUnwritableRow(Keyword, Value, Row + 1, Column); !Problem.isEmpty()) {
-            FGrid->setCurrentCell(Row, Column);
-            ShowErrorBox(Problem);
-            return;
-        }
-    }
-    if (const QString Problem = FindUnwritableDriverText(Section()); !Problem.isEmpty()) {
-        ShowErrorBox(Problem);
-        return;
-    }
-    accept();
+    QString Problem = ui->Grid->FindUnwritableRow();
+    if (Problem.isEmpty())
+        Problem = FindUnwritableDriverText(Section());
+    if (Problem.isEmpty())
+        return true;
+    ShowErrorBox(Problem);
+    return false;
 }

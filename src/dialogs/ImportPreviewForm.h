@@ -4,10 +4,11 @@
 #include "dialogs/ODBCEditor.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
-class QRadioButton;
 class QTableWidget;
+namespace Ui { class TImportPreviewForm; }
 
 // One data source of a template as the preview shows it: what importing it
 // would do in each configuration ("new", "replaces", or why it cannot be
@@ -30,20 +31,19 @@ class TImportPreviewForm final : public TODBCEditorForm
 
 public:
     TImportPreviewForm(QWidget *Owner, std::vector<TImportPreviewRow> Rows, TODBCConfigLocation Target);
+    ~TImportPreviewForm() override;
 
     TODBCConfigLocation Target() const;
     void SetTarget(TODBCConfigLocation Location);
     // The ticked rows that can be imported into the chosen configuration.
     std::vector<TDataSourceName> Chosen() const;
 
-    QTableWidget *Table() const { return FTable; }
+    QTableWidget *Table() const;
     bool IsOKEnable() const override;
 
 private:
     void ShowStates();
 
+    std::unique_ptr<Ui::TImportPreviewForm> ui;
     std::vector<TImportPreviewRow> FRows;
-    QTableWidget *FTable = nullptr;
-    QRadioButton *FUser = nullptr;
-    QRadioButton *FSystem = nullptr;
 };

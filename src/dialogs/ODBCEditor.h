@@ -54,6 +54,9 @@ protected:
     // Puts buCancel immediately left of buOK in the bottom bar, so that OK is
     // the rightmost button.
     void PlaceCancelLeftOfOK();
+    // Sets the enabled state of OK and Cancel from the two hooks now, for a
+    // descendant whose fields change them between idle times.
+    void UpdateActions();
 
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
@@ -64,7 +67,6 @@ private:
     void acOKExecute();
     void acCancelExecute();
     void FormKeyDown(int Key);
-    void UpdateActions();
 
     std::unique_ptr<Ui::TODBCEditorForm> ui;
     TModalResult FDialogResult = mrNone;

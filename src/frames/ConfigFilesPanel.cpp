@@ -1,4 +1,5 @@
 #include "frames/ConfigFilesPanel.h"
+#include "ui_ConfigFilesPanel.h"
 
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
@@ -6,13 +7,10 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -36,31 +34,21 @@ QString FolderOf(const TConfigLocationEntry &Entry)
 
 } // namespace
 
-TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner) : QWidget(Owner)
+TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner)
+    : QWidget(Owner), ui(std::make_unique<Ui::TConfigFilesPanel>())
 {
-    auto *Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    FGrid = new QTreeWidget(this);
-    FGrid->setObjectName(QStringLiteral("ConfigFilesGrid"));
-    FGrid->setRootIsDecorated(false);
-    FGrid->setHeaderLabels({tr("Used for"), tr("File or folder"), tr("Exists"), tr("Readable"), tr("Writable")});
-    FGrid->setAccessibleName(tr("Configuration files"));
-    FGrid->setAccessibleDescription(tr("The files iODBC uses now, whether each exists and may be read and written"));
-    Layout->addWidget(FGrid, 1);
-    auto *Bottom = new QHBoxLayout;
-    FlaVersion = new QLabel(this);
-    FlaVersion->setObjectName(QStringLiteral("laVersion"));
-    FbuOpenFolder = new QPushButton(tr("&Open folder"), this);
-    FbuOpenFolder->setObjectName(QStringLiteral("buOpenFolder"));
-    Bottom->addWidget(FlaVersion, 1);
-    Bottom->addWidget(FbuOpenFolder);
-    Layout->addLayout(Bottom);
-    connect(FbuOpenFolder, &QPushButton::clicked, this, &TConfigFilesPanel::OpenFolder);
-    connect(FGrid, &QTreeWidget::itemSelectionChanged, this,
-            [this] { FbuOpenFolder->setEnabled(FGrid->currentItem() != nullptr); });
-    FbuOpenFolder->setEnabled(false);
+    ui->setupUi(this);
+    connect(ui->buOpenFolder, &QPushButton::clicked, this, &TConfigFilesPanel::OpenFolder);
+    connect(ui->ConfigFilesGrid, &QTreeWidget::itemSelectionChanged, this,
+            [this] { ui->buOpenFolder->setEnabled(ui->ConfigFilesGrid->currentItem() != nullptr); });
     SetFolderOpener(nullptr);
 }
+
+TConfigFilesPanel::~TConfigFilesPanel() = default;
+
+QTreeWidget *TConfigFilesPanel::Grid() const { return ui->ConfigFilesGrid; }
+QLabel *TConfigFilesPanel::laVersion() const { return ui->laVersion; }
+QPushButton *TConfigFilesPanel::buOpenFolder() const { return ui->buOpenFolder; }
 
 void TConfigFilesPanel::SetFolderOpener(TFolderOpener Opener)
 {
@@ -74,23 +62,23 @@ void TConfigFilesPanel::Init()
         FEntries = ConfigurationLocations(*DataService);
         Version = DriverManagerVersion(*DataService);
     });
-    FGrid->clear();
+    ui->ConfigFilesGrid->clear();
     for (const TConfigLocationEntry &Entry : FEntries) {
-        auto *Row = new QTreeWidgetItem(FGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists), YesNo(Entry.Readable),
+        auto *Row = new QTreeWidgetItem(ui->ConfigFilesGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists), YesNo(Entry.Readable),
                                                 YesNo(Entry.Writable)});
         Row->setToolTip(cfPath, (Entry.IsFolder ? tr("Set the environment variable %1 to use another folder.")
                                                 : tr("Set the environment variable %1 to use another file."))
                                     .arg(Entry.Variable));
     }
-    for (int Column = 0; Column < FGrid->columnCount(); ++Column)
-        FGrid->resizeColumnToContents(Column);
-    FlaVersion->setText(Version.isEmpty() ? tr("iODBC driver manager (release unknown)")
+    for (int Column = 0; Column < ui->ConfigFilesGrid->columnCount(); ++Column)
+        ui->ConfigFilesGrid->resizeColumnToContents(Column);
+    ui->laVersion->setText(Version.isEmpty() ? tr("iODBC driver manager (release unknown)")
                                           : tr("iODBC driver manager %1").arg(Version));
 }
 
 void TConfigFilesPanel::OpenFolder()
 {
-    const int Index = FGrid->indexOfTopLevelItem(FGrid->currentItem());
+    const int Index = ui->ConfigFilesGrid->indexOfTopLevelItem(ui->ConfigFilesGrid->currentItem());
     if (Index < 0 || size_t(Index) >= FEntries.size())
         return;
     const QString Folder = FolderOf(FEntries[size_t(Index)]);

@@ -4,10 +4,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
+namespace Ui { class TConfigFilesPanel; }
 
 // The files and the folder iODBC takes its configuration from, as it
 // resolves them now, each with whether it exists and whether this user may
@@ -20,23 +22,22 @@ public:
     enum TColumn { cfWhat, cfPath, cfExists, cfReadable, cfWritable };
 
     explicit TConfigFilesPanel(QWidget *Owner);
+    ~TConfigFilesPanel() override;
 
     void Init();
     void OpenFolder();
 
     const std::vector<TConfigLocationEntry> &Entries() const { return FEntries; }
-    QTreeWidget *Grid() const { return FGrid; }
-    QLabel *laVersion() const { return FlaVersion; }
-    QPushButton *buOpenFolder() const { return FbuOpenFolder; }
+    QTreeWidget *Grid() const;
+    QLabel *laVersion() const;
+    QPushButton *buOpenFolder() const;
 
     using TFolderOpener = std::function<bool(const QString &Folder)>;
     // Replaces the desktop's file manager (tests); empty restores it.
     void SetFolderOpener(TFolderOpener Opener);
 
 private:
+    std::unique_ptr<Ui::TConfigFilesPanel> ui;
     std::vector<TConfigLocationEntry> FEntries;
     TFolderOpener FFolderOpener;
-    QTreeWidget *FGrid = nullptr;
-    QLabel *FlaVersion = nullptr;
-    QPushButton *FbuOpenFolder = nullptr;
 };

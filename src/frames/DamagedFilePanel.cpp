@@ -1,4 +1,8 @@
 #include "frames/DamagedFilePanel.h"
+#include "ui_BackupChooser.h"
+#include "ui_DamagedFilePanel.h"
+#include "ui_DamagedFileRow.h"
+#include "ui_RepairPreview.h"
 
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSFileIO.h"
@@ -12,8 +16,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,14 +30,13 @@ void Tell(const QString &Text, QMessageBox::Icon Icon = QMessageBox::Information
     ShowMessage({PanelCaption, Text, Icon, QMessageBox::Ok});
 }
 
-QDialogButtonBox *OkCancelButtons(QDialog &Dialog, const QString &OkText)
+// The box's OK button says what it does; both say it with an access key.
+void NameButtons(QDialog &Dialog, QDialogButtonBox *Buttons, const QString &OkText)
 {
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
     Buttons->button(QDialogButtonBox::Ok)->setText(OkText);
     Buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("TDamagedFilePanel", "&Cancel"));
     QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
     QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-    return Buttons;
 }
 
 // The backups newest first with their dates; a backup that holds NUL bytes
@@ -43,15 +44,10 @@ QDialogButtonBox *OkCancelButtons(QDialog &Dialog, const QString &OkText)
 QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<TConfigBackup> &Backups)
 {
     QDialog Dialog(Owner);
-    Dialog.setObjectName(QStringLiteral("BackupChooser"));
-    Dialog.setWindowTitle(QCoreApplication::translate("TDamagedFilePanel", "Restore a backup"));
-    auto *Layout = new QVBoxLayout(&Dialog);
-    auto *laBackups = new QLabel(
-        QCoreApplication::translate("TDamagedFilePanel", "&Backups of %1, newest first:").arg(DisplayPath(FilePath)), &Dialog);
-    Layout->addWidget(laBackups);
-    auto *List = new QListWidget(&Dialog);
-    List->setObjectName(QStringLiteral("lbBackups"));
-    laBackups->setBuddy(List);
+    Ui::TBackupChooser Form;
+    Form.setupUi(&Dialog);
+    Form.laBackups->setText(Form.laBackups->text().arg(DisplayPath(FilePath)));
+    QListWidget *List = Form.lbBackups;
     for (const TConfigBackup &Backup : Backups) {
         // The copy's own name spells out the whole path of its file; the
         // date and size are what tell copies of one file apart.
@@ -64,15 +60,13 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
         if (Backup.Damaged)
             Item->setFlags(Item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
-    Layout->addWidget(List);
-    QDialogButtonBox *Buttons = OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "&Restore"));
-    QPushButton *Restore = Buttons->button(QDialogButtonBox::Ok);
+    NameButtons(Dialog, Form.Buttons, QCoreApplication::translate("TDamagedFilePanel", "&Restore"));
+    QPushButton *Restore = Form.Buttons->button(QDialogButtonBox::Ok);
     Restore->setEnabled(false);
     QObject::connect(List, &QListWidget::currentItemChanged, Restore,
                      [Restore](QListWidgetItem *Current) {
                          Restore->setEnabled(Current && (Current->flags() & Qt::ItemIsEnabled));
                      });
-    Layout->addWidget(Buttons);
     for (int Row = 0; Row < List->count(); ++Row) {
         if (List->item(Row)->flags() & Qt::ItemIsEnabled) {
             List->setCurrentRow(Row);
@@ -87,49 +81,28 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
 bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteArray &Repaired)
 {
     QDialog Dialog(Owner);
-    Dialog.setObjectName(QStringLiteral("RepairPreview"));
-    Dialog.setWindowTitle(QCoreApplication::translate("TDamagedFilePanel", "Repair %1").arg(DisplayPath(Condition.File.Path)));
-    Dialog.resize(560, 420);
-    auto *Layout = new QVBoxLayout(&Dialog);
-    auto *Explanation = new QLabel(
-        QCoreApplication::translate("TDamagedFilePanel", "The %1 NUL byte(s) are taken out and nothing else changes. A copy of the "
-                       "damaged file is kept. The file will then &read:")
-            .arg(Condition.NulCount),
-        &Dialog);
-    Explanation->setWordWrap(true);
-    Layout->addWidget(Explanation);
-    auto *Text = new QPlainTextEdit(QString::fromUtf8(Repaired), &Dialog);
-    Text->setObjectName(QStringLiteral("edRepaired"));
-    Text->setReadOnly(true);
-    Text->setTabChangesFocus(true);
-    Explanation->setBuddy(Text);
-    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Layout->addWidget(Text);
-    Layout->addWidget(OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "&Write")));
+    Ui::TRepairPreview Form;
+    Form.setupUi(&Dialog);
+    Dialog.setWindowTitle(Dialog.windowTitle().arg(DisplayPath(Condition.File.Path)));
+    Form.laExplanation->setText(Form.laExplanation->text().arg(Condition.NulCount));
+    Form.edRepaired->setPlainText(QString::fromUtf8(Repaired));
+    NameButtons(Dialog, Form.Buttons, QCoreApplication::translate("TDamagedFilePanel", "&Write"));
     return Dialog.exec() == QDialog::Accepted;
-}
-
-QPushButton *AddButton(QHBoxLayout *Row, QWidget *Owner, const QString &Name, const QString &Text)
-{
-    auto *Button = new QPushButton(Text, Owner);
-    Button->setObjectName(Name);
-    Row->addWidget(Button);
-    return Button;
 }
 
 } // namespace
 
-TDamagedFilePanel::TDamagedFilePanel(QWidget *Owner) : QWidget(Owner)
+TDamagedFilePanel::TDamagedFilePanel(QWidget *Owner)
+    : QWidget(Owner), ui(std::make_unique<Ui::TDamagedFilePanel>())
 {
-    auto *Layout = new QVBoxLayout(this);
-    FRows = new QVBoxLayout;
-    Layout->addLayout(FRows);
-    Layout->addStretch();
+    ui->setupUi(this);
 }
+
+TDamagedFilePanel::~TDamagedFilePanel() = default;
 
 void TDamagedFilePanel::ClearRows()
 {
-    while (QLayoutItem *Item = FRows->takeAt(0)) {
+    while (QLayoutItem *Item = ui->RowsLayout->takeAt(0)) {
         if (QWidget *Row = Item->widget())
             delete Row;
         delete Item;
@@ -147,28 +120,26 @@ void TDamagedFilePanel::SetDamagedFiles(const std::vector<TFileCondition> &Damag
 void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
 {
     auto *Row = new QWidget(this);   // owned by the panel
+    Ui::TDamagedFileRow Form;
+    Form.setupUi(Row);
     Row->setObjectName(QStringLiteral("paDamage%1").arg(Index));
-    auto *Layout = new QVBoxLayout(Row);
-    auto *Text = new QLabel(DescribeDamage(Condition), Row);
-    Text->setObjectName(QStringLiteral("laDamage"));
-    Text->setWordWrap(true);
-    Text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Text->setFocusPolicy(Qt::StrongFocus);
-    Layout->addWidget(Text);
-    auto *Buttons = new QHBoxLayout;
+    Form.laDamage->setText(DescribeDamage(Condition));
+    // Selectable text gets click focus only; Tab stops at the finding too.
+    Form.laDamage->setFocusPolicy(Qt::StrongFocus);
     // Only the file's content is at fault with NUL bytes; a folder or a file
     // this user may not read needs the user's own hand.
     if (Condition.Damage == TFileDamage::NulBytes) {
-        connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), tr("Restore a bac&kup...")),
-                &QPushButton::clicked, this, [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
-        connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), tr("Repa&ir...")),
-                &QPushButton::clicked, this, [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
+        connect(Form.buRestore, &QPushButton::clicked, this,
+                [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
+        connect(Form.buRepair, &QPushButton::clicked, this,
+                [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
+    } else {
+        delete Form.buRestore;
+        delete Form.buRepair;
     }
-    connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), tr("&Open folder")),
-            &QPushButton::clicked, this, [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
-    Buttons->addStretch();
-    Layout->addLayout(Buttons);
-    FRows->addWidget(Row);
+    connect(Form.buOpenFolder, &QPushButton::clicked, this,
+            [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
+    ui->RowsLayout->addWidget(Row);
 }
 
 void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)

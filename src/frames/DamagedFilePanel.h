@@ -3,9 +3,10 @@
 #include "dataservice/ConfigFileCheck.h"
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
-class QVBoxLayout;
+namespace Ui { class TDamagedFilePanel; }
 
 // Shown on a page in place of its list while a file the page is read from is
 // damaged: what is wrong with each file and what the user can do about it.
@@ -17,6 +18,7 @@ class TDamagedFilePanel : public QWidget
 
 public:
     explicit TDamagedFilePanel(QWidget *Owner);
+    ~TDamagedFilePanel() override;
 
     void SetDamagedFiles(const std::vector<TFileCondition> &Damaged);
     const std::vector<TFileCondition> &DamagedFiles() const { return FDamaged; }
@@ -34,6 +36,6 @@ private:
     void AddFileRow(int Index, const TFileCondition &Condition);
     void ClearRows();
 
-    QVBoxLayout *FRows = nullptr;
+    std::unique_ptr<Ui::TDamagedFilePanel> ui;
     std::vector<TFileCondition> FDamaged;
 };

@@ -1,4 +1,5 @@
 #include "frames/FileDSNFrame.h"
+#include "ui_FileDSNFrame.h"
 
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
@@ -50,51 +51,39 @@ void ShowProblem(const QString &Text)
 
 } // namespace
 
-TFileDSNFrame::TFileDSNFrame(QWidget *Owner) : TGridDataFrame(Owner)
+TFileDSNFrame::TFileDSNFrame(QWidget *Owner)
+    : TGridDataFrame(Owner), ui(std::make_unique<Ui::TFileDSNFrame>())
 {
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
     SetListName(tr("File data sources"), tr("Name, driver and description of each .dsn file"));
     CreateFolderBar();
+    BindButtonToAction(ui->buChangeFolder, ui->acChangeFolder);
+    connect(ui->acChangeFolder, &QAction::triggered, this, &TFileDSNFrame::acChangeFolderExecute);
+    IdleActions::Register(ui->acChangeFolder, [this] { return acChangeFolderUpdate(); });
     SetFolderChooser(nullptr);
 }
+
+TFileDSNFrame::~TFileDSNFrame() = default;
 
 // The folder sits above the list, beside the button that changes it; the
 // action panel stays on the right as on the other pages.
 void TFileDSNFrame::CreateFolderBar()
 {
     auto *Column = new QWidget(this);
-    auto *ColumnLayout = new QVBoxLayout(Column);
-    ColumnLayout->setContentsMargins(0, 0, 0, 0);
-    ColumnLayout->setSpacing(4);
-
-    auto *Bar = new QWidget(Column);
-    Bar->setObjectName(QStringLiteral("pnFolder"));
-    auto *BarLayout = new QHBoxLayout(Bar);
-    BarLayout->setContentsMargins(0, 0, 0, 0);
-    FlaFolder = new QLabel(Bar);
-    FlaFolder->setObjectName(QStringLiteral("laFolder"));
-    FlaFolder->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    FlaFolder->setFocusPolicy(Qt::StrongFocus);
-    FlaFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    FbuChangeFolder = new QPushButton(Bar);
-    FbuChangeFolder->setObjectName(QStringLiteral("buChangeFolder"));
-    FacChangeFolder = new QAction(tr("Change &folder..."), this);
-    FacChangeFolder->setObjectName(QStringLiteral("acChangeFolder"));
-    BarLayout->addWidget(FlaFolder, 1);
-    BarLayout->addWidget(FbuChangeFolder);
-
+    ui->setupUi(Column);
+    // Selectable text gets click focus only; Tab stops at the folder too.
+    ui->laFolder->setFocusPolicy(Qt::StrongFocus);
     auto *FrameLayout = static_cast<QBoxLayout *>(layout());
     const int GridIndex = FrameLayout->indexOf(Grid());
     FrameLayout->removeWidget(Grid());
-    ColumnLayout->addWidget(Bar);
-    ColumnLayout->addWidget(Grid(), 1);
+    ui->FolderAndListLayout->addWidget(Grid(), 1);
     FrameLayout->insertWidget(GridIndex, Column, 1);
-
-    BindButtonToAction(FbuChangeFolder, FacChangeFolder);
-    connect(FacChangeFolder, &QAction::triggered, this, &TFileDSNFrame::acChangeFolderExecute);
-    IdleActions::Register(FacChangeFolder, [this] { return acChangeFolderUpdate(); });
 }
+
+QLabel *TFileDSNFrame::laFolder() const { return ui->laFolder; }
+QPushButton *TFileDSNFrame::buChangeFolder() const { return ui->buChangeFolder; }
+QAction *TFileDSNFrame::acChangeFolder() const { return ui->acChangeFolder; }
 
 void TFileDSNFrame::SetFolderChooser(TFolderChooser Chooser)
 {
@@ -119,9 +108,9 @@ void TFileDSNFrame::ShowFolder()
     FindFileDSNFolderProblem(FFolder.Path, Missing);
     if (Missing)
         Text += tr(" (does not exist yet)");
-    FlaFolder->setText(Text);
-    FlaFolder->setToolTip(FFolder.Path);
-    FbuChangeFolder->setToolTip(
+    ui->laFolder->setText(Text);
+    ui->laFolder->setToolTip(FFolder.Path);
+    ui->buChangeFolder->setToolTip(
         FFolder.FixedByEnvironment
             ? tr("The environment variable FILEDSNPATH sets the folder.")
             : tr("Saved as FileDSNPath in the [ODBC] section of your odbcinst.ini."));

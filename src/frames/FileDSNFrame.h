@@ -4,8 +4,10 @@
 #include "frames/GridDataFrame.h"
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+namespace Ui { class TFileDSNFrame; }
 
 // The file data sources: the ".dsn" files of the folder iODBC reads them
 // from, shown above the list with "Change folder...", and the add, configure
@@ -17,6 +19,7 @@ class TFileDSNFrame final : public TGridDataFrame
 
 public:
     explicit TFileDSNFrame(QWidget *Owner);
+    ~TFileDSNFrame() override;
 
     void Init() override;
 
@@ -28,9 +31,9 @@ public:
     // Why the selected file is no file data source; empty when it is one.
     QString GetProblem() const;
 
-    QLabel *laFolder() const { return FlaFolder; }
-    QPushButton *buChangeFolder() const { return FbuChangeFolder; }
-    QAction *acChangeFolder() const { return FacChangeFolder; }
+    QLabel *laFolder() const;
+    QPushButton *buChangeFolder() const;
+    QAction *acChangeFolder() const;
     bool acChangeFolderUpdate() const;
 
     // Asks for a folder, starting at Current; empty when the user cancels.
@@ -57,9 +60,7 @@ private:
     bool ReplacesAnother(const TDataSourceName &Record, const TDataSourceName *Before) const;
     QString SelectedData(int Role) const;
 
+    std::unique_ptr<Ui::TFileDSNFrame> ui;
     TFileDSNFolder FFolder;
     TFolderChooser FFolderChooser;
-    QLabel *FlaFolder = nullptr;
-    QPushButton *FbuChangeFolder = nullptr;
-    QAction *FacChangeFolder = nullptr;
 };
