@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libbenchmark-dev
-  libiodbc2 libsqliteodbc odbc-postgresql sqlite3
+  libiodbc2 libodbc2 libodbcinst2 libsqliteodbc odbc-postgresql sqlite3
   postgresql
   procps gawk util-linux
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool
