@@ -48,10 +48,22 @@ QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Er
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
-void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
+// NUL bytes, and the first line longer than LongestLine bytes (0: any
+// length is fine).
+void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition, int LongestLine)
 {
     std::array<char, 65536> Buffer {};
     qint64 Offset = 0;
+    qint64 Line = 1;
+    qint64 LineBytes = 0;
+    const auto EndLine = [&] {
+        if (LongestLine > 0 && LineBytes > LongestLine && Condition.LongLineNumber == 0) {
+            Condition.LongLineNumber = Line;
+            Condition.LongLineBytes = LineBytes;
+        }
+        ++Line;
+        LineBytes = 0;
+    };
     for (;;) {
         const ssize_t Count = ::read(File.Get(), Buffer.data(), Buffer.size());
         if (Count < 0) {
@@ -64,7 +76,12 @@ void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
         if (Count == 0)
             break;
         for (ssize_t I = 0; I < Count; ++I) {
-            if (Buffer[static_cast<size_t>(I)] != '\0')
+            const char Byte = Buffer[static_cast<size_t>(I)];
+            if (Byte == '\n')
+                EndLine();
+            else if (Byte != '\r')
+                ++LineBytes;
+            if (Byte != '\0')
                 continue;
             if (Condition.FirstNulOffset < 0)
                 Condition.FirstNulOffset = Offset + I;
@@ -72,9 +89,12 @@ void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
         }
         Offset += Count;
     }
+    EndLine();
     Condition.Size = Offset;
     if (Condition.NulCount > 0)
         Condition.Damage = TFileDamage::NulBytes;
+    else if (Condition.LongLineNumber > 0)
+        Condition.Damage = TFileDamage::LongLine;
 }
 
 QString WhatTheFileHolds(TConfigFileRole Role)
@@ -107,9 +127,9 @@ TConfigurationCheck::TStamp TConfigurationCheck::StampOf(const struct stat &Info
                   static_cast<qint64>(QUORIN_STAT_TIME(Info, c).tv_nsec)};
 }
 
-TConfigurationFile ConfigurationFile(TConfigFileRole Role)
+TConfigurationFile ConfigurationFile(TConfigFileRole Role, const TDriverManager &Manager)
 {
-    const QStringList Candidates = ODBCPlatform::ConfigFileCandidates(Role);
+    const QStringList Candidates = Manager.ConfigFileCandidates(Role);
     TConfigurationFile File;
     File.Role = Role;
     for (const QString &Candidate : Candidates) {
@@ -127,11 +147,11 @@ TConfigurationFile ConfigurationFile(TConfigFileRole Role)
     return File;
 }
 
-std::vector<TConfigurationFile> ConfigurationFiles()
+std::vector<TConfigurationFile> ConfigurationFiles(const TDriverManager &Manager)
 {
     std::vector<TConfigurationFile> Files;
     for (const TConfigFileRole Role : AllRoles)
-        Files.push_back(ConfigurationFile(Role));
+        Files.push_back(ConfigurationFile(Role, Manager));
     return Files;
 }
 
@@ -146,7 +166,7 @@ QString ConfigFileRoleName(TConfigFileRole Role)
     return QString();
 }
 
-TFileCondition CheckConfigFile(const TConfigurationFile &File)
+TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverManager &Manager)
 {
     TFileCondition Condition;
     Condition.File = File;
@@ -171,7 +191,7 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File)
         Condition.Reason = SystemReason(errno);
         return Condition;
     }
-    ScanForNulBytes(Opened, Condition);
+    ScanForNulBytes(Opened, Condition, Manager.LongestLine);
     return Condition;
 }
 
@@ -186,6 +206,7 @@ QString DisplayPath(const QString &Path)
 QString DescribeDamage(const TFileCondition &Condition)
 {
     const QString Name = DisplayPath(Condition.File.Path);
+    const TDriverManager &Manager = DriverManagerInUse();
     switch (Condition.Damage) {
     case TFileDamage::None:
         return QString();
@@ -196,17 +217,27 @@ QString DescribeDamage(const TFileCondition &Condition)
                                  "cut during a rewrite leaves a file")
                       .arg(Thousands(Condition.Size))
                 : QCoreApplication::translate("ConfigFileCheck", "holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
-        return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program that starts "
-                              "now will hang.")
-            .arg(Name, Where);
+        if (Manager.HangsOnNulBytes)
+            return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program "
+                                                                  "that starts now will hang.")
+                .arg(Name, Where);
+        return QCoreApplication::translate("ConfigFileCheck", "%1 %2; %3 reads each line only up to its first NUL "
+                                                              "byte, and its next write of the file drops the rest.")
+            .arg(Name, Where, Manager.DisplayName());
     }
     case TFileDamage::NotAFile:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.")
-            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; %4 reads nothing from it, so %3 do not show.")
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
     case TFileDamage::Unreadable:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); iODBC passes over it without a word, so %3 "
+        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); %4 passes over it without a word, so %3 "
                               "do not show.")
-            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
+    case TFileDamage::LongLine:
+        return QCoreApplication::translate("ConfigFileCheck", "Line %2 of %1 is %3 bytes long; %4 reads at most %5 bytes "
+                                                              "of a line and takes the rest for a key of its own, and "
+                                                              "its next write of the file would cut the line for good.")
+            .arg(Name, Thousands(Condition.LongLineNumber), Thousands(Condition.LongLineBytes), Manager.DisplayName(),
+                 Thousands(Manager.LongestLine));
     }
     return QString();
 }
@@ -222,6 +253,10 @@ QString DescribeCondition(const TFileCondition &Condition)
             .arg(Thousands(Condition.NulCount), Thousands(Condition.FirstNulOffset));
     case TFileDamage::NotAFile:
         return QStringLiteral("DAMAGED: %1, not a file").arg(Condition.Reason);
+    case TFileDamage::LongLine:
+        return QStringLiteral("DAMAGED: line %1 is %2 bytes long, more than %3 reads whole")
+            .arg(Thousands(Condition.LongLineNumber), Thousands(Condition.LongLineBytes),
+                 DriverManagerInUse().DisplayName());
     case TFileDamage::Unreadable:
         return QStringLiteral("DAMAGED: cannot be read (%1)").arg(Condition.Reason);
     }

@@ -1,6 +1,9 @@
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -39,10 +42,20 @@ void TDataService::LoadDrivers()
     Drivers.clear();
     const TSingleCheck SingleCheck(*this);
     RequireSound(TCataloguePart::Drivers);
-    TODBCClient &Client = ODBCClient();
-    QString Name;
-    bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name);
-    while (Delivered) {
+    QStringList Names;
+    if (DriverManagerInUse().EnumeratesAllDrivers) {
+        TODBCClient &Client = ODBCClient();
+        QString Name;
+        for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
+             Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
+            Names << Name;
+    } else {
+        // What its enumeration would list, every section, in one read.
+        for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
+            if (!IsReservedDriverSection(Name))
+                Names << Name;
+    }
+    for (const QString &Name : Names) {
         if (!IsDriverListSection(Name)) {
             // In the list before its keys are read: a read that raises ends
             // the load with the driver already listed.
@@ -55,7 +68,6 @@ void TDataService::LoadDrivers()
             if (Driver.Version.isEmpty())
                 Driver.Version = MissingVersion;
         }
-        Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name);
     }
     FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
@@ -90,10 +102,15 @@ void TDataService::LoadDataSourceNames(TODBCConfigLocation Location, TDataSource
     // walks a name list of 4,096 bytes (it stops after some 500 names) and
     // cuts long names; it is asked only when the key list cannot be read.
     // The driver names, the keys' values, come with each row's summary.
+    const TDriverManager &Manager = DriverManagerInUse();
     if (SQLSetConfigMode(Location)) {
-        const QString Keys = ODBCInst().GetParamList(DataSourceListSection, DataSourceIniFile);
-        for (const QString &Name : DSText::SplitNameList(Keys))
-            if (!IsContinuationKey(Name))
+        // unixODBC lists every section but its settings, with or without
+        // [ODBC Data Sources].
+        const QString Names = Manager.NeedsDataSourceList
+                                  ? ODBCInst().GetParamList(DataSourceListSection, DataSourceIniFile)
+                                  : ODBCInst().GetSectionList(DataSourceIniFile);
+        for (const QString &Name : DSText::SplitNameList(Names))
+            if (Manager.NeedsDataSourceList ? !IsContinuationKey(Name) : !Manager.IsSettingsSection(Name))
                 Append(Name, QString());
         return;
     }
@@ -116,12 +133,29 @@ void TDataService::LoadDataSourceSummary(TDataSourceName &DataSource)
 }
 
 // The value of a name's key in [ODBC Data Sources] is its driver's name.
+// Where that list is not needed and not there, the data source's own Driver
+// key: a driver's name, or a library path, shown as the driver that names
+// that library.
 void TDataService::ReadMissingDriverName(TDataSourceName &DataSource)
 {
     if (DataSource.DriverName.isEmpty() && SQLSetConfigMode(DataSource.Location))
         // A driver name has no continuation keys: one read of the file.
         DataSource.DriverName = ODBCInst().GetParamValue(DataSourceListSection, DataSource.Name,
                                                          DataSourceIniFile, QStringList());
+    if (!DataSource.DriverName.isEmpty() || DriverManagerInUse().NeedsDataSourceList
+        || !SQLSetConfigMode(DataSource.Location))
+        return;
+    const QString Driver = ODBCInst().GetParamValue(DataSource.Name, QStringLiteral("Driver"), DataSourceIniFile,
+                                                    QStringList());
+    DataSource.DriverName = Driver;
+    if (!Driver.contains(QLatin1Char('/')))
+        return;
+    const QString Library = QFileInfo(Driver).canonicalFilePath();
+    for (const auto &Known : Drivers)
+        if (!Library.isEmpty() && QFileInfo(FindDriverLibrary(Known->FileName)).canonicalFilePath() == Library) {
+            DataSource.DriverName = Known->Name;
+            return;
+        }
 }
 
 void TDataService::LoadUserDataSources(TDataSourceList &List)

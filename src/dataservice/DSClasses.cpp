@@ -104,7 +104,12 @@ void TDataService::GuardConfiguration()
     for (const TFileCondition &Condition : FGuardedConditions) {
         if (!Condition.IsDamaged())
             continue;
-        const char *Variable = ODBCPlatform::ConfigFileVariable(Condition.File.Role);
+        // Only a driver manager that hangs on a damaged file needs it out of
+        // sight; the others are kept off it by RequireSound alone.
+        const TDriverManager &Manager = DriverManagerInUse();
+        const char *Variable = Manager.HangsOnNulBytes ? Manager.FileVariable(Condition.File.Role) : nullptr;
+        if (!Variable)
+            continue;
         FMaskedVariables.emplace_back(Variable, qgetenv(Variable));
         qputenv(Variable, QFile::encodeName(ODBCPlatform::EmptyConfigFile()));
     }

@@ -238,6 +238,14 @@ public:
     // The section and its line in [ODBC Drivers]; the file is read back to
     // make sure both are gone.
     bool RemoveDriver(const QString &Name, TODBCConfigLocation Location);
+    // What iODBC's registration does to the other driver manager that reads
+    // the same files: unixODBC lists [ODBC Drivers] as a driver named "ODBC
+    // Drivers". Empty when that other one is not installed or needs the
+    // section itself. DriverListNotice says it of the files as they are
+    // (empty when neither holds the section); RegistrationSideEffect before
+    // Register writes it.
+    QString DriverListNotice();
+    static QString RegistrationSideEffect();
     // User and system data sources whose driver is Name, as "name (user)".
     QStringList DataSourcesUsingDriver(const QString &Name);
 
@@ -279,6 +287,16 @@ public:
     // The same in two steps, for a caller that shows progress and offers
     // Cancel: start, wait for Finished, then take the answer (raises as above).
     std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource);
+    // The same attempt through Manager, which may be the driver manager not
+    // in use: its own child, its own library, its own rules for the driver.
+    std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource,
+                                                         const TDriverManager &Manager);
+    // The installed driver manager other than the one in use, which Test
+    // Connection asks too; null when it is not installed.
+    static const TDriverManager *SecondDriverManager();
+    // One driver manager's part of the answer: "unixODBC: connected
+    // (programs such as pyodbc use this)." or why it did not connect.
+    static QString DriverManagerAnswer(const TDriverManager &Manager, bool Connected, const QString &Failure);
     TConnectionInfo ConnectionTestAnswer(const TConnectionTest &Test, const TDataSourceName &DataSource);
     // The connection made in this process: the child's work.
     bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
@@ -317,6 +335,8 @@ private:
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
                         const QString *Value);
     QStringList DriverSectionNames(TODBCConfigLocation Location);
+    // Location's odbcinst.ini holds iODBC's [ODBC Drivers].
+    bool HasDriverList(TODBCConfigLocation Location);
     bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
     bool RemoveValue(const TDataSourceName &DataSource, const QString &Key);
     QString CrashText(int Signal, const QString &DriverName);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // How a driver fares: its library exists, loads, exports what a driver
-// manager calls, suits iODBC's 4-byte wide characters, and its setup
-// library (if named) exports ConfigDSNW.
+// manager calls, suits the wide characters of the driver manager in use, and
+// its setup library (if named) exports ConfigDSNW.
 enum class TDriverState : uint8_t {
     NotChecked,        // the check itself could not run (Text says why)
     OK,
@@ -17,7 +17,7 @@ enum class TDriverState : uint8_t {
     LibraryNotFound,
     NotLoadable,       // the loader refused it, it crashed or hung while loading
     NotADriver,        // it loads but exports no connect entry points
-    TwoByteWide,       // built for 2-byte wide characters (another driver manager)
+    WrongWideSize,     // built for the other driver manager's wide characters
 };
 
 struct TDriverCheck
@@ -26,7 +26,7 @@ struct TDriverCheck
     QString Text;          // "OK", "Library not found", ...
     QStringList Details;   // one line per fact found
 
-    // The driver cannot be used through iODBC as it stands.
+    // The driver cannot be used through the driver manager in use as it stands.
     bool IsFault() const;
 };
 
@@ -41,15 +41,17 @@ struct TLibraryFile
 // order); anything else leaves IsELF false.
 TLibraryFile ReadLibraryFile(const QString &Path);
 
-// unixODBC's libraries: a wide driver linked against them takes 2-byte
-// wide characters.
-bool NamesOtherDriverManager(const QStringList &Needed);
+// The libraries of the driver manager other than Manager: a wide driver
+// linked against them takes that one's wide characters.
+bool NamesOtherDriverManager(const QStringList &Needed, const TDriverManager &Manager = DriverManagerInUse());
 
 // Checks Driver. Loading happens in the child program Program (the
 // connection test's), within LimitSeconds, so a library that crashes or
 // hangs in its constructors cannot harm the caller.
 TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);
-// The driver library alone: whether it can work with iODBC, without its
+// The driver library alone: whether it can work with the driver manager in
+// use, without its
 // setup library or its registration. What registering, the driver chooser
 // and Test Connection go by.
-TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10);
+TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10,
+                                const TDriverManager &Manager = DriverManagerInUse());

@@ -8,6 +8,7 @@
 #include "dataservice/MessageDialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <QCoreApplication>
@@ -27,6 +28,30 @@ bool ContainsName(const QStringList &Names, const QString &Name)
 bool IsBareFileName(const QString &FileName)
 {
     return !FileName.isEmpty() && !FileName.contains(QLatin1Char('/'));
+}
+
+// The section names of the file at Path as a driver manager reads them:
+// "[name]" lines; none when it cannot be read.
+QStringList SectionsOfFile(const QString &Path)
+{
+    QFile File(Path);
+    QStringList Names;
+    if (!File.open(QIODevice::ReadOnly))
+        return Names;
+    for (const QByteArray &Line : File.readAll().split('\n')) {
+        const QByteArray Trimmed = Line.trimmed();
+        const qsizetype End = Trimmed.indexOf(']');
+        if (Trimmed.startsWith('[') && End > 1)
+            Names << QString::fromUtf8(Trimmed.mid(1, End - 1));
+    }
+    return Names;
+}
+
+QString UserDriverFileUnwritableText(const TDriverManager &Manager)
+{
+    return QCoreApplication::translate("DSDrivers", "%1's installer writes only the system odbcinst.ini; drivers in "
+                                                    "your own odbcinst.ini (%2) cannot be changed through it.")
+        .arg(Manager.DisplayName(), DisplayPath(DriverFilePath(clUser)));
 }
 
 QString LocationWord(TODBCConfigLocation Location)
@@ -86,7 +111,12 @@ QString FindDriverLibrary(const QString &FileName)
         return QString();
     if (!IsBareFileName(FileName))
         return QFileInfo(FileName).isFile() ? FileName : QString();
-    for (const QString &Folder : ODBCPlatform::DriverLibraryFolders()) {
+    // Where the driver manager in use finds it; for one that does not look
+    // (iODBC), where Register will find it.
+    QStringList Folders = DriverManagerInUse().BareLibraryFolders();
+    if (Folders.isEmpty())
+        Folders = ODBCPlatform::DriverLibraryFolders();
+    for (const QString &Folder : Folders) {
         const QString Candidate = QDir(Folder).filePath(FileName);
         if (QFileInfo(Candidate).isFile())
             return Candidate;
@@ -96,10 +126,12 @@ QString FindDriverLibrary(const QString &FileName)
 
 bool IsReservedDriverSection(const QString &Name)
 {
-    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver", "ODBC", "ODBC Connection Pooling", "Default"})
+    // The iODBC sections stay out of the driver list under either driver
+    // manager: "ODBC Drivers" is only what unixODBC makes of iODBC's list.
+    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver"})
         if (DSText::SameTextAscii(Name, QString::fromLatin1(Reserved)))
             return true;
-    return false;
+    return !DriverManagerInUse().IsDriverSection(Name);
 }
 
 QString DriverFileName(TODBCConfigLocation Location)
@@ -110,6 +142,11 @@ QString DriverFileName(TODBCConfigLocation Location)
 // ---------------------------------------------------------------------------
 // Reading
 
+bool TDataService::HasDriverList(TODBCConfigLocation Location)
+{
+    return ContainsName(SectionsOfFile(DriverFilePath(Location)), DriverListSection);
+}
+
 QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
 {
     QStringList Names;
@@ -117,6 +154,14 @@ QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
     // system file; its sections are the system's, not the user's.
     if (Location == clUser && !ConfigurationFile(TConfigFileRole::UserDrivers).Exists)
         return Names;
+    // An installer that reads both files as one cannot say which holds a
+    // section: the file itself is asked.
+    if (!DriverManagerInUse().KeepsDriverFilesApart) {
+        for (const QString &Name : SectionsOfFile(DriverFilePath(Location)))
+            if (!IsReservedDriverSection(Name))
+                Names << Name;
+        return Names;
+    }
     if (!SQLSetConfigMode(Location))
         return Names;
     for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
@@ -158,6 +203,9 @@ void TDataService::LoadUnregisteredDrivers(TDriverList &List)
 {
     List.clear();
     RequireSound(TCataloguePart::Drivers);
+    // A driver manager that lists every section has none unregistered.
+    if (!DriverManagerInUse().NeedsDriverRegistration)
+        return;
     QStringList Listed;
     TODBCClient &Client = ODBCClient();
     QString Name;
@@ -184,6 +232,26 @@ void TDataService::LoadUnregisteredDrivers(TDriverList &List)
             Listed << Section;
         }
     }
+}
+
+QString TDataService::RegistrationSideEffect()
+{
+    const TDriverManager &InUse = DriverManagerInUse();
+    const TDriverManager &Other = TDriverManager::Other(InUse.Kind);
+    if (!InUse.NeedsDriverRegistration || Other.NeedsDriverRegistration || !Other.IsInstalled())
+        return QString();
+    return QCoreApplication::translate("DSDrivers", "%1 reads the same odbcinst.ini: its programs (pyodbc, isql, "
+                                                    "LibreOffice) list the [ODBC Drivers] section that %2 needs as "
+                                                    "a driver named \"ODBC Drivers\", which does not work.")
+        .arg(Other.DisplayName(), InUse.DisplayName());
+}
+
+QString TDataService::DriverListNotice()
+{
+    const QString SideEffect = RegistrationSideEffect();
+    if (SideEffect.isEmpty() || !(HasDriverList(clSystem) || HasDriverList(clUser)))
+        return QString();
+    return SideEffect;
 }
 
 QStringList TDataService::DataSourcesUsingDriver(const QString &Name)
@@ -246,6 +314,12 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
 bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
                                   const QString &Key, const QString *Value)
 {
+    // unixODBC's installer would write the key into the system file.
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (Location == clUser && !Manager.KeepsDriverFilesApart) {
+        FWriteProblem = UserDriverFileUnwritableText(Manager);
+        return false;
+    }
     // The installer's mode picks the user or the system odbcinst.ini as it
     // does odbc.ini, and falls back to "both" after every call.
     return WriteGuarded(DriverFilePath(Location), [&] {
@@ -318,7 +392,9 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         if (!WriteDriverKey(Section.Location, Section.Name, ParamKeyword(Entry), &Value))
             return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
     }
-    if (!WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
+    // unixODBC needs no [ODBC Drivers]; iODBC's list is kept only where it is.
+    if ((DriverManagerInUse().NeedsDriverRegistration || HasDriverList(Section.Location))
+        && !WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
         return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
     return Change.Confirm();
 }

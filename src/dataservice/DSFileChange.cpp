@@ -94,6 +94,10 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     Change.FLock = TConfigFileLock::Acquire(File, Error);
     if (!Change.FLock)
         return TFileChange();
+    // What the action reads from here on is the file as it is now, not what
+    // an installer cache kept from before another program changed it.
+    if (FODBCInst)
+        FODBCInst->ForgetCachedReads();
     if (TakeBackup && !DSBackup::BackUp(File, Error)) {
         Error += Tr(" Nothing was changed.");
         return TFileChange();

@@ -30,6 +30,10 @@ bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDriv
 // when this user may write it, else to the user's file, which iODBC reads first.
 TPoolingValue ReadValue(TODBCInst &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
 {
+    // An installer that reads both files as one answers as its driver
+    // manager reads; it writes only the system file.
+    if (!DriverManagerInUse().KeepsDriverFilesApart)
+        return {ReadKey(Inst, clSystem, Section, Key), clSystem};
     if (QString Value = ReadKey(Inst, clUser, Section, Key); !Value.isEmpty())
         return {Value, clUser};
     if (QString Value = ReadKey(Inst, clSystem, Section, Key); !Value.isEmpty())
@@ -99,16 +103,47 @@ TPoolingSettings LoadPoolingSettings(TDataService &Service)
 {
     Service.LoadDrivers();
     TODBCInst &Inst = Service.ODBCInst();
+    const TDriverManager &Manager = DriverManagerInUse();
     TPoolingSettings Settings;
-    Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
-                                   HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
+    if (Manager.HasPoolingSwitch)
+        Settings.Pooling = ReadValue(Inst, PoolingSwitchSection, PoolingSwitchKey, clSystem);
+    if (Manager.HasPoolingProbe)
+        Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
+                                       HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
     for (const auto &Driver : Service.Drivers) {
         const TODBCConfigLocation Home = HasSection(Inst, clUser, Driver->Name) ? clUser : clSystem;
         Settings.Drivers.push_back({Driver->Name, ReadValue(Inst, Driver->Name, CPTimeoutKey, Home),
-                                    ReadValue(Inst, Driver->Name, CPProbeKey, Home)});
+                                    Manager.HasPoolingProbe ? ReadValue(Inst, Driver->Name, CPProbeKey, Home)
+                                                            : TPoolingValue{QString(), Home}});
     }
     return Settings;
 }
+
+TPoolingTexts PoolingTexts()
+{
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (!Manager.HasPoolingSwitch)
+        return {QStringLiteral("iODBC pools connections for programs that ask for pooling, for the drivers with a "
+                               "time-out."),
+                QStringLiteral("CPTimeout: seconds an unused connection of this driver stays in the pool of a "
+                               "program that asked for pooling. Empty or 0: the driver's connections are not "
+                               "pooled."),
+                QString()};
+    return {QStringLiteral("%1 pools the connections of every program while pooling is on, each driver's for its "
+                           "time-out.").arg(Manager.DisplayName()),
+            QStringLiteral("CPTimeout: seconds an unused connection of this driver stays in the pool. Empty or 0: "
+                           "only until the program's next connection."),
+            QStringLiteral("Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program's closed connections "
+                           "for reuse.").arg(Manager.DisplayName())};
+}
+
+bool IsPoolingOn(const QString &Value)
+{
+    return Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+        || Value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
+}
+
+QString PoolingOnValue() { return QStringLiteral("Yes"); }
 
 bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Error)
 {
@@ -130,6 +165,7 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
     if (!CheckPoolingSeconds(After.RetryWait.Value, QCoreApplication::translate("DSPooling", "Retry wait"), Error))
         return false;
     std::vector<TPendingWrite> Writes;
+    AddIfChanged(Writes, PoolingSwitchSection, PoolingSwitchKey, Before.Pooling, After.Pooling);
     AddIfChanged(Writes, PoolingSection, RetryWaitKey, Before.RetryWait, After.RetryWait);
     for (const TDriverPooling &Driver : After.Drivers) {
         if (!CheckPoolingSeconds(Driver.Timeout.Value, QCoreApplication::translate("DSPooling", "Time-out of \"%1\"").arg(Driver.DriverName), Error)

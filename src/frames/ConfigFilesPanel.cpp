@@ -56,6 +56,11 @@ TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner) : QWidget(Owner)
     SetFolderOpener(nullptr);
 }
 
+QString DriverManagerText()
+{
+    return WithRelease([] { return DriverManagerDescription(*DataService); });
+}
+
 void TConfigFilesPanel::SetFolderOpener(TFolderOpener Opener)
 {
     FFolderOpener = Opener ? std::move(Opener) : TFolderOpener(OpenWithDesktop);
@@ -66,19 +71,17 @@ void TConfigFilesPanel::Init()
     QString Version;
     WithRelease([&] {
         FEntries = ConfigurationLocations(*DataService);
-        Version = DriverManagerVersion(*DataService);
+        Version = DriverManagerDescription(*DataService);
     });
     FGrid->clear();
     for (const TConfigLocationEntry &Entry : FEntries) {
         auto *Row = new QTreeWidgetItem(FGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists), YesNo(Entry.Readable),
                                                 YesNo(Entry.Writable)});
-        Row->setToolTip(cfPath, QStringLiteral("Set the environment variable %1 to use another %2.")
-                                    .arg(Entry.Variable, Entry.IsFolder ? QStringLiteral("folder") : QStringLiteral("file")));
+        Row->setToolTip(cfPath, Entry.HowToMove);
     }
     for (int Column = 0; Column < FGrid->columnCount(); ++Column)
         FGrid->resizeColumnToContents(Column);
-    FlaVersion->setText(Version.isEmpty() ? QStringLiteral("iODBC driver manager (release unknown)")
-                                          : QStringLiteral("iODBC driver manager %1").arg(Version));
+    FlaVersion->setText(QStringLiteral("Driver manager: %1").arg(Version));
 }
 
 void TConfigFilesPanel::OpenFolder()

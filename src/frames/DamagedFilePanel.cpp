@@ -150,14 +150,15 @@ void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
     Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Layout->addWidget(Text);
     auto *Buttons = new QHBoxLayout;
-    // Only the file's content is at fault with NUL bytes; a folder or a file
-    // this user may not read needs the user's own hand.
-    if (Condition.Damage == TFileDamage::NulBytes) {
+    // Only the file's content is at fault with NUL bytes or a long line; a
+    // folder or a file this user may not read needs the user's own hand.
+    // Taking out NUL bytes is the one repair that loses nothing.
+    if (Condition.Damage == TFileDamage::NulBytes || Condition.Damage == TFileDamage::LongLine)
         connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), tr("Restore a backup...")),
                 &QPushButton::clicked, this, [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
+    if (Condition.Damage == TFileDamage::NulBytes)
         connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), tr("Repair...")),
                 &QPushButton::clicked, this, [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
-    }
     connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), tr("Open folder")),
             &QPushButton::clicked, this, [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
     Buttons->addStretch();

@@ -4,6 +4,7 @@
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,9 +16,6 @@
 
 namespace {
 
-const QString TimeoutTip = QStringLiteral(
-    "CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked "
-    "for pooling. Empty or 0: the driver's connections are not pooled.");
 const QString ProbeTip = QStringLiteral(
     "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
     "when the driver cannot tell (for example \"SELECT 1\").");
@@ -38,10 +36,16 @@ void TPoolingFrame::CreateControls()
 {
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    auto *Intro = new QLabel(QStringLiteral("iODBC pools connections for programs that ask for pooling, "
-                                            "for the drivers with a time-out."), this);
+    const TPoolingTexts Texts = PoolingTexts();
+    const TDriverManager &Manager = DriverManagerInUse();
+    auto *Intro = new QLabel(Texts.Intro, this);
     Intro->setWordWrap(true);
     Layout->addWidget(Intro);
+    FcbPooling = new QCheckBox(QStringLiteral("Pool the connections of every program"), this);
+    FcbPooling->setObjectName(QStringLiteral("cbPooling"));
+    FcbPooling->setToolTip(Texts.Switch);
+    FcbPooling->setVisible(Manager.HasPoolingSwitch);
+    Layout->addWidget(FcbPooling);
 
     FGrid = new QTableWidget(0, 3, this);
     FGrid->setObjectName(QStringLiteral("PoolingGrid"));
@@ -49,8 +53,9 @@ void TPoolingFrame::CreateControls()
     FGrid->setAccessibleDescription(tr("Each driver iODBC lists, with its pooling time-out and probe statement"));
     FGrid->setHorizontalHeaderLabels({QStringLiteral("Driver"), QStringLiteral("Time-out (s)"),
                                       QStringLiteral("Probe statement")});
-    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip);
+    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(Texts.Timeout);
     FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip);
+    FGrid->setColumnHidden(pcProbe, !Manager.HasPoolingProbe);
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->hide();
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -72,6 +77,8 @@ void TPoolingFrame::CreateControls()
     FbuRevert->setObjectName(QStringLiteral("buRevert"));
     Bottom->addWidget(RetryLabel);
     Bottom->addWidget(FedRetryWait);
+    RetryLabel->setVisible(Manager.HasPoolingProbe);
+    FedRetryWait->setVisible(Manager.HasPoolingProbe);
     Bottom->addStretch(1);
     Bottom->addWidget(FbuSave);
     Bottom->addWidget(FbuRevert);
@@ -79,6 +86,7 @@ void TPoolingFrame::CreateControls()
 
     connect(FGrid, &QTableWidget::itemChanged, this, [this] { UpdateButtons(); });
     connect(FedRetryWait, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(FcbPooling, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
     connect(FbuSave, &QPushButton::clicked, this, &TPoolingFrame::Save);
     connect(FbuRevert, &QPushButton::clicked, this, &TPoolingFrame::ShowSettings);
 }
@@ -104,7 +112,7 @@ void TPoolingFrame::ShowSettings()
         auto *Name = new QTableWidgetItem(Driver.DriverName);
         Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
         auto *Timeout = new QTableWidgetItem(Driver.Timeout.Value);
-        Timeout->setToolTip(FileTip(TimeoutTip, Driver.Timeout.Location));
+        Timeout->setToolTip(FileTip(PoolingTexts().Timeout, Driver.Timeout.Location));
         auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
         Probe->setToolTip(FileTip(ProbeTip, Driver.Probe.Location));
         FGrid->setItem(Row, pcDriver, Name);
@@ -113,6 +121,11 @@ void TPoolingFrame::ShowSettings()
     }
     FGrid->resizeColumnToContents(pcDriver);
     FedRetryWait->setText(FSettings.RetryWait.Value);
+    {
+        const QSignalBlocker Block(FcbPooling);
+        FcbPooling->setChecked(IsPoolingOn(FSettings.Pooling.Value));
+    }
+    FcbPooling->setToolTip(FileTip(PoolingTexts().Switch, FSettings.Pooling.Location));
     FedRetryWait->setToolTip(FileTip(RetryTip, FSettings.RetryWait.Location));
     UpdateButtons();
 }
@@ -121,6 +134,9 @@ TPoolingSettings TPoolingFrame::EditedSettings() const
 {
     TPoolingSettings Edited = FSettings;
     Edited.RetryWait.Value = FedRetryWait->text().trimmed();
+    // An unchanged box keeps the word the file has ("on", "1"...).
+    if (FcbPooling->isChecked() != IsPoolingOn(FSettings.Pooling.Value))
+        Edited.Pooling.Value = FcbPooling->isChecked() ? PoolingOnValue() : QStringLiteral("No");
     for (int Row = 0; Row < FGrid->rowCount() && size_t(Row) < Edited.Drivers.size(); ++Row) {
         Edited.Drivers[size_t(Row)].Timeout.Value = FGrid->item(Row, pcTimeout)->text().trimmed();
         Edited.Drivers[size_t(Row)].Probe.Value = FGrid->item(Row, pcProbe)->text().trimmed();
@@ -131,7 +147,8 @@ TPoolingSettings TPoolingFrame::EditedSettings() const
 void TPoolingFrame::UpdateButtons()
 {
     const TPoolingSettings Edited = EditedSettings();
-    const bool Changed = Edited.RetryWait != FSettings.RetryWait || Edited.Drivers != FSettings.Drivers;
+    const bool Changed = Edited.Pooling != FSettings.Pooling || Edited.RetryWait != FSettings.RetryWait
+                      || Edited.Drivers != FSettings.Drivers;
     FbuSave->setEnabled(Changed);
     FbuRevert->setEnabled(Changed);
 }

@@ -56,30 +56,25 @@ void TTracingFrame::CreateControls()
     Layout->addWidget(Warning);
 
     auto *Form = new QFormLayout;
+    const TTraceTexts Texts = TraceTexts();
     FcbLocation = new QComboBox(this);
     FcbLocation->setObjectName(QStringLiteral("cbLocation"));
-    FcbLocation->addItem(QString(), int(clUser));
-    FcbLocation->addItem(QString(), int(clSystem));
-    FcbLocation->setToolTip(QStringLiteral(
-        "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file "
-        "first and from the system's when yours does not have it."));
+    for (const TODBCConfigLocation Location : TraceLocations())
+        FcbLocation->addItem(QString(), int(Location));
+    FcbLocation->setToolTip(Texts.WhereRead);
     Form->addRow(QStringLiteral("Settings of:"), FcbLocation);
 
     FcbTrace = new QCheckBox(QStringLiteral("Trace every ODBC call of programs that start from now on"), this);
     FcbTrace->setObjectName(QStringLiteral("cbTrace"));
-    FcbTrace->setToolTip(QStringLiteral("Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads "
-                                        "it when it opens its first ODBC environment."));
+    FcbTrace->setToolTip(Texts.TraceKey);
     Form->addRow(QString(), FcbTrace);
 
     auto *FileRow = new QHBoxLayout;
     FedTraceFile = new QLineEdit(this);
     FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
     FedTraceFile->setAccessibleName(tr("Trace file"));
-    FedTraceFile->setPlaceholderText(DefaultTraceFile() + QStringLiteral(" (iODBC's default)"));
-    FedTraceFile->setToolTip(QStringLiteral(
-        "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, "
-        "$T by the time the program started and $$ by a dollar sign; \"stderr\" writes to the "
-        "program's error output. Every program that starts tracing empties the file first."));
+    FedTraceFile->setPlaceholderText(DefaultTraceFile() + QStringLiteral(" (the driver manager's default)"));
+    FedTraceFile->setToolTip(Texts.TraceFile);
     auto *Browse = new QPushButton(QStringLiteral("Browse..."), this);
     Browse->setObjectName(QStringLiteral("buBrowse"));
     FileRow->addWidget(FedTraceFile, 1);
@@ -134,18 +129,26 @@ void TTracingFrame::SetLocation(TODBCConfigLocation Location)
 
 void TTracingFrame::Init()
 {
-    // iODBC must never be handed a damaged odbc.ini; the data-source pages
-    // say which file it is and offer the repair.
-    const bool Damaged = !DataService->DamagedFiles(TCataloguePart::UserDataSources).empty()
-                         || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
+    // The driver manager must never be handed a damaged file; the pages of
+    // that file say which it is and offer the repair.
+    const bool InDriverFile = TraceCataloguePart() == TCataloguePart::Drivers;
+    const bool Damaged = InDriverFile ? !DataService->DamagedFiles(TCataloguePart::Drivers).empty()
+                                      : !DataService->DamagedFiles(TCataloguePart::UserDataSources).empty()
+                                            || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
     setEnabled(!Damaged);
     if (Damaged) {
-        FlaEffective->setText(QStringLiteral("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
+        FlaEffective->setText(InDriverFile
+                                  ? QStringLiteral("An odbcinst.ini file is damaged; see the Drivers page.")
+                                  : QStringLiteral("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
         return;
     }
     FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
-    FcbLocation->setItemText(0, QStringLiteral("Your configuration (%1)").arg(DisplayPath(DataSourceFilePath(clUser))));
-    FcbLocation->setItemText(1, QStringLiteral("All users (%1)").arg(DisplayPath(DataSourceFilePath(clSystem))));
+    for (int Index = 0; Index < FcbLocation->count(); ++Index) {
+        const auto Where = static_cast<TODBCConfigLocation>(FcbLocation->itemData(Index).toInt());
+        FcbLocation->setItemText(Index, (Where == clUser ? QStringLiteral("Your configuration (%1)")
+                                                         : QStringLiteral("All users (%1)"))
+                                            .arg(DisplayPath(TraceSettingsFile(Where))));
+    }
     ShowSettings();
 }
 
@@ -161,10 +164,9 @@ void TTracingFrame::ShowSettings()
 
 void TTracingFrame::ShowEffective()
 {
-    const bool UserDecides = !FConfiguration.User.Trace.isEmpty();
     QString Text = FConfiguration.Enabled()
                        ? QStringLiteral("Programs that start now trace into %1 (set by %2).")
-                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(UserDecides ? clUser : clSystem))
+                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(FConfiguration.TraceDecidedBy()))
                        : QStringLiteral("Programs that start now do not trace.");
     if (FConfiguration.EffectiveTraceFile().startsWith(QLatin1String("/tmp/")))
         Text += QStringLiteral(" The file is in a folder every user can see; a folder of your own is safer.");
@@ -187,7 +189,7 @@ TTraceSettings TTracingFrame::EditedSettings() const
     TTraceSettings After = Before;
     // An unchanged box keeps the word the file has ("yes", "on"...).
     if (FcbTrace->isChecked() != IsTraceOn(Before.Trace))
-        After.Trace = FcbTrace->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        After.Trace = FcbTrace->isChecked() ? TraceOnValue() : QStringLiteral("0");
     After.TraceFile = FedTraceFile->text().trimmed();
     return After;
 }

@@ -9,7 +9,8 @@ namespace {
 
 const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
                                  "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
-                                 "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
+                                 "ODBCSYSINI",  "ODBCSEARCH",     "XDG_CONFIG_HOME",
+                                 "XDG_STATE_HOME"};
 
 } // namespace
 
@@ -20,6 +21,7 @@ TTempODBCEnv::TTempODBCEnv()
         FSaved[Name] = Old ? QByteArray(Old) : QByteArray(1, '\0');
     }
     QDir(FDir.path()).mkpath(QStringLiteral("home"));
+    QDir(FDir.path()).mkpath(QStringLiteral("etc"));
     // Others may need to write here too (tests that run a child as nobody).
     QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                            | QFileDevice::ExeOwner | QFileDevice::ReadOther
@@ -28,11 +30,15 @@ TTempODBCEnv::TTempODBCEnv()
     qputenv("HOME", home().toUtf8());
     qputenv("ODBCINI", userIni().toUtf8());
     qputenv("SYSODBCINI", systemIni().toUtf8());
-    qputenv("ODBCINSTINI", userInstIni().toUtf8());
+    // iODBC takes ODBCINSTINI for the user's file, unixODBC for the name of
+    // the system's inside ODBCSYSINI: both find the user's in HOME.
+    qunsetenv("ODBCINSTINI");
     qputenv("SYSODBCINSTINI", systemInstIni().toUtf8());
+    qputenv("ODBCSYSINI", systemFolder().toUtf8());
+    qunsetenv("ODBCSEARCH");
     // iODBC's file data sources would otherwise be looked for in the
-    // machine's own folder.
-    qputenv("FILEDSNPATH", FDir.filePath(QStringLiteral("ODBCDataSources")).toUtf8());
+    // machine's own folder; unixODBC looks in its system folder.
+    qputenv("FILEDSNPATH", fileDSNFolder().toUtf8());
     // The program's own settings (window size, column widths) stay here too.
     qputenv("XDG_CONFIG_HOME", FDir.filePath(QStringLiteral("home/.config")).toUtf8());
     // And its backups.
@@ -55,9 +61,11 @@ TTempODBCEnv::~TTempODBCEnv()
 
 QString TTempODBCEnv::home() const { return FDir.filePath(QStringLiteral("home")); }
 QString TTempODBCEnv::userIni() const { return FDir.filePath(QStringLiteral("user-odbc.ini")); }
-QString TTempODBCEnv::systemIni() const { return FDir.filePath(QStringLiteral("system-odbc.ini")); }
-QString TTempODBCEnv::userInstIni() const { return FDir.filePath(QStringLiteral("user-odbcinst.ini")); }
-QString TTempODBCEnv::systemInstIni() const { return FDir.filePath(QStringLiteral("system-odbcinst.ini")); }
+QString TTempODBCEnv::systemIni() const { return FDir.filePath(QStringLiteral("etc/odbc.ini")); }
+QString TTempODBCEnv::userInstIni() const { return FDir.filePath(QStringLiteral("home/.odbcinst.ini")); }
+QString TTempODBCEnv::systemInstIni() const { return FDir.filePath(QStringLiteral("etc/odbcinst.ini")); }
+QString TTempODBCEnv::systemFolder() const { return FDir.filePath(QStringLiteral("etc")); }
+QString TTempODBCEnv::fileDSNFolder() const { return FDir.filePath(QStringLiteral("etc/ODBCDataSources")); }
 
 void TTempODBCEnv::registerDriver(const QString &Name, const QString &DriverFile,
                                   const QString &SetupFile, const QString &Version)
