@@ -8,12 +8,16 @@
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
 #include "dataservice/DSClasses.h"
+#include "dataservice/MessageDialog.h"
+#include "app/DriverManagerChoice.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QActionGroup>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStatusBar>
@@ -77,6 +81,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     CreateFrames();
     CreateSettingsPages();
     CreateUndoHistory();
+    CreateDriverManagerChoice();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setAccessibleName(tr("Pages"));
@@ -191,6 +196,45 @@ void TMainForm::CreateUndoHistory()
     FSystemDataSourceFrame->SetUndoStack(FUndoStack);
 }
 
+QLabel *TMainForm::lbDriverManagerVersion() const { return ui->lbDriverManagerVersion; }
+
+// The driver manager is chosen for a whole run: its rules shape every page.
+// The menu remembers a choice for the next start.
+void TMainForm::CreateDriverManagerChoice()
+{
+    const TDriverManager &InUse = DriverManagerInUse();
+    FlaDriverManager = new QLabel(InUse.DisplayName(), ui->StatusBar1);
+    FlaDriverManager->setObjectName(QStringLiteral("laDriverManager"));
+    FlaDriverManager->setToolTip(QStringLiteral("The driver manager this window works over."));
+    ui->StatusBar1->addPermanentWidget(FlaDriverManager);
+    ui->lbDriverManagerVersion->setText(InUse.DisplayName());
+
+    QMenu *Menu = menuBar()->addMenu(QStringLiteral("&Driver manager"));
+    Menu->setObjectName(QStringLiteral("DriverManagerMenu"));
+    auto *Group = new QActionGroup(Menu);   // owned by the menu
+    for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
+        const TDriverManager &Manager = TDriverManager::Of(Kind);
+        QAction *Action = Menu->addAction(Manager.DisplayName());
+        Action->setObjectName(QStringLiteral("act%1").arg(QString::fromLatin1(Manager.Id)));
+        Action->setCheckable(true);
+        Action->setChecked(Kind == InUse.Kind);
+        Action->setActionGroup(Group);
+        connect(Action, &QAction::triggered, this, [this, Kind] { ChooseDriverManager(Kind); });
+    }
+}
+
+void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)
+{
+    RememberDriverManager(Kind);
+    const TDriverManager &Chosen = TDriverManager::Of(Kind);
+    if (Kind == DriverManagerInUse().Kind)
+        return;
+    ShowMessage({QStringLiteral("Driver manager"),
+                 QStringLiteral("The program works over %1 from its next start; this window stays with %2.")
+                     .arg(Chosen.DisplayName(), DriverManagerInUse().DisplayName()),
+                 QMessageBox::Information, QMessageBox::Ok});
+}
+
 void TMainForm::SaveLayout() const
 {
     QSettings Settings = LayoutSettings();
@@ -296,6 +340,9 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 
 void TMainForm::FormShow()
 {
+    const QString DriverManager = DriverManagerText();
+    FlaDriverManager->setText(DriverManager);
+    ui->lbDriverManagerVersion->setText(DriverManager);
     const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
     FDriverListFrame->Init();
     FSystemDataSourceFrame->Init();

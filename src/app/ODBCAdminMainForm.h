@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbc/DriverManager.h"
+
 #include <QMainWindow>
 #include <memory>
 
@@ -34,6 +36,9 @@ public:
     TPoolingFrame *PoolingFrame() const { return FPoolingFrame; }
     // "Configuration files" in the status bar: where iODBC's files are.
     QPushButton *buConfigFiles() const { return FbuConfigFiles; }
+    // The driver manager in use, in the status bar and on the About page.
+    QLabel *laDriverManager() const { return FlaDriverManager; }
+    QLabel *lbDriverManagerVersion() const;
     void ShowConfigurationFiles();
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
@@ -60,6 +65,8 @@ private:
     void CreateFrames();
     void CreateSettingsPages();
     void CreateUndoHistory();
+    void CreateDriverManagerChoice();
+    void ChooseDriverManager(TDriverManagerKind Kind);
     void SetupAboutPage();
     void CentreOnScreen();
 
@@ -78,6 +85,7 @@ private:
     TTracingFrame *FTracingFrame = nullptr;
     TPoolingFrame *FPoolingFrame = nullptr;
     QPushButton *FbuConfigFiles = nullptr;
+    QLabel *FlaDriverManager = nullptr;
     bool FListsLoaded = false;
     QUndoStack *FUndoStack = nullptr;
     QAction *FActUndo = nullptr;

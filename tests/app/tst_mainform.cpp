@@ -295,7 +295,8 @@ void TestMainForm::aboutLabelsStackWithTheirSpacing()
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
-                                           {"lbVersionNumber", 8}, {"lbWeb", 8},
+                                           {"lbVersionNumber", 8}, {"lbDriverManager", 8},
+                                           {"lbDriverManagerVersion", 8}, {"lbWeb", 8},
                                            {"lbUrl", 8}, {"lbEmail", 8}, {"lbMail", 8}};
     auto *Panel = Form.findChild<QWidget *>("pnAbout");
     QVERIFY(Panel);
