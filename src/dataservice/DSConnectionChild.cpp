@@ -45,20 +45,6 @@ QByteArray ReadRequest()
     return Data;
 }
 
-bool WriteAll(int Fd, const QByteArray &Data)
-{
-    qsizetype Done = 0;
-    while (Done < Data.size()) {
-        const ssize_t Count = ::write(Fd, Data.constData() + Done, size_t(Data.size() - Done));
-        if (Count < 0 && errno == EINTR)
-            continue;
-        if (Count <= 0)
-            return false;
-        Done += Count;
-    }
-    return true;
-}
-
 ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &DriverManager)
 {
     TDataService Service;
@@ -95,7 +81,7 @@ int RunConnectionTestChild()
     const std::optional<ConnectionWire::TMessage> Request = ConnectionWire::Decode(ReadRequest());
     const bool Known = Request && (Request->Kind == TKind::Request || Request->Kind == TKind::CheckLibrary);
     if (!Known) {
-        WriteAll(Reply.Get(), ConnectionWire::Encode(
+        FileIO::WriteAll(Reply.Get(), ConnectionWire::Encode(
                                   {TKind::Failed, {QCoreApplication::translate("DSConnection", "The connection test received a damaged request.")}}));
         return ExitBadRequest;
     }
@@ -104,5 +90,5 @@ int RunConnectionTestChild()
     const ConnectionWire::TMessage Message = Request->Kind == TKind::CheckLibrary
                                                  ? LibraryReport(Request->Fields[0], Request->Fields[1])
                                                  : Answer(Request->Fields[0], Request->Fields[1]);
-    return WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
+    return FileIO::WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "odbc/FileIO.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,37 +10,11 @@
 #include <sys/types.h>
 
 // The few ways the program touches files itself, outside iODBC, in one place:
-// an owned descriptor, whole reads and writes, files replaced in one step,
-// and folders of its own that no link or other user can turn elsewhere.
+// files replaced in one step, and folders of its own that no link or other
+// user can turn elsewhere (the owned descriptor and whole reads and writes
+// are the access layer's, odbc/FileIO.h).
 namespace FileIO {
 
-// Owns a file descriptor; closes it on every way out.
-class TOwnedFd
-{
-public:
-    TOwnedFd() = default;
-    explicit TOwnedFd(int Fd) : FFd(Fd) {}
-    ~TOwnedFd() { Reset(); }
-    TOwnedFd(TOwnedFd &&Other) noexcept : FFd(Other.FFd) { Other.FFd = -1; }
-    TOwnedFd &operator=(TOwnedFd &&Other) noexcept;
-    TOwnedFd(const TOwnedFd &) = delete;
-    TOwnedFd &operator=(const TOwnedFd &) = delete;
-
-    bool IsValid() const { return FFd >= 0; }
-    int Get() const { return FFd; }
-    // Closes now; false when close reported an error (a write that did not land).
-    bool Close();
-    void Reset(int Fd = -1);
-
-private:
-    int FFd = -1;
-};
-
-// The system's text for an errno value.
-QString ErrorText(int Error);
-
-bool WriteAll(int Fd, const QByteArray &Bytes);
-bool ReadAll(int Fd, QByteArray &Bytes);
 // The whole file at Path (a link followed); nullopt when it is missing or
 // cannot be read.
 std::optional<QByteArray> ReadFile(const QString &Path);

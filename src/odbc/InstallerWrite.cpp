@@ -1,5 +1,6 @@
 #include "odbc/InstallerWrite.h"
 
+#include "odbc/FileIO.h"
 #include "odbc/IODBCIniModel.h"
 #include "odbc/ODBCPlatform.h"
 
@@ -47,47 +48,8 @@ QByteArray Framed(const QByteArray &Payload)
     return Frame + Payload;
 }
 
-// An open descriptor, closed once.
-class TDescriptor
-{
-public:
-    explicit TDescriptor(int Descriptor) : FDescriptor(Descriptor) {}
-    ~TDescriptor()
-    {
-        if (FDescriptor >= 0)
-            ::close(FDescriptor);
-    }
-    TDescriptor(const TDescriptor &) = delete;
-    TDescriptor &operator=(const TDescriptor &) = delete;
-    int Get() const { return FDescriptor; }
-    bool Close()
-    {
-        const int Descriptor = std::exchange(FDescriptor, -1);
-        return Descriptor < 0 || ::close(Descriptor) == 0;
-    }
-
-private:
-    int FDescriptor;
-};
-
-bool WriteAll(int Descriptor, const QByteArray &Content)
-{
-    qsizetype Done = 0;
-    while (Done < Content.size()) {
-        const ssize_t Written = ::write(Descriptor, Content.constData() + Done, size_t(Content.size() - Done));
-        if (Written < 0 && errno == EINTR)
-            continue;
-        if (Written <= 0)
-            return false;
-        Done += Written;
-    }
-    return true;
-}
-
-QString SystemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
+using FileIO::TOwnedFd;
+using FileIO::WriteAll;
 
 // A new file beside Path with Content, Path's mode and owner, renamed over
 // it. False (errno set) when the folder takes no new file.
@@ -95,7 +57,7 @@ bool ReplaceByRename(const QByteArray &Path, const struct stat &Status, const QB
 {
     const qsizetype Slash = Path.lastIndexOf('/');
     QByteArray Temporary = Path.left(Slash + 1) + "." + Path.mid(Slash + 1) + ".quorin-XXXXXX";
-    TDescriptor File(::mkstemp(Temporary.data()));
+    TOwnedFd File(::mkstemp(Temporary.data()));
     if (File.Get() < 0)
         return false;
     const bool Written = WriteAll(File.Get(), Content) && ::fchmod(File.Get(), Status.st_mode & 07777) == 0
@@ -112,7 +74,7 @@ bool ReplaceByRename(const QByteArray &Path, const struct stat &Status, const QB
 
 bool ReplaceInPlace(const QByteArray &Path, const QByteArray &Content)
 {
-    TDescriptor File(::open(Path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    TOwnedFd File(::open(Path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     return File.Get() >= 0 && WriteAll(File.Get(), Content) && ::fsync(File.Get()) == 0 && File.Close();
 }
 
@@ -310,11 +272,11 @@ bool RewriteFileKeepingOwner(const QString &Path, const QByteArray &Content, QSt
     const QByteArray File = QFile::encodeName(Resolved.isEmpty() ? Path : Resolved);
     struct stat Status = {};
     if (::stat(File.constData(), &Status) != 0) {
-        Error = SystemError();
+        Error = FileIO::ErrorText(errno);
         return false;
     }
     if (ReplaceByRename(File, Status, Content) || ReplaceInPlace(File, Content))
         return true;
-    Error = SystemError();
+    Error = FileIO::ErrorText(errno);
     return false;
 }

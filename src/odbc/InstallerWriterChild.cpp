@@ -1,6 +1,7 @@
 #include "odbc/InstallerWriterChild.h"
 
 #include "odbc/Exception.h"
+#include "odbc/FileIO.h"
 #include "odbc/ODBC_Classes.h"
 
 #include <QDeadlineTimer>
@@ -18,32 +19,19 @@ namespace {
 constexpr int StartMilliseconds = 10000;
 constexpr int StopMilliseconds = 2000;
 
-bool ReadAll(int Descriptor, QByteArray &Buffer, qsizetype Wanted)
+// What the pipe holds now, at least one byte; false at its end.
+bool ReadSome(int Descriptor, QByteArray &Buffer)
 {
-    while (Buffer.size() < Wanted) {
-        char Chunk[65536];
+    char Chunk[65536];
+    for (;;) {
         const ssize_t Count = ::read(Descriptor, Chunk, sizeof Chunk);
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
             return false;
         Buffer.append(Chunk, Count);
+        return true;
     }
-    return true;
-}
-
-bool WriteAll(int Descriptor, const QByteArray &Bytes)
-{
-    qsizetype Done = 0;
-    while (Done < Bytes.size()) {
-        const ssize_t Count = ::write(Descriptor, Bytes.constData() + Done, size_t(Bytes.size() - Done));
-        if (Count < 0 && errno == EINTR)
-            continue;
-        if (Count <= 0)
-            return false;
-        Done += Count;
-    }
-    return true;
 }
 
 } // namespace
@@ -161,7 +149,7 @@ int RunInstallerWriterChild(const QString &InstallerLibrary)
         if (Malformed)
             return 2;
         if (!Frame) {
-            if (!ReadAll(STDIN_FILENO, Buffer, Buffer.size() + 1))
+            if (!ReadSome(STDIN_FILENO, Buffer))
                 return 0;   // the program closed the pipe: done
             continue;
         }
@@ -175,7 +163,7 @@ int RunInstallerWriterChild(const QString &InstallerLibrary)
         } catch (const Exception &Failure) {
             Answer.Errors.push_back({1, Failure.Message()});
         }
-        if (!WriteAll(Answers, InstallerWire::Encode(Answer)))
+        if (!FileIO::WriteAll(Answers, InstallerWire::Encode(Answer)))
             return 1;
     }
 }

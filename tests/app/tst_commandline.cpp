@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "TempODBCEnv.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,32 +10,11 @@
 
 namespace {
 
-struct TRun
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using TRun = TestSupport::TCommandRun;
 
-// The program as a script over ssh runs it: no display, no platform plugin
-// chosen, nothing on PATH.
 TRun RunAdmin(const QStringList &Arguments, const QString &EmptyBin)
 {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.remove("DISPLAY");
-    Environment.remove("WAYLAND_DISPLAY");
-    Environment.remove("QT_QPA_PLATFORM");
-    Environment.insert("PATH", EmptyBin);
-    QProcess Child;
-    Child.setProcessEnvironment(Environment);
-    Child.start(QUORIN_ADMIN_PROGRAM, Arguments);
-    TRun Run;
-    if (!Child.waitForFinished(60000))
-        return Run;
-    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
-    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Child.readAllStandardError());
-    return Run;
+    return TestSupport::RunCommand(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, EmptyBin);
 }
 
 QString FirstLine(const QString &Text)

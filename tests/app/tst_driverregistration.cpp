@@ -59,19 +59,8 @@ struct TRun
 // No display and no QT_QPA_PLATFORM: the command must not need a GUI.
 TRun RunAdmin(const QStringList &Arguments)
 {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.remove("DISPLAY");
-    Environment.remove("QT_QPA_PLATFORM");
-    QProcess Child;
-    Child.setProcessEnvironment(Environment);
-    Child.start(QUORIN_ADMIN_PROGRAM, Arguments);
-    TRun Run;
-    if (!Child.waitForFinished(60000))
-        return Run;
-    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
-    Run.Out = QString::fromUtf8(Child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    Run.Err = QString::fromUtf8(Child.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    return Run;
+    const TestSupport::TCommandRun Command = TestSupport::RunCommand(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments);
+    return {Command.ExitCode, Command.Out.split('\n', Qt::SkipEmptyParts), Command.Err.split('\n', Qt::SkipEmptyParts)};
 }
 
 // Section as the original file holds it, with Changes applied.

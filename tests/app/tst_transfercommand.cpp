@@ -11,31 +11,13 @@ using TestSupport::FileMode;
 
 namespace {
 
-struct TRun
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using TRun = TestSupport::TCommandRun;
 
 // The program as a script runs it: no display, and a PATH without any
 // unixODBC tool (or anything else), so it cannot lean on odbcinst.
 TRun RunAdmin(const QStringList &Arguments, const QString &EmptyBin)
 {
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.remove("DISPLAY");
-    Environment.remove("QT_QPA_PLATFORM");
-    Environment.insert("PATH", EmptyBin);
-    QProcess Child;
-    Child.setProcessEnvironment(Environment);
-    Child.start(QUORIN_ADMIN_PROGRAM, Arguments);
-    TRun Run;
-    if (!Child.waitForFinished(30000))
-        return Run;
-    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
-    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Child.readAllStandardError());
-    return Run;
+    return TestSupport::RunCommand(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, EmptyBin);
 }
 
 const QByteArray UserFile = "[ODBC Data Sources]\nSales = SQLite3\nStock = SQLite3\n\n"

@@ -53,4 +53,26 @@ QString MakeSQLiteDatabase(const QString &Folder)
     return Path;
 }
 
+TCommandRun RunCommand(const QString &Program, const QStringList &Arguments, const QString &PathFolder)
+{
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    for (const char *Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        Environment.remove(QLatin1String(Name));
+    if (!PathFolder.isEmpty())
+        Environment.insert(QStringLiteral("PATH"), PathFolder);
+    QProcess Child;
+    Child.setProcessEnvironment(Environment);
+    Child.start(Program, Arguments);
+    TCommandRun Run;
+    if (!Child.waitForFinished(60000)) {
+        Child.kill();
+        Child.waitForFinished();
+        return Run;
+    }
+    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
+    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
+    Run.Err = QString::fromUtf8(Child.readAllStandardError());
+    return Run;
+}
+
 } // namespace TestSupport

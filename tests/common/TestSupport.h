@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -35,5 +36,16 @@ unsigned FileMode(const QString &Path);
 // A SQLite3 database "data.db" in Folder with one table, so that a
 // connection has something real to open; its path.
 QString MakeSQLiteDatabase(const QString &Folder);
+
+// A command as a script over ssh runs it: no display, no platform plugin
+// chosen, and (when PathFolder is given) nothing on PATH but that folder.
+struct TCommandRun
+{
+    int ExitCode = -1;   // -1: it crashed or did not end within a minute
+    QString Out;
+    QString Err;
+};
+TCommandRun RunCommand(const QString &Program, const QStringList &Arguments,
+                       const QString &PathFolder = QString());
 
 } // namespace TestSupport
