@@ -123,6 +123,8 @@ public:
     TProfileReader &ListReads();
     // The reader over the files as the last check found them.
     TConfigReader &FileReader();
+    // Whether ListReads answers from the files (loads the installer to know).
+    bool ListsReadFromFiles();
     // Test seam: with false the list pages ask the installer even when it is
     // iODBC's, so that a test can set the two side by side.
     void SetFileReaderForTesting(bool Enabled) { FFileReaderEnabled = Enabled; }
@@ -328,7 +330,6 @@ private:
     // The driver-manager client with its library loaded, without the
     // environment (allocating one reads both odbc.ini files).
     TODBCClient &DriverManager();
-    bool ListsReadFromFiles();
     // The driver list read from the files as iODBC's driver manager reads
     // it: when both libraries are iODBC's.
     bool DriversReadFromFiles();

@@ -1,7 +1,9 @@
 #include "TempODBCEnv.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 
@@ -10,6 +12,24 @@ namespace {
 const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
                                  "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
                                  "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
+
+// With QUORIN_CONFIG_HARVEST naming a folder, every odbc.ini and odbcinst.ini
+// a test writes, or leaves behind, is kept there once (named by its content)
+// for the reader's differential test (scripts/harvest-reader-corpus.sh).
+void Harvest(const QString &Path, const QByteArray &Content)
+{
+    static const QString Folder = qEnvironmentVariable("QUORIN_CONFIG_HARVEST");
+    const QString Name = QFileInfo(Path).fileName();
+    const bool Drivers = Name.endsWith(QLatin1String("odbcinst.ini"));
+    if (Folder.isEmpty() || Content.isEmpty() || Content.size() > 1 << 20
+        || !(Drivers || Name.endsWith(QLatin1String("odbc.ini"))))
+        return;
+    const QByteArray Hash = QCryptographicHash::hash(Content, QCryptographicHash::Sha1).toHex().left(16);
+    QFile Kept(Folder + (Drivers ? QStringLiteral("/odbcinst-") : QStringLiteral("/odbc-"))
+               + QString::fromLatin1(Hash) + QStringLiteral(".ini"));
+    if (!Kept.exists() && Kept.open(QIODevice::WriteOnly))
+        Kept.write(Content);
+}
 
 } // namespace
 
@@ -45,6 +65,8 @@ TTempODBCEnv::TTempODBCEnv()
 
 TTempODBCEnv::~TTempODBCEnv()
 {
+    for (const QString &Path : {userIni(), systemIni(), userInstIni(), systemInstIni()})
+        Harvest(Path, readFile(Path));
     for (const auto &[Name, Value] : FSaved) {
         if (Value == QByteArray(1, '\0'))
             qunsetenv(Name.constData());
@@ -93,6 +115,7 @@ void TTempODBCEnv::writeFile(const QString &Path, const QByteArray &Content)
     if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(Path));
     File.write(Content);
+    Harvest(Path, Content);
 }
 
 QByteArray TTempODBCEnv::readFile(const QString &Path)

@@ -252,6 +252,10 @@ QString TReaderDifferential::FirstServiceDifference(const TFiles &Files)
     TDataService ByIODBC;
     ByIODBC.SetFileReaderForTesting(false);
     TDataService ByReader;
+    const bool ReaderUsed = ByReader.ListsReadFromFiles();
+    ByReader.Release();
+    if (!ReaderUsed)
+        return QStringLiteral("the data service does not read the lists from the files");
     const auto Both = [&](const QString &What, const std::function<QString(TDataService &)> &Load) {
         const QString Installer = Answer([&] { return Load(ByIODBC); });
         ByIODBC.Release();
@@ -290,41 +294,77 @@ QString TReaderDifferential::FirstServiceDifference(const TFiles &Files)
                 [](TDataService &Service) { return DescribePooling(LoadPoolingSettings(Service)); });
 }
 
-QByteArray TReaderDifferential::Shrink(TFiles Files, TRole Role, const std::function<bool(const TFiles &)> &Differs)
+namespace {
+
+// The pieces of Text (each line with its line end, or each byte) that Differs
+// still needs, tried out in ever smaller runs.
+QByteArray ShrinkPieces(QList<QByteArray> Pieces, const std::function<bool(const QByteArray &)> &Differs)
 {
-    // Pieces of the file, tried out in ever smaller runs: first lines (each
-    // with its line end), then single bytes.
-    const auto ShrinkPieces = [&](QList<QByteArray> Pieces) {
-        for (qsizetype Run = std::max<qsizetype>(Pieces.size() / 2, 1); Run >= 1; Run /= 2) {
-            for (qsizetype At = 0; At + Run <= Pieces.size();) {
-                QList<QByteArray> Fewer = Pieces;
-                Fewer.remove(At, Run);
-                FileOf(Files, Role) = Fewer.join();
-                if (Differs(Files))
-                    Pieces = Fewer;
-                else
-                    At += Run;
-            }
+    for (qsizetype Run = std::max<qsizetype>(Pieces.size() / 2, 1); Run >= 1; Run /= 2) {
+        for (qsizetype At = 0; At + Run <= Pieces.size();) {
+            QList<QByteArray> Fewer = Pieces;
+            Fewer.remove(At, Run);
+            if (Differs(Fewer.join()))
+                Pieces = Fewer;
+            else
+                At += Run;
         }
-        FileOf(Files, Role) = Pieces.join();
-    };
-    QList<QByteArray> Lines;
-    const QByteArray Text = FileOf(Files, Role);
+    }
+    return Pieces.join();
+}
+
+QList<QByteArray> Lines(const QByteArray &Text)
+{
+    QList<QByteArray> Pieces;
     qsizetype Start = 0;
     while (Start < Text.size()) {
         qsizetype End = Text.indexOf('\n', Start);
         End = End < 0 ? Text.size() : End + 1;
-        Lines << Text.mid(Start, End - Start);
+        Pieces << Text.mid(Start, End - Start);
         Start = End;
     }
-    ShrinkPieces(Lines);
-    if (FileOf(Files, Role).size() <= 2000) {
-        QList<QByteArray> Bytes;
-        for (const char C : FileOf(Files, Role))
-            Bytes << QByteArray(1, C);
-        ShrinkPieces(Bytes);
+    return Pieces;
+}
+
+QList<QByteArray> Bytes(const QByteArray &Text)
+{
+    QList<QByteArray> Pieces;
+    for (const char C : Text)
+        Pieces << QByteArray(1, C);
+    return Pieces;
+}
+
+} // namespace
+
+QString TReaderDifferential::RoleName(TRole Role)
+{
+    switch (Role) {
+    case TRole::UserIni: return QStringLiteral("user odbc.ini");
+    case TRole::SystemIni: return QStringLiteral("system odbc.ini");
+    case TRole::UserInst: return QStringLiteral("user odbcinst.ini");
+    case TRole::SystemInst: return QStringLiteral("system odbcinst.ini");
     }
-    return FileOf(Files, Role);
+    return QString();
+}
+
+TReaderDifferential::TFiles TReaderDifferential::Shrink(TFiles Files, TRole Role,
+                                                        const std::function<bool(const TFiles &)> &Differs)
+{
+    std::vector<TRole> Order{Role};
+    for (const TRole Other : {TRole::UserIni, TRole::SystemIni, TRole::UserInst, TRole::SystemInst})
+        if (Other != Role && (Other != TRole::UserInst || Files.UserInst))
+            Order.push_back(Other);
+    for (const TRole Shrunk : Order) {
+        const auto Differs1 = [&](const QByteArray &Text) {
+            TFiles Candidate = Files;
+            FileOf(Candidate, Shrunk) = Text;
+            return Differs(Candidate);
+        };
+        FileOf(Files, Shrunk) = ShrinkPieces(Lines(FileOf(Files, Shrunk)), Differs1);
+        if (FileOf(Files, Shrunk).size() <= 2000)
+            FileOf(Files, Shrunk) = ShrinkPieces(Bytes(FileOf(Files, Shrunk)), Differs1);
+    }
+    return Files;
 }
 
 QString TReaderDifferential::Report(const TFiles &Files, TRole Role, const QString &Difference, bool Service)
@@ -332,9 +372,13 @@ QString TReaderDifferential::Report(const TFiles &Files, TRole Role, const QStri
     const auto Check = [this, Service](const TFiles &Candidate) {
         return !(Service ? FirstServiceDifference(Candidate) : FirstDifference(Candidate)).isEmpty();
     };
-    TFiles Smallest = Files;
-    FileOf(Smallest, Role) = Shrink(Files, Role, Check);
-    const QString Shown = Service ? FirstServiceDifference(Smallest) : FirstDifference(Smallest);
-    return Difference + QStringLiteral("\nThe smallest file that shows a difference: ")
-           + Escaped(FileOf(Smallest, Role)) + QStringLiteral("\nwhere ") + Shown;
+    TFiles Smallest = Shrink(Files, Role, Check);
+    QString Shown;
+    for (const TRole Each : {TRole::UserIni, TRole::SystemIni, TRole::UserInst, TRole::SystemInst})
+        if (!FileOf(Smallest, Each).isEmpty())
+            Shown += QStringLiteral("\n  ") + RoleName(Each) + QStringLiteral(": ") + Escaped(FileOf(Smallest, Each));
+    if (Shown.isEmpty())
+        Shown = QStringLiteral(" all four empty");
+    return Difference + QStringLiteral("\nThe smallest files that show a difference:") + Shown + QStringLiteral("\nwhere ")
+           + (Service ? FirstServiceDifference(Smallest) : FirstDifference(Smallest));
 }

@@ -43,15 +43,18 @@ public:
     // pooling), reader against installer.
     QString FirstServiceDifference(const TFiles &Files);
 
-    // The smallest form of Role's file that still shows a difference to
-    // Differs, lines taken out first, then single bytes.
-    static QByteArray Shrink(TFiles Files, TRole Role, const std::function<bool(const TFiles &)> &Differs);
-    // A failure message: the difference and the smallest file that shows it.
+    // The smallest files that still show a difference to Differs: Role's
+    // file first, then the others, each with lines taken out first, then
+    // single bytes.
+    static TFiles Shrink(TFiles Files, TRole Role, const std::function<bool(const TFiles &)> &Differs);
+    // A failure message: the difference, then the smallest files that show
+    // one (a file left empty is not printed) and the difference they show.
     QString Report(const TFiles &Files, TRole Role, const QString &Difference, bool Service);
 
     int QuestionsAsked() const { return FQuestions; }
     static QByteArray &FileOf(TFiles &Files, TRole Role);
     static QString Escaped(const QByteArray &Text);
+    static QString RoleName(TRole Role);
 
 private:
     void Write(const TFiles &Files);

@@ -148,13 +148,16 @@ std::vector<TCase> HostileFiles()
     };
 }
 
-// Configuration files the other tests write, gathered into the corpus
-// folder (see its README).
+// The configuration files of the tests: those kept beside them (saving
+// fixtures and their expected results, iODBC's writer-fault file) and those
+// the tests write, gathered into reader-corpus (see
+// scripts/harvest-reader-corpus.sh).
 std::vector<TCase> FilesOfTheTests()
 {
     std::vector<TCase> Cases;
     static std::vector<QByteArray> Names;
-    QDirIterator Files(QStringLiteral(QUORIN_READER_CORPUS), {QStringLiteral("*.ini")}, QDir::Files,
+    const QDir Tests(QStringLiteral(QUORIN_TEST_SOURCES));
+    QDirIterator Files(Tests.path(), {QStringLiteral("*.ini"), QStringLiteral("*.expected")}, QDir::Files,
                        QDirIterator::Subdirectories);
     QStringList Paths;
     while (Files.hasNext())
@@ -162,8 +165,9 @@ std::vector<TCase> FilesOfTheTests()
     Paths.sort();
     Names.reserve(size_t(Paths.size()));
     for (const QString &Path : Paths) {
-        Names.push_back(QFileInfo(Path).fileName().toUtf8());
-        const TRole Role = Path.contains(QLatin1String("odbcinst")) ? TRole::SystemInst : TRole::UserIni;
+        Names.push_back(Tests.relativeFilePath(Path).toUtf8());
+        const TRole Role = QFileInfo(Path).fileName().contains(QLatin1String("odbcinst")) ? TRole::SystemInst
+                                                                                          : TRole::UserIni;
         Cases.push_back({Names.back().constData(), Role, TTempODBCEnv::readFile(Path)});
     }
     return Cases;
@@ -199,8 +203,6 @@ void TestReaderCorpus::initTestCase()
 
 void TestReaderCorpus::cleanupTestCase()
 {
-    // Hundreds of questions at the least, or the comparison proved nothing.
-    QVERIFY2(FDifferential->QuestionsAsked() > 1000, qPrintable(QString::number(FDifferential->QuestionsAsked())));
     FDifferential.reset();
 }
 
@@ -232,9 +234,14 @@ void TestReaderCorpus::readerAnswersAsIODBC()
     QFETCH(int, role);
     QFETCH(QByteArray, content);
     const TReaderDifferential::TFiles Files = FilesWith(TRole(role), content);
+    const int Before = FDifferential->QuestionsAsked();
     const QString Difference = FDifferential->FirstDifference(Files);
     if (!Difference.isEmpty())
         QFAIL(qPrintable(FDifferential->Report(Files, TRole(role), Difference, false)));
+    // Even an empty file is asked for its sections and for the names the
+    // program looks for, in three configurations and two files.
+    const int Asked = FDifferential->QuestionsAsked() - Before;
+    QVERIFY2(Asked >= 100, qPrintable(QString::number(Asked)));
 }
 
 void TestReaderCorpus::listLoadsAgree_data() { AddRows(); }
@@ -244,9 +251,12 @@ void TestReaderCorpus::listLoadsAgree()
     QFETCH(int, role);
     QFETCH(QByteArray, content);
     const TReaderDifferential::TFiles Files = FilesWith(TRole(role), content);
+    const int Before = FDifferential->QuestionsAsked();
     const QString Difference = FDifferential->FirstServiceDifference(Files);
     if (!Difference.isEmpty())
         QFAIL(qPrintable(FDifferential->Report(Files, TRole(role), Difference, true)));
+    // Four data-source loads, the drivers, the unregistered drivers, pooling.
+    QCOMPARE(FDifferential->QuestionsAsked() - Before, 7);
 }
 
 QTEST_GUILESS_MAIN(TestReaderCorpus)
