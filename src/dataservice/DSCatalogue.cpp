@@ -17,7 +17,7 @@ bool IsDriverListSection(const QString &Name)
 
 // Continuation segments of long values are joined to their base key when the
 // base key is read, so they are never keys of their own.
-bool IsContinuationKey(const QString &Key)
+bool IsContinuationKey(QStringView Key)
 {
     return Key.endsWith(QLatin1Char('#'));
 }
@@ -189,18 +189,25 @@ void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceN
     // The key list tells whether the description goes on in continuation
     // keys, which another program may have written after a first chunk of
     // any length; the description then costs one read more, and no other
-    // key is read.
-    QStringList Keys;
+    // key is read. Only the first "Description" and the continuation keys
+    // are taken out of the list: a page asks this of every row.
+    const QString KeyList = Reads.GetParamList(DataSource.Name, DataSourceIniFile);
+    QString Description;
     QStringList ContinuationKeys;
-    SplitKeyList(Reads.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
-    const auto Description = std::find_if(Keys.cbegin(), Keys.cend(), [](const QString &Key) {
-        return DSText::SameTextAscii(Key, DescriptionKey);
-    });
-    if (Description == Keys.cend())
+    for (const QStringView Segment : QStringView(KeyList).tokenize(QChar(u'\0'), Qt::SkipEmptyParts)) {
+        const QStringView Key = DSText::TrimBlanksAndControls(Segment);
+        if (Key.isEmpty())
+            continue;
+        if (IsContinuationKey(Key))
+            ContinuationKeys.append(Key.toString());
+        else if (Description.isNull() && DSText::SameTextAscii(Key, DescriptionKey))
+            Description = Key.toString();
+    }
+    if (Description.isNull())
         return;
     if (!Reads.SQLSetConfigMode(Mode))
         return;
-    DataSource.Description = Reads.GetParamValue(DataSource.Name, *Description, DataSourceIniFile, ContinuationKeys);
+    DataSource.Description = Reads.GetParamValue(DataSource.Name, Description, DataSourceIniFile, ContinuationKeys);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)

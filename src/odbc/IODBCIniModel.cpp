@@ -1,5 +1,6 @@
 #include "odbc/IODBCIniModel.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <optional>
@@ -59,9 +60,18 @@ qsizetype RightTrimmedEnd(const char *Text, qsizetype Start, qsizetype End)
 // such a comment cut.
 TSpan ValueSpan(const char *Text, qsizetype Start, qsizetype End)
 {
+    // Most values hold none of the four bytes that matter here.
+    static const std::array<bool, 256> Special = [] {
+        std::array<bool, 256> Bytes {};
+        for (const unsigned char C : {'"', '\'', ';', '#'})
+            Bytes[C] = true;
+        return Bytes;
+    }();
     char Quote = 0;
     for (qsizetype At = Start; At < End; ++At) {
         const char C = Text[At];
+        if (!Special[static_cast<unsigned char>(C)])
+            continue;
         if (Quote != 0) {
             if (C == Quote)
                 Quote = 0;
@@ -116,20 +126,33 @@ bool ScanLine(const char *Text, qsizetype Start, qsizetype End, TScanned &Entry)
     return true;
 }
 
+// Where the line from Start ends: at the first line end byte, or at Size.
+// Most files end their lines in "\n" alone (OnlyNewlines): memchr finds it.
+qsizetype LineEndFrom(const char *Data, qsizetype Start, qsizetype Size, bool OnlyNewlines)
+{
+    if (!OnlyNewlines) {
+        while (Start < Size && !IsLineEnd(Data[Start]))
+            ++Start;
+        return Start;
+    }
+    const auto *Newline = static_cast<const char *>(std::memchr(Data + Start, '\n', size_t(Size - Start)));
+    return Newline ? Newline - Data : Size;
+}
+
 // Calls Keep for every entry iODBC keeps of Text, in the file's order.
 template <class TKeep> void ScanEntries(const QByteArray &Text, TKeep &&Keep)
 {
     const char *Data = Text.constData();
     // The file ends, for iODBC, at its first NUL byte.
     const qsizetype Size = qstrnlen(Data, size_t(Text.size()));
+    const bool OnlyNewlines = !std::memchr(Data, '\r', size_t(Size)) && !std::memchr(Data, '\x1a', size_t(Size));
     qsizetype Position = 0;
     TScanned Entry;
     while (Position < Size) {
         while (Position < Size && IsLineEnd(Data[Position]))
             ++Position;
         const qsizetype Start = Position;
-        while (Position < Size && !IsLineEnd(Data[Position]))
-            ++Position;
+        Position = LineEndFrom(Data, Position, Size, OnlyNewlines);
         qsizetype End = Position;
         // Trailing blanks go only from a line that has a line end after it.
         if (End < Size)
@@ -350,7 +373,14 @@ namespace {
 // locales).
 char Folded(char C)
 {
-    return char(std::tolower(static_cast<unsigned char>(C)));
+    // The table is taken once: names are compared by the million.
+    static const std::array<char, 256> Table = [] {
+        std::array<char, 256> Bytes {};
+        for (int Byte = 0; Byte < 256; ++Byte)
+            Bytes[size_t(Byte)] = char(std::tolower(Byte));
+        return Bytes;
+    }();
+    return Table[static_cast<unsigned char>(C)];
 }
 
 bool SameFolded(QByteArrayView First, QByteArrayView Second)
@@ -429,6 +459,8 @@ TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>()) {}
 TFileImage::TFileImage(const QByteArray &Text) : FText(Text), FIndexes(std::make_unique<TIndexes>())
 {
     TIndexes &Indexes = *FIndexes;
+    // About one kept line in twenty bytes of a usual file.
+    Indexes.Lines.reserve(size_t(FText.size() / 20 + 16));
     ScanEntries(FText, [&Indexes](const TScanned &Entry) {
         if (Entry.Kind == TEntryKind::Section) {
             Indexes.Sections.push_back(Indexes.Lines.size());
@@ -466,8 +498,13 @@ QByteArray TFileImage::KeyList(QByteArrayView Section) const
         return QByteArray();
     const size_t Ordinal = Found->second;
     const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    const size_t First = FIndexes->Sections[Ordinal] + 1;
+    qsizetype Size = 0;
+    for (size_t Line = First; Line < End; ++Line)
+        Size += FIndexes->Lines[Line].Name.End - FIndexes->Lines[Line].Name.Start + 1;
     QByteArray List;
-    for (size_t Line = FIndexes->Sections[Ordinal] + 1; Line < End; ++Line) {
+    List.reserve(Size);
+    for (size_t Line = First; Line < End; ++Line) {
         const TSpan Name = FIndexes->Lines[Line].Name;
         List.append(FText.constData() + Name.Start, Name.End - Name.Start);
         List.append('\0');

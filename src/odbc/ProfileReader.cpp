@@ -48,9 +48,11 @@ QByteArray Join(const QByteArray &Key, const QStringList *Listed,
 {
     QByteArray Value;
     for (int Number = 0;; ++Number) {
-        const QByteArray Entry = Number == 0 ? Key : ContinuationKey(Key, Number);
         // Every read of the installer parses the whole file again; one that
         // can only answer "absent" is not worth it.
+        if (Number > 0 && Listed && Listed->isEmpty())
+            break;
+        const QByteArray Entry = Number == 0 ? Key : ContinuationKey(Key, Number);
         if (Number > 0 && Listed && !NamesKey(*Listed, Entry))
             break;
         const QByteArray Chunk = ReadChunk(Entry);
