@@ -176,8 +176,12 @@ QWidget *TMainForm::BuildPage(const QWidget *Tab)
     TPage *Page = PageOf(Tab);
     if (!Page)
         return nullptr;
-    if (!Page->Frame)
+    if (!Page->Frame) {
         Page->Frame = Page->Build();
+        // A page made after the window took its size may need more room.
+        if (isVisible())
+            resize(size().expandedTo(minimumSizeHint()));
+    }
     return Page->Frame;
 }
 
@@ -207,9 +211,11 @@ bool TMainForm::IsPageLoaded(const QWidget *Page) const
 
 void TMainForm::PageShown(int Index)
 {
+    const QWidget *Tab = ui->PageControl1->widget(Index);
+    BuildPage(Tab);
     // Before the window is shown the data service may not exist yet.
     if (FListsLoaded)
-        LoadPage(ui->PageControl1->widget(Index));
+        LoadPage(Tab);
 }
 
 void TMainForm::ReloadLoadedPages()
