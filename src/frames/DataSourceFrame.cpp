@@ -263,6 +263,7 @@ void TDataSourceFrame::UpdateRows(const QStringList &Names)
         Init();
         return;
     }
+    FLibraryMissing.clear();
     TDataSourceList Present;
     const auto AlreadyRead = [&Present](const QString &Name) {
         return std::any_of(Present.cbegin(), Present.cend(),
@@ -405,6 +406,7 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
 void TDataSourceFrame::LoadDriverLibraries()
 {
     FDriverLibraries.clear();
+    FLibraryMissing.clear();
     FDriversKnown = false;
     try {
         WithRelease([&] {
@@ -425,7 +427,11 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
     const auto Found = FDriverLibraries.find(DSText::AsciiUpper(DriverName));
     if (Found == FDriverLibraries.end())
         return QStringLiteral("The driver \"%1\" is not installed.").arg(DriverName);
-    if (FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/')))
+    // Many rows name the same driver: its library is looked for once a load.
+    auto [Known, Missing] = FLibraryMissing.try_emplace(Found->second, false);
+    if (Missing)
+        Known->second = FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/'));
+    if (Known->second)
         return QStringLiteral("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
     return QString();
 }

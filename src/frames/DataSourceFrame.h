@@ -130,6 +130,8 @@ private:
     bool FDriversKnown = false;
     // Registered drivers and their library, read with the list.
     std::map<QString, QString> FDriverLibraries;
+    // Whether each library of FDriverLibraries is missing, once looked for.
+    mutable std::map<QString, bool> FLibraryMissing;
 
     // Marks an action in progress: a change of the file seen meanwhile is
     // dealt with when the last one ends; the undo step noted by the action is
