@@ -21,7 +21,8 @@ void Harvest(const QString &Path, const QByteArray &Content)
     static const QString Folder = qEnvironmentVariable("QUORIN_CONFIG_HARVEST");
     const QString Name = QFileInfo(Path).fileName();
     const bool Drivers = Name.endsWith(QLatin1String("odbcinst.ini"));
-    if (Folder.isEmpty() || Content.isEmpty() || Content.size() > 1 << 20
+    // A file with a NUL byte is one iODBC never gets (it would loop for ever).
+    if (Folder.isEmpty() || Content.isEmpty() || Content.size() > 1 << 20 || Content.contains('\0')
         || !(Drivers || Name.endsWith(QLatin1String("odbc.ini"))))
         return;
     const QByteArray Hash = QCryptographicHash::hash(Content, QCryptographicHash::Sha1).toHex().left(16);
