@@ -153,15 +153,28 @@ QString TReaderDifferential::Escaped(const QByteArray &Text)
     return QLatin1Char('"') + Result + QLatin1Char('"');
 }
 
+namespace {
+
+// Not TTempODBCEnv::writeFile: these files are made from the corpus or at
+// random, and none of them is to be gathered into the corpus.
+void WriteFile(const QString &Path, const QByteArray &Content)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate) || File.write(Content) != Content.size())
+        qFatal("cannot write %s", qPrintable(Path));
+}
+
+} // namespace
+
 void TReaderDifferential::Write(const TFiles &Files)
 {
-    TTempODBCEnv::writeFile(FEnv.userIni(), Files.UserIni);
-    TTempODBCEnv::writeFile(FEnv.systemIni(), Files.SystemIni);
+    WriteFile(FEnv.userIni(), Files.UserIni);
+    WriteFile(FEnv.systemIni(), Files.SystemIni);
     if (Files.UserInst)
-        TTempODBCEnv::writeFile(FEnv.userInstIni(), *Files.UserInst);
+        WriteFile(FEnv.userInstIni(), *Files.UserInst);
     else
         QFile::remove(FEnv.userInstIni());
-    TTempODBCEnv::writeFile(FEnv.systemInstIni(), Files.SystemInst);
+    WriteFile(FEnv.systemInstIni(), Files.SystemInst);
 }
 
 QString TReaderDifferential::Compare(const QString &Question, const QString &ByIODBC, const QString &ByReader)
