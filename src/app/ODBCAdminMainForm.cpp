@@ -117,9 +117,9 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     ui->setupUi(this);
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
-    CreateFrames();
     CreateSettingsPages();
     CreateUndoHistory();
+    DeclarePages();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setAccessibleName(tr("Pages"));
@@ -127,7 +127,14 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     // the tabs, rather than hiding some behind scroll arrows.
     ui->PageControl1->tabBar()->setUsesScrollButtons(false);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
-    if (!RestoreLayout())
+    // The page on show is part of the window from the start; the others
+    // wait until they are shown. The layout brings back the last page shown.
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageShown);
+    const bool Placed = RestoreLayout();
+    BuildPage(ui->PageControl1->currentWidget());
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
+    if (!Placed)
         CentreOnScreen();
     // Ctrl+Tab must change the page wherever the focus is, also in controls
     // that would take the key for themselves (a combo box searches its items).
@@ -147,54 +154,178 @@ void TMainForm::UpdateCaption()
     setWindowTitle(ProductCaption + QStringLiteral(" (") + GetPidName() + QStringLiteral(")"));
 }
 
-void TMainForm::CreateFrames()
+void TMainForm::DeclarePages()
 {
-    FDriverListFrame = PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
-    SetupMargins(FDriverListFrame);
+    const auto DataSourcePage = [this](QWidget *Tab, const QString &Name, TODBCConfigLocation Location,
+                                       const QString &ListName, TDataSourceFrame *&Field) {
+        FPages[Tab] = {[=, this, &Field] {
+                           Field = PlaceFrame<TDataSourceFrame>(Tab, Name);
+                           Field->ConfigLocation = Location;
+                           SetupMargins(Field);
+                           Field->Grid()->setAccessibleName(ListName);
+                           Field->SetUndoStack(FUndoStack);
+                           ListFrameBuilt(Field);
+                           return Field;
+                       },
+                       [&Field] { Field->Init(); }};
+    };
+    DataSourcePage(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"), clUser, tr("User data sources"),
+                   FUserDataSourceFrame);
+    DataSourcePage(ui->SystemDataSourcesTab, QStringLiteral("SystemDataSourceFrame"), clSystem,
+                   tr("System data sources"), FSystemDataSourceFrame);
+    FPages[ui->FileDataSourcesTab] = {[this] {
+                                          FFileDataSourceFrame = PlaceFrame<TFileDSNFrame>(
+                                              ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
+                                          SetupMargins(FFileDataSourceFrame);
+                                          ListFrameBuilt(FFileDataSourceFrame);
+                                          return FFileDataSourceFrame;
+                                      },
+                                      [this] { FFileDataSourceFrame->Init(); }};
+    FPages[ui->DriversTab] = {[this] {
+                                  FDriverListFrame =
+                                      PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
+                                  SetupMargins(FDriverListFrame);
+                                  ListFrameBuilt(FDriverListFrame);
+                                  return FDriverListFrame;
+                              },
+                              [this] { FDriverListFrame->Init(); }};
+    FPages[FTracingTab] = {[this] {
+                               FTracingFrame = PlaceFrame<TTracingFrame>(FTracingTab, QStringLiteral("TracingFrame"));
+                               SetupMargins(FTracingFrame);
+                               return FTracingFrame;
+                           },
+                           [this] { FTracingFrame->Init(); }};
+    FPages[FPoolingTab] = {[this] {
+                               FPoolingFrame = PlaceFrame<TPoolingFrame>(FPoolingTab, QStringLiteral("PoolingFrame"));
+                               SetupMargins(FPoolingFrame);
+                               return FPoolingFrame;
+                           },
+                           [this] { FPoolingFrame->Init(); }};
+}
 
-    FUserDataSourceFrame =
-        PlaceFrame<TDataSourceFrame>(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"));
-    FUserDataSourceFrame->ConfigLocation = clUser;
-    SetupMargins(FUserDataSourceFrame);
-
-    FSystemDataSourceFrame = PlaceFrame<TDataSourceFrame>(ui->SystemDataSourcesTab,
-                                                          QStringLiteral("SystemDataSourceFrame"));
-    FSystemDataSourceFrame->ConfigLocation = clSystem;
-    SetupMargins(FSystemDataSourceFrame);
-
-    FFileDataSourceFrame =
-        PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
-    SetupMargins(FFileDataSourceFrame);
-
-    FUserDataSourceFrame->Grid()->setAccessibleName(tr("User data sources"));
-    FSystemDataSourceFrame->Grid()->setAccessibleName(tr("System data sources"));
-
+void TMainForm::ListFrameBuilt(TGridDataFrame *Frame)
+{
+    FListFrames.push_back(Frame);
+    QSettings Settings = LayoutSettings();
+    Frame->RestoreColumns(Settings);
+    if (FResized)
+        Frame->Grid()->header()->setStretchLastSection(true);
     // A restored or repaired file may be read by every page.
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
-        connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+    connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::ReloadLoadedPages);
+}
+
+TMainForm::TPage *TMainForm::PageOf(const QWidget *Tab)
+{
+    const auto Found = FPages.find(Tab);
+    return Found == FPages.end() ? nullptr : &Found->second;
+}
+
+QWidget *TMainForm::BuildPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page)
+        return nullptr;
+    if (!Page->Frame) {
+        Page->Frame = Page->Build();
+        // A page made after the window took its size may need more room.
+        if (isVisible())
+            resize(size().expandedTo(minimumSizeHint()));
+    }
+    return Page->Frame;
+}
+
+void TMainForm::LoadPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page || Page->Loaded)
+        return;
+    BuildPage(Tab);
+    // Marked first: a page whose reading fails shows its error once, and
+    // its Refresh reads it again.
+    Page->Loaded = true;
+    Page->Load();
+}
+
+bool TMainForm::IsPageBuilt(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Frame != nullptr;
+}
+
+bool TMainForm::IsPageLoaded(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Loaded;
+}
+
+void TMainForm::PageShown(int Index)
+{
+    const QWidget *Tab = ui->PageControl1->widget(Index);
+    BuildPage(Tab);
+    // Before the window is shown the data service may not exist yet.
+    if (FListsLoaded)
+        LoadPage(Tab);
+}
+
+void TMainForm::ReloadLoadedPages()
+{
+    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
+    for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab,
+                               ui->FileDataSourcesTab, FTracingTab, FPoolingTab})
+        if (TPage *Page = PageOf(Tab); Page && Page->Loaded)
+            Page->Load();
+}
+
+TDriverListFrame *TMainForm::DriverListFrame()
+{
+    BuildPage(ui->DriversTab);
+    return FDriverListFrame;
+}
+
+TDataSourceFrame *TMainForm::UserDataSourceFrame()
+{
+    BuildPage(ui->UserDataSourcesTab);
+    return FUserDataSourceFrame;
+}
+
+TDataSourceFrame *TMainForm::SystemDataSourceFrame()
+{
+    BuildPage(ui->SystemDataSourcesTab);
+    return FSystemDataSourceFrame;
+}
+
+TFileDSNFrame *TMainForm::FileDataSourceFrame()
+{
+    BuildPage(ui->FileDataSourcesTab);
+    return FFileDataSourceFrame;
+}
+
+TTracingFrame *TMainForm::TracingFrame()
+{
+    BuildPage(FTracingTab);
+    return FTracingFrame;
+}
+
+TPoolingFrame *TMainForm::PoolingFrame()
+{
+    BuildPage(FPoolingTab);
+    return FPoolingFrame;
 }
 
 // Tracing and pooling come before the About page; the configuration files
 // are one click away from every page, in the status bar.
 void TMainForm::CreateSettingsPages()
 {
-    const auto AddPage = [this](QWidget *Frame, const QString &PageName, const QString &Caption) {
+    const auto AddPage = [this](const QString &PageName, const QString &Caption) {
         auto *Page = new QWidget;
         Page->setObjectName(PageName);
         auto *Layout = new QVBoxLayout(Page);
         Layout->setContentsMargins(0, 0, 0, 0);
-        Frame->setParent(Page);
-        Layout->addWidget(Frame);
-        SetupMargins(Frame);
         ui->PageControl1->insertTab(ui->PageControl1->indexOf(ui->AboutTab), Page, Caption);
+        return Page;
     };
-    FTracingFrame = new TTracingFrame(nullptr);
-    FTracingFrame->setObjectName(QStringLiteral("TracingFrame"));
-    AddPage(FTracingFrame, QStringLiteral("TracingTab"), tr("&Tracing"));
-    FPoolingFrame = new TPoolingFrame(nullptr);
-    FPoolingFrame->setObjectName(QStringLiteral("PoolingFrame"));
-    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
+    FTracingTab = AddPage(QStringLiteral("TracingTab"), tr("&Tracing"));
+    FPoolingTab = AddPage(QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
 
     FbuConfigFiles = new QPushButton(tr("Configuration fi&les"), ui->StatusBar1);
     FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
@@ -234,8 +365,6 @@ void TMainForm::CreateUndoHistory()
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     EditMenu->addAction(FActUndo);
     EditMenu->addAction(FActRedo);
-    FUserDataSourceFrame->SetUndoStack(FUndoStack);
-    FSystemDataSourceFrame->SetUndoStack(FUndoStack);
 }
 
 void TMainForm::SaveLayout() const
@@ -243,8 +372,8 @@ void TMainForm::SaveLayout() const
     QSettings Settings = LayoutSettings();
     Settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
     Settings.setValue(QStringLiteral("MainWindow/Page"), ui->PageControl1->currentWidget()->objectName());
-    for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    // A page never shown keeps what was saved for it.
+    for (const TGridDataFrame *Frame : FListFrames)
         Frame->SaveColumns(Settings);
 }
 
@@ -261,8 +390,7 @@ bool TMainForm::RestoreLayout()
         resize(Saved.expandedTo(minimumSize()));
     if (!isMaximized() && !isFullScreen())
         resize(size().expandedTo(minimumSizeHint()));
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->RestoreColumns(Settings);
     const QString PageName = Settings.value(QStringLiteral("MainWindow/Page")).toString();
     for (int Index = 0; Index < ui->PageControl1->count() && !PageName.isEmpty(); ++Index)
@@ -406,21 +534,13 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 
 void TMainForm::FormShow()
 {
-    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
-    FDriverListFrame->Init();
-    FSystemDataSourceFrame->Init();
-    FUserDataSourceFrame->Init();
-    FFileDataSourceFrame->Init();
-    FTracingFrame->Init();
-    FPoolingFrame->Init();
+    LoadPage(ui->PageControl1->currentWidget());
 }
 
 void TMainForm::FormResize()
 {
-    if (!FDriverListFrame)   // a resize while the form is still being built
-        return;
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    FResized = true;
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->Grid()->header()->setStretchLastSection(true);
 }
 

@@ -7,11 +7,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 
@@ -48,31 +49,43 @@ QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Er
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
-void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
+// The whole file, read as it is now (it may have grown since its size was
+// taken); false with the reason set when reading fails.
+bool ReadWhole(const FileIO::TOwnedFd &File, qint64 SizeHint, QByteArray &Text, TFileCondition &Condition)
 {
-    std::array<char, 65536> Buffer {};
-    qint64 Offset = 0;
+    constexpr qint64 Step = 65536;
+    Text.resize(std::max<qint64>(SizeHint, 0) + 1);
+    qint64 Filled = 0;
     for (;;) {
-        const ssize_t Count = ::read(File.Get(), Buffer.data(), Buffer.size());
+        if (Filled == Text.size())
+            Text.resize(Text.size() + Step);
+        const ssize_t Count = ::read(File.Get(), Text.data() + Filled, size_t(Text.size() - Filled));
         if (Count < 0) {
             if (errno == EINTR)
                 continue;
             Condition.Damage = TFileDamage::Unreadable;
             Condition.Reason = SystemReason(errno);
-            return;
+            return false;
         }
         if (Count == 0)
             break;
-        for (ssize_t I = 0; I < Count; ++I) {
-            if (Buffer[static_cast<size_t>(I)] != '\0')
-                continue;
-            if (Condition.FirstNulOffset < 0)
-                Condition.FirstNulOffset = Offset + I;
-            ++Condition.NulCount;
-        }
-        Offset += Count;
+        Filled += Count;
     }
-    Condition.Size = Offset;
+    Text.truncate(Filled);
+    return true;
+}
+
+void ScanForNulBytes(const QByteArray &Text, TFileCondition &Condition)
+{
+    const char *Data = Text.constData();
+    const qint64 Size = Text.size();
+    for (const char *Nul = static_cast<const char *>(std::memchr(Data, '\0', size_t(Size))); Nul != nullptr;
+         Nul = static_cast<const char *>(std::memchr(Nul + 1, '\0', size_t(Size - (Nul + 1 - Data))))) {
+        if (Condition.FirstNulOffset < 0)
+            Condition.FirstNulOffset = Nul - Data;
+        ++Condition.NulCount;
+    }
+    Condition.Size = Size;
     if (Condition.NulCount > 0)
         Condition.Damage = TFileDamage::NulBytes;
 }
@@ -171,7 +184,12 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File)
         Condition.Reason = SystemReason(errno);
         return Condition;
     }
-    ScanForNulBytes(Opened, Condition);
+    QByteArray Text;
+    if (!ReadWhole(Opened, Info.st_size, Text, Condition))
+        return Condition;
+    ScanForNulBytes(Text, Condition);
+    if (!Condition.IsDamaged())
+        Condition.Image = std::make_shared<const IODBCIni::TFileImage>(Text);
     return Condition;
 }
 
@@ -248,13 +266,17 @@ TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
     }
     const TStamp Stamp = StampOf(Info);
     const auto Found = FCache.find(File.Path);
-    if (Found != FCache.end() && Found->second.Stamp == Stamp) {
+    if (Found != FCache.end() && Found->second.Stamp == Stamp && Found->second.Settled) {
         TFileCondition Condition = Found->second.Condition;
         Condition.File = File;
         return Condition;
     }
+    timespec Now {};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    const bool Settled = Now.tv_sec - Stamp.ModifiedSeconds > RecentSeconds
+                         && Now.tv_sec - Stamp.ChangedSeconds > RecentSeconds;
     TFileCondition Condition = CheckConfigFile(File);
-    FCache[File.Path] = TCached{Stamp, Condition};
+    FCache[File.Path] = TCached{Stamp, Condition, Settled};
     return Condition;
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 uint32_t ModeOf(TODBCConfigLocation Location) { return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN; }
 
-QString ReadKey(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
+QString ReadKey(TProfileReader &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
     return Inst.GetParamValue(Section, Key, DriverIniFile);
 }
 
-bool HasSection(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section)
+bool HasSection(TProfileReader &Inst, TODBCConfigLocation Location, const QString &Section)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
     return !Inst.GetParamList(Section, DriverIniFile).isEmpty();
@@ -28,7 +28,7 @@ bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDriv
 // Where iODBC reads Key: the user's file when it holds the key, else the
 // system's. A key in neither goes to Home (the file that holds the section)
 // when this user may write it, else to the user's file, which iODBC reads first.
-TPoolingValue ReadValue(TODBCInst &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
+TPoolingValue ReadValue(TProfileReader &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
 {
     if (QString Value = ReadKey(Inst, clUser, Section, Key); !Value.isEmpty())
         return {Value, clUser};
@@ -71,7 +71,7 @@ bool BeginChanges(TDataService &Service, const std::vector<TPendingWrite> &Write
 
 // Under the locks: what the page showed is still what iODBC finds, so a
 // change made meanwhile by another program is not written over.
-bool StillAsShown(TODBCInst &Inst, const std::vector<TPendingWrite> &Writes, QString &Error)
+bool StillAsShown(TProfileReader &Inst, const std::vector<TPendingWrite> &Writes, QString &Error)
 {
     for (const TPendingWrite &Write : Writes) {
         if (ReadValue(Inst, Write.Section, Write.Key, Write.Value.Location).Value == Write.Before)
@@ -98,7 +98,7 @@ bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 TPoolingSettings LoadPoolingSettings(TDataService &Service)
 {
     Service.LoadDrivers();
-    TODBCInst &Inst = Service.ODBCInst();
+    TProfileReader &Inst = Service.ListReads();
     TPoolingSettings Settings;
     Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
                                    HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
