@@ -211,6 +211,8 @@ else()
   # they, and only they, are named here.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libiodbc2")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's own texts (Yes, No in message boxes) in the user's language.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libsqliteodbc, odbc-postgresql")
 endif()
 

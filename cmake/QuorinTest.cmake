@@ -1,11 +1,18 @@
 # quorin_add_test(<name> SOURCES <files...> LIBS <targets...> [DEPENDS <targets...>]
 #                 [TIMEOUT <seconds>] [GUI])
 #
-# Declares one QtTest executable and registers it with ctest. Every test gets
-# a private temporary folder in its environment so that nothing touches the
-# machine's own ODBC files even if a test forgets to redirect them. GUI tests
+# Declares one QtTest executable and registers it with ctest. Every test runs
+# through RunIsolated.sh: HOME, the driver managers' file variables and the
+# XDG folders point into a temporary folder of its own, and the test fails
+# when the machine's own ODBC files changed while it ran. GUI tests
 # (those that make widgets) run on the offscreen platform, so no display is
 # needed, and carry the ctest label "gui" (ctest -L gui / -LE gui).
+set(QUORIN_RUN_ISOLATED ${CMAKE_CURRENT_LIST_DIR}/RunIsolated.sh)
+
+function(quorin_add_isolated_test name)
+  add_test(NAME ${name} COMMAND sh ${QUORIN_RUN_ISOLATED} ${ARGN})
+endfunction()
+
 function(quorin_add_test name)
   cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -13,7 +20,7 @@ function(quorin_add_test name)
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  quorin_add_isolated_test(${name} $<TARGET_FILE:${name}>)
   set(env "QUORIN_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   set(labels "")
   if(ARG_GUI)

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libbenchmark-dev
   libiodbc2 libodbc2 libodbcinst2 libsqliteodbc odbc-postgresql sqlite3
   postgresql

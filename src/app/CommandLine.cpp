@@ -178,7 +178,8 @@ bool ChooseMode(const QCommandLineParser &Parser, TCommandLine &Result, QString 
             return true;
         }
     if (Given.size() > 1) {
-        Error = Tr("%1 and %2 cannot be given together").arg(Dashed(Given[0]), Dashed(Given[1]));
+        Error = QCoreApplication::translate("CommandLine", "%1 and %2 cannot be given together")
+            .arg(Dashed(Given[0]), Dashed(Given[1]));
         return false;
     }
     Result.Mode = Given.isEmpty() ? Window : ModeOf(Given.first());
@@ -195,14 +196,16 @@ bool CheckModifiers(const QCommandLineParser &Parser, TRunMode Mode, QString &Er
         QStringList Owners;
         for (TRunMode Owner : Spec.Modes)
             Owners.append(ModeOptionName(Owner));
-        Error = Tr("%1 belongs to %2").arg(Dashed(LongName(Spec)), Owners.join(QStringLiteral(", ")));
+        Error = QCoreApplication::translate("CommandLine", "%1 belongs to %2")
+            .arg(Dashed(LongName(Spec)), Owners.join(QStringLiteral(", ")));
         return false;
     }
     if (Mode != Window) {
         for (const QStringList *Names : {&QtWindowValueOptions(), &QtWindowFlagOptions()})
             for (const QString &Name : *Names)
                 if (Parser.isSet(Name)) {
-                    Error = Tr("-%1 belongs to the window, not to %2").arg(Name, ModeOptionName(Mode));
+                    Error = QCoreApplication::translate("CommandLine", "-%1 belongs to the window, not to %2")
+                        .arg(Name, ModeOptionName(Mode));
                     return false;
                 }
     }
@@ -216,7 +219,8 @@ bool ReadLocation(const QCommandLineParser &Parser, TCommandLine &Result, QStrin
         if (Parser.isSet(QLatin1String(Name)))
             Subjects.append(QLatin1String(Name));
     if (Subjects.size() > 1) {
-        Error = Tr("%1 and %2 cannot be given together").arg(Dashed(Subjects[0]), Dashed(Subjects[1]));
+        Error = QCoreApplication::translate("CommandLine", "%1 and %2 cannot be given together")
+            .arg(Dashed(Subjects[0]), Dashed(Subjects[1]));
         return false;
     }
     const QString Subject = Subjects.isEmpty() ? QString() : Subjects.first();
@@ -249,11 +253,12 @@ bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Er
 {
     if (Result.Mode == Export || Result.Mode == Import) {
         if (Operands.isEmpty()) {
-            Error = Tr("%1 needs a template FILE").arg(ModeOptionName(Result.Mode));
+            Error = QCoreApplication::translate("CommandLine", "%1 needs a template FILE")
+                .arg(ModeOptionName(Result.Mode));
             return false;
         }
         if (Result.Mode == Import && Operands.size() > 1) {
-            Error = Tr("--import takes one template FILE and no names");
+            Error = QCoreApplication::translate("CommandLine", "--import takes one template FILE and no names");
             return false;
         }
         Result.File = Operands.constLast();
@@ -261,7 +266,7 @@ bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Er
         return true;
     }
     if (!Operands.isEmpty()) {
-        Error = Tr("unexpected argument %1").arg(Operands.first());
+        Error = QCoreApplication::translate("CommandLine", "unexpected argument %1").arg(Operands.first());
         return false;
     }
     return true;
@@ -339,9 +344,10 @@ bool Parse(const QStringList &Arguments, TCommandLine &Result, QString &Error)
 
 QString UsageText()
 {
+    const QString Prefix = QCoreApplication::translate("CommandLine", "usage: ");
     QString Text;
     for (const QString &Line : Synopsis()) {
-        Text += (Text.isEmpty() ? Tr("usage: ") : QStringLiteral("       ")) + ProgramName();
+        Text += (Text.isEmpty() ? Prefix : QString(Prefix.size(), QLatin1Char(' '))) + ProgramName();
         if (!Line.isEmpty())
             Text += QLatin1Char(' ') + Line;
         Text += QLatin1Char('\n');
@@ -352,8 +358,8 @@ QString UsageText()
 QString HelpText()
 {
     QString Text = UsageText();
-    Text += QLatin1Char('\n') + Tr("Without options the program opens its window.") + QLatin1Char('\n');
-    Text += QLatin1Char('\n') + Tr("Options:") + QLatin1Char('\n');
+    Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Without options the program opens its window.") + QLatin1Char('\n');
+    Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Options:") + QLatin1Char('\n');
     for (const TOptionSpec &Spec : OptionTable()) {
         QStringList Names;
         for (const QString &Name : Spec.Names)
@@ -365,7 +371,7 @@ QString HelpText()
         Head = Head.size() < Column ? Head.leftJustified(Column) : Head + QLatin1Char('\n') + QString(Column, QLatin1Char(' '));
         Text += Head + Wrapped(Tr(Spec.Description.toUtf8().constData()), Column, 79 - Column) + QLatin1Char('\n');
     }
-    Text += QLatin1Char('\n') + Tr("Exit status:") + QLatin1Char('\n');
+    Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Exit status:") + QLatin1Char('\n');
     for (const TExitStatusSpec &Status : ExitStatuses())
         Text += QStringLiteral("  %1  ").arg(Status.Status)
               + Wrapped(Tr(Status.Meaning.toUtf8().constData()), 5, 74) + QLatin1Char('\n');

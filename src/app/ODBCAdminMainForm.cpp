@@ -14,9 +14,10 @@
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QActionGroup>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QMenuBar>
 #include <QUndoStack>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -59,6 +61,47 @@ QSettings LayoutSettings()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
 }
 
+// Passes Ctrl+Tab (Step 1) and Ctrl+Shift+Tab (Step -1) pressed anywhere in
+// Window to Change, before the control with the focus sees them.
+class TPageKeys final : public QObject
+{
+public:
+    TPageKeys(QWidget *Window, std::function<void(int Step)> Change)
+        : QObject(Window), FWindow(Window), FChange(std::move(Change))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress)
+            return false;
+        const auto *Target = qobject_cast<QWidget *>(Watched);
+        const int Step = PageStep(*static_cast<QKeyEvent *>(Event));
+        if (Step == 0 || !Target || Target->window() != FWindow)
+            return false;
+        FChange(Step);
+        return true;
+    }
+
+private:
+    // X11 sends Ctrl+Shift+Tab as Backtab.
+    static int PageStep(const QKeyEvent &Key)
+    {
+        const Qt::KeyboardModifiers Modifiers = Key.modifiers() & ~Qt::KeypadModifier;
+        if (!(Modifiers & Qt::ControlModifier) || (Modifiers & (Qt::AltModifier | Qt::MetaModifier)))
+            return 0;
+        if (Key.key() == Qt::Key_Backtab)
+            return -1;
+        if (Key.key() == Qt::Key_Tab)
+            return (Modifiers & Qt::ShiftModifier) ? -1 : 1;
+        return 0;
+    }
+
+    QWidget *FWindow;
+    std::function<void(int)> FChange;
+};
+
 // Puts Frame on Page, filling it.
 template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
 {
@@ -78,10 +121,10 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     ui->setupUi(this);
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
-    CreateFrames();
     CreateSettingsPages();
     CreateUndoHistory();
     CreateDriverManagerChoice();
+    DeclarePages();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setAccessibleName(tr("Pages"));
@@ -89,8 +132,18 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     // the tabs, rather than hiding some behind scroll arrows.
     ui->PageControl1->tabBar()->setUsesScrollButtons(false);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
-    RestoreLayout();
-    CentreOnScreen();
+    // The page on show is part of the window from the start; the others
+    // wait until they are shown. The layout brings back the last page shown.
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageShown);
+    const bool Placed = RestoreLayout();
+    BuildPage(ui->PageControl1->currentWidget());
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
+    if (!Placed)
+        CentreOnScreen();
+    // Ctrl+Tab must change the page wherever the focus is, also in controls
+    // that would take the key for themselves (a combo box searches its items).
+    qApp->installEventFilter(new TPageKeys(this, [this](int Step) { ChangePage(Step); }));
 }
 
 // Qt deletes the children in the order they were created: the driver frame,
@@ -106,56 +159,188 @@ void TMainForm::UpdateCaption()
     setWindowTitle(ProductCaption + QStringLiteral(" (") + GetPidName() + QStringLiteral(")"));
 }
 
-void TMainForm::CreateFrames()
+void TMainForm::DeclarePages()
 {
-    FDriverListFrame = PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
-    SetupMargins(FDriverListFrame);
+    const auto DataSourcePage = [this](QWidget *Tab, const QString &Name, TODBCConfigLocation Location,
+                                       const QString &ListName, TDataSourceFrame *&Field) {
+        FPages[Tab] = {[=, this, &Field] {
+                           Field = PlaceFrame<TDataSourceFrame>(Tab, Name);
+                           Field->ConfigLocation = Location;
+                           SetupMargins(Field);
+                           Field->Grid()->setAccessibleName(ListName);
+                           Field->SetUndoStack(FUndoStack);
+                           ListFrameBuilt(Field);
+                           return Field;
+                       },
+                       [&Field] { Field->Init(); }};
+    };
+    DataSourcePage(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"), clUser, tr("User data sources"),
+                   FUserDataSourceFrame);
+    DataSourcePage(ui->SystemDataSourcesTab, QStringLiteral("SystemDataSourceFrame"), clSystem,
+                   tr("System data sources"), FSystemDataSourceFrame);
+    FPages[ui->FileDataSourcesTab] = {[this] {
+                                          FFileDataSourceFrame = PlaceFrame<TFileDSNFrame>(
+                                              ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
+                                          SetupMargins(FFileDataSourceFrame);
+                                          ListFrameBuilt(FFileDataSourceFrame);
+                                          return FFileDataSourceFrame;
+                                      },
+                                      [this] { FFileDataSourceFrame->Init(); }};
+    FPages[ui->DriversTab] = {[this] {
+                                  FDriverListFrame =
+                                      PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
+                                  SetupMargins(FDriverListFrame);
+                                  ListFrameBuilt(FDriverListFrame);
+                                  return FDriverListFrame;
+                              },
+                              [this] { FDriverListFrame->Init(); }};
+    FPages[FTracingTab] = {[this] {
+                               FTracingFrame = PlaceFrame<TTracingFrame>(FTracingTab, QStringLiteral("TracingFrame"));
+                               SetupMargins(FTracingFrame);
+                               return FTracingFrame;
+                           },
+                           [this] { FTracingFrame->Init(); }};
+    // The About page names the driver manager's release, which takes
+    // loading its library: done when the page is first shown.
+    FPages[ui->AboutTab] = {[this] { return ui->pnAbout; },
+                            [this] {
+                                const QString DriverManager = DriverManagerText();
+                                FlaDriverManager->setText(DriverManager);
+                                ui->lbDriverManagerVersion->setText(DriverManager);
+                            }};
+    FPages[FPoolingTab] = {[this] {
+                               FPoolingFrame = PlaceFrame<TPoolingFrame>(FPoolingTab, QStringLiteral("PoolingFrame"));
+                               SetupMargins(FPoolingFrame);
+                               return FPoolingFrame;
+                           },
+                           [this] { FPoolingFrame->Init(); }};
+}
 
-    FUserDataSourceFrame =
-        PlaceFrame<TDataSourceFrame>(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"));
-    FUserDataSourceFrame->ConfigLocation = clUser;
-    SetupMargins(FUserDataSourceFrame);
-
-    FSystemDataSourceFrame = PlaceFrame<TDataSourceFrame>(ui->SystemDataSourcesTab,
-                                                          QStringLiteral("SystemDataSourceFrame"));
-    FSystemDataSourceFrame->ConfigLocation = clSystem;
-    SetupMargins(FSystemDataSourceFrame);
-
-    FFileDataSourceFrame =
-        PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
-    SetupMargins(FFileDataSourceFrame);
-
-    FUserDataSourceFrame->Grid()->setAccessibleName(tr("User data sources"));
-    FSystemDataSourceFrame->Grid()->setAccessibleName(tr("System data sources"));
-
+void TMainForm::ListFrameBuilt(TGridDataFrame *Frame)
+{
+    FListFrames.push_back(Frame);
+    QSettings Settings = LayoutSettings();
+    Frame->RestoreColumns(Settings);
+    if (FResized)
+        Frame->Grid()->header()->setStretchLastSection(true);
     // A restored or repaired file may be read by every page.
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
-        connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+    connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::ReloadLoadedPages);
+}
+
+TMainForm::TPage *TMainForm::PageOf(const QWidget *Tab)
+{
+    const auto Found = FPages.find(Tab);
+    return Found == FPages.end() ? nullptr : &Found->second;
+}
+
+QWidget *TMainForm::BuildPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page)
+        return nullptr;
+    if (!Page->Frame) {
+        Page->Frame = Page->Build();
+        // A page made after the window took its size may need more room.
+        if (isVisible())
+            resize(size().expandedTo(minimumSizeHint()));
+    }
+    return Page->Frame;
+}
+
+void TMainForm::LoadPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page || Page->Loaded)
+        return;
+    BuildPage(Tab);
+    // Marked first: a page whose reading fails shows its error once, and
+    // its Refresh reads it again.
+    Page->Loaded = true;
+    Page->Load();
+}
+
+bool TMainForm::IsPageBuilt(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Frame != nullptr;
+}
+
+bool TMainForm::IsPageLoaded(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Loaded;
+}
+
+void TMainForm::PageShown(int Index)
+{
+    const QWidget *Tab = ui->PageControl1->widget(Index);
+    BuildPage(Tab);
+    // Before the window is shown the data service may not exist yet.
+    if (FListsLoaded)
+        LoadPage(Tab);
+}
+
+void TMainForm::ReloadLoadedPages()
+{
+    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
+    for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab,
+                               ui->FileDataSourcesTab, FTracingTab, FPoolingTab})
+        if (TPage *Page = PageOf(Tab); Page && Page->Loaded)
+            Page->Load();
+}
+
+TDriverListFrame *TMainForm::DriverListFrame()
+{
+    BuildPage(ui->DriversTab);
+    return FDriverListFrame;
+}
+
+TDataSourceFrame *TMainForm::UserDataSourceFrame()
+{
+    BuildPage(ui->UserDataSourcesTab);
+    return FUserDataSourceFrame;
+}
+
+TDataSourceFrame *TMainForm::SystemDataSourceFrame()
+{
+    BuildPage(ui->SystemDataSourcesTab);
+    return FSystemDataSourceFrame;
+}
+
+TFileDSNFrame *TMainForm::FileDataSourceFrame()
+{
+    BuildPage(ui->FileDataSourcesTab);
+    return FFileDataSourceFrame;
+}
+
+TTracingFrame *TMainForm::TracingFrame()
+{
+    BuildPage(FTracingTab);
+    return FTracingFrame;
+}
+
+TPoolingFrame *TMainForm::PoolingFrame()
+{
+    BuildPage(FPoolingTab);
+    return FPoolingFrame;
 }
 
 // Tracing and pooling come before the About page; the configuration files
 // are one click away from every page, in the status bar.
 void TMainForm::CreateSettingsPages()
 {
-    const auto AddPage = [this](QWidget *Frame, const QString &PageName, const QString &Caption) {
+    const auto AddPage = [this](const QString &PageName, const QString &Caption) {
         auto *Page = new QWidget;
         Page->setObjectName(PageName);
         auto *Layout = new QVBoxLayout(Page);
         Layout->setContentsMargins(0, 0, 0, 0);
-        Frame->setParent(Page);
-        Layout->addWidget(Frame);
-        SetupMargins(Frame);
         ui->PageControl1->insertTab(ui->PageControl1->indexOf(ui->AboutTab), Page, Caption);
+        return Page;
     };
-    FTracingFrame = new TTracingFrame(nullptr);
-    FTracingFrame->setObjectName(QStringLiteral("TracingFrame"));
-    AddPage(FTracingFrame, QStringLiteral("TracingTab"), QStringLiteral("Tracing"));
-    FPoolingFrame = new TPoolingFrame(nullptr);
-    FPoolingFrame->setObjectName(QStringLiteral("PoolingFrame"));
-    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), QStringLiteral("Connection Pooling"));
+    FTracingTab = AddPage(QStringLiteral("TracingTab"), tr("&Tracing"));
+    FPoolingTab = AddPage(QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
 
-    FbuConfigFiles = new QPushButton(QStringLiteral("Configuration files"), ui->StatusBar1);
+    FbuConfigFiles = new QPushButton(tr("Configuration fi&les"), ui->StatusBar1);
     FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
     FbuConfigFiles->setFlat(true);
     ui->StatusBar1->addPermanentWidget(FbuConfigFiles);
@@ -166,12 +351,14 @@ void TMainForm::ShowConfigurationFiles()
 {
     QDialog Dialog(this);
     Dialog.setObjectName(QStringLiteral("ConfigFilesDialog"));
-    Dialog.setWindowTitle(QStringLiteral("Configuration files"));
+    Dialog.setWindowTitle(tr("Configuration files"));
     auto *Layout = new QVBoxLayout(&Dialog);
     auto *Panel = new TConfigFilesPanel(&Dialog);
     Panel->setObjectName(QStringLiteral("ConfigFilesPanel"));
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
+    Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     Layout->addWidget(Panel, 1);
+    AddDriverManagerChoice(Dialog, *Layout);
     Layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
     Panel->Init();
@@ -182,18 +369,16 @@ void TMainForm::ShowConfigurationFiles()
 void TMainForm::CreateUndoHistory()
 {
     FUndoStack = new QUndoStack(this);   // owned by the window
-    FActUndo = FUndoStack->createUndoAction(this, QStringLiteral("Undo"));
+    FActUndo = FUndoStack->createUndoAction(this, tr("&Undo"));
     FActUndo->setObjectName(QStringLiteral("actUndo"));
     FActUndo->setShortcut(QKeySequence::Undo);
-    FActRedo = FUndoStack->createRedoAction(this, QStringLiteral("Redo"));
+    FActRedo = FUndoStack->createRedoAction(this, tr("&Redo"));
     FActRedo->setObjectName(QStringLiteral("actRedo"));
     FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
-    QMenu *EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QMenu *EditMenu = menuBar()->addMenu(tr("&Edit"));
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     EditMenu->addAction(FActUndo);
     EditMenu->addAction(FActRedo);
-    FUserDataSourceFrame->SetUndoStack(FUndoStack);
-    FSystemDataSourceFrame->SetUndoStack(FUndoStack);
 }
 
 QLabel *TMainForm::lbDriverManagerVersion() const { return ui->lbDriverManagerVersion; }
@@ -205,22 +390,36 @@ void TMainForm::CreateDriverManagerChoice()
     const TDriverManager &InUse = DriverManagerInUse();
     FlaDriverManager = new QLabel(InUse.DisplayName(), ui->StatusBar1);
     FlaDriverManager->setObjectName(QStringLiteral("laDriverManager"));
-    FlaDriverManager->setToolTip(QStringLiteral("The driver manager this window works over."));
+    FlaDriverManager->setToolTip(tr("The driver manager this window works over."));
     ui->StatusBar1->addPermanentWidget(FlaDriverManager);
     ui->lbDriverManagerVersion->setText(InUse.DisplayName());
+}
 
-    QMenu *Menu = menuBar()->addMenu(QStringLiteral("&Driver manager"));
-    Menu->setObjectName(QStringLiteral("DriverManagerMenu"));
-    auto *Group = new QActionGroup(Menu);   // owned by the menu
+// Beside the files the driver manager reads: which one the next start uses.
+QComboBox *TMainForm::AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout)
+{
+    auto *Row = new QHBoxLayout;
+    auto *Label = new QLabel(tr("&Driver manager from the next start:"), &Dialog);
+    auto *Choice = new QComboBox(&Dialog);
+    Choice->setObjectName(QStringLiteral("cbDriverManager"));
+    Label->setBuddy(Choice);
+    const TDriverManagerKind Next = RememberedDriverManager().value_or(DriverManagerInUse().Kind);
     for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
         const TDriverManager &Manager = TDriverManager::Of(Kind);
-        QAction *Action = Menu->addAction(Manager.DisplayName());
-        Action->setObjectName(QStringLiteral("act%1").arg(QString::fromLatin1(Manager.Id)));
-        Action->setCheckable(true);
-        Action->setChecked(Kind == InUse.Kind);
-        Action->setActionGroup(Group);
-        connect(Action, &QAction::triggered, this, [this, Kind] { ChooseDriverManager(Kind); });
+        Choice->addItem(Manager.IsInstalled() ? Manager.DisplayName() : tr("%1 (not installed)").arg(Manager.DisplayName()),
+                        QString::fromLatin1(Manager.Id));
+        if (Kind == Next)
+            Choice->setCurrentIndex(Choice->count() - 1);
     }
+    connect(Choice, &QComboBox::activated, this, [this, Choice] {
+        if (const std::optional<TDriverManagerKind> Kind = TDriverManager::FromId(Choice->currentData().toString()))
+            ChooseDriverManager(*Kind);
+    });
+    Row->addWidget(Label);
+    Row->addWidget(Choice);
+    Row->addStretch(1);
+    Layout.addLayout(Row);
+    return Choice;
 }
 
 void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)
@@ -229,8 +428,8 @@ void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)
     const TDriverManager &Chosen = TDriverManager::Of(Kind);
     if (Kind == DriverManagerInUse().Kind)
         return;
-    ShowMessage({QStringLiteral("Driver manager"),
-                 QStringLiteral("The program works over %1 from its next start; this window stays with %2.")
+    ShowMessage({tr("Driver manager"),
+                 tr("The program works over %1 from its next start; this window stays with %2.")
                      .arg(Chosen.DisplayName(), DriverManagerInUse().DisplayName()),
                  QMessageBox::Information, QMessageBox::Ok});
 }
@@ -238,24 +437,65 @@ void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)
 void TMainForm::SaveLayout() const
 {
     QSettings Settings = LayoutSettings();
-    Settings.setValue(QStringLiteral("MainWindow/Size"), size());
-    for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    Settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
+    Settings.setValue(QStringLiteral("MainWindow/Page"), ui->PageControl1->currentWidget()->objectName());
+    // A page never shown keeps what was saved for it.
+    for (const TGridDataFrame *Frame : FListFrames)
         Frame->SaveColumns(Settings);
 }
 
 // A size saved with a smaller font or a shorter language may be too small
-// now: the window is never smaller than its content.
-void TMainForm::RestoreLayout()
+// now: the window is never smaller than its content. Qt puts a window saved
+// on a screen that is gone back on one that is there.
+bool TMainForm::RestoreLayout()
 {
     QSettings Settings = LayoutSettings();
+    const bool Placed = restoreGeometry(Settings.value(QStringLiteral("MainWindow/Geometry")).toByteArray());
+    // Only the size was kept by earlier versions.
     const QSize Saved = Settings.value(QStringLiteral("MainWindow/Size")).toSize();
-    if (Saved.isValid())
+    if (!Placed && Saved.isValid())
         resize(Saved.expandedTo(minimumSize()));
-    resize(size().expandedTo(minimumSizeHint()));
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->RestoreColumns(Settings);
+    const QString PageName = Settings.value(QStringLiteral("MainWindow/Page")).toString();
+    for (int Index = 0; Index < ui->PageControl1->count() && !PageName.isEmpty(); ++Index)
+        if (ui->PageControl1->widget(Index)->objectName() == PageName)
+            ui->PageControl1->setCurrentIndex(Index);
+    return Placed;
+}
+
+void TMainForm::ChangePage(int Step)
+{
+    QTabWidget *Pages = ui->PageControl1;
+    int Index = Pages->currentIndex();
+    for (int Tried = 0; Tried < Pages->count(); ++Tried) {
+        Index = (Index + Step + Pages->count()) % Pages->count();
+        if (Pages->isTabEnabled(Index))
+            break;
+    }
+    Pages->setCurrentIndex(Index);
+    // The focus follows into the page (Qt takes it to the control last used
+    // there) unless it is on the tabs themselves.
+    const QWidget *Focus = QApplication::focusWidget();
+    if (!Focus || (Focus != Pages->tabBar() && !Pages->currentWidget()->isAncestorOf(Focus)))
+        FocusPage();
+}
+
+// The first control of the page on show that takes the focus by Tab.
+void TMainForm::FocusPage()
+{
+    QWidget *Page = ui->PageControl1->currentWidget();
+    for (QWidget *Candidate = Page->nextInFocusChain(); Candidate != Page;
+         Candidate = Candidate->nextInFocusChain()) {
+        if (Page->isAncestorOf(Candidate) && Candidate->isVisibleTo(Page) && Candidate->isEnabled()
+            && (Candidate->focusPolicy() & Qt::TabFocus) && !Candidate->focusProxy()) {
+            Candidate->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    ui->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void TMainForm::closeEvent(QCloseEvent *Event)
@@ -266,6 +506,8 @@ void TMainForm::closeEvent(QCloseEvent *Event)
 
 void TMainForm::SetupAboutPage()
 {
+    // The links are reached by Tab (or Alt and the letter of their label)
+    // and opened with Return or Space, as a click opens them.
     ui->lbProductName->setText(ProductFullName);
     ui->lbVersionNumber->setText(ProductVersion);
     ui->lbUrl->setText(MakerWebHost + QLatin1Char('/') + ProductShortURL);
@@ -282,6 +524,7 @@ void TMainForm::SetupAboutPage()
         LinkFont.setUnderline(true);
         Link->setFont(LinkFont);
         Link->setCursor(Qt::PointingHandCursor);
+        Link->setFocusPolicy(Qt::StrongFocus);
         Link->installEventFilter(this);
     }
 }
@@ -298,6 +541,7 @@ void TMainForm::showEvent(QShowEvent *Event)
     if (FListsLoaded)
         return;
     FListsLoaded = true;
+    FocusPage();
     // Loading from the show event keeps it inside Qt's event delivery, so a
     // library that cannot be loaded reaches the application's error handler
     // instead of ending the program.
@@ -320,8 +564,25 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
         lbUrlMouseEnter(Label);
         break;
     case QEvent::Leave:
-        lbUrlMouseLeave(Label);
+    case QEvent::FocusOut:
+        if (!Label->hasFocus() && !Label->underMouse())
+            lbUrlMouseLeave(Label);
         break;
+    case QEvent::FocusIn:
+        lbUrlMouseEnter(Label);
+        break;
+    case QEvent::KeyPress: {
+        const int Key = static_cast<QKeyEvent *>(Event)->key();
+        if (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space)
+            break;
+        if (Label == ui->lbUrl)
+            lbUrlClick();
+        else
+            lbMailClick();
+        // The link keeps showing that it has the focus.
+        lbUrlMouseEnter(Label);
+        return true;
+    }
     case QEvent::MouseButtonRelease: {
         const auto *Mouse = static_cast<QMouseEvent *>(Event);
         if (Mouse->button() != Qt::LeftButton || !Label->rect().contains(Mouse->position().toPoint()))
@@ -340,24 +601,13 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 
 void TMainForm::FormShow()
 {
-    const QString DriverManager = DriverManagerText();
-    FlaDriverManager->setText(DriverManager);
-    ui->lbDriverManagerVersion->setText(DriverManager);
-    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
-    FDriverListFrame->Init();
-    FSystemDataSourceFrame->Init();
-    FUserDataSourceFrame->Init();
-    FFileDataSourceFrame->Init();
-    FTracingFrame->Init();
-    FPoolingFrame->Init();
+    LoadPage(ui->PageControl1->currentWidget());
 }
 
 void TMainForm::FormResize()
 {
-    if (!FDriverListFrame)   // a resize while the form is still being built
-        return;
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    FResized = true;
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->Grid()->header()->setStretchLastSection(true);
 }
 

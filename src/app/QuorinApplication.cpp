@@ -1,6 +1,7 @@
 #include "app/QuorinApplication.h"
 
 #include "app/ProductInfo.h"
+#include "app/Translations.h"
 
 #include "odbc/Exception.h"
 #include "dataservice/MessageDialog.h"
@@ -12,6 +13,7 @@
 TQuorinApplication::TQuorinApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     EnsureUTF8CharacterType();
+    InstallTranslations();
 }
 
 bool TQuorinApplication::EnsureUTF8CharacterType()

@@ -3,6 +3,7 @@
 #include "app/CommandModes.h"
 #include "app/DriverManagerChoice.h"
 #include "app/QuorinApplication.h"
+#include "app/Translations.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
         // The command line is decided before any window exists, so that
         // every command runs without a display.
         QCoreApplication Commands(argc, argv);
+        // The help and the usage errors in the user's language.
+        InstallTranslations();
         QString Error;
         if (!CommandLine::Parse(QCoreApplication::arguments(), Options, Error))
             return ReportUsageError(Error, stderr);

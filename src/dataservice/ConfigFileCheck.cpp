@@ -7,11 +7,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 
@@ -48,53 +49,69 @@ QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Er
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
-// NUL bytes, and the first line longer than LongestLine bytes (0: any
-// length is fine).
-void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition, int LongestLine)
+// The whole file, read as it is now (it may have grown since its size was
+// taken); false with the reason set when reading fails.
+bool ReadWhole(const FileIO::TOwnedFd &File, qint64 SizeHint, QByteArray &Text, TFileCondition &Condition)
 {
-    std::array<char, 65536> Buffer {};
-    qint64 Offset = 0;
-    qint64 Line = 1;
-    qint64 LineBytes = 0;
-    const auto EndLine = [&] {
-        if (LongestLine > 0 && LineBytes > LongestLine && Condition.LongLineNumber == 0) {
-            Condition.LongLineNumber = Line;
-            Condition.LongLineBytes = LineBytes;
-        }
-        ++Line;
-        LineBytes = 0;
-    };
+    constexpr qint64 Step = 65536;
+    Text.resize(std::max<qint64>(SizeHint, 0) + 1);
+    qint64 Filled = 0;
     for (;;) {
-        const ssize_t Count = ::read(File.Get(), Buffer.data(), Buffer.size());
+        if (Filled == Text.size())
+            Text.resize(Text.size() + Step);
+        const ssize_t Count = ::read(File.Get(), Text.data() + Filled, size_t(Text.size() - Filled));
         if (Count < 0) {
             if (errno == EINTR)
                 continue;
             Condition.Damage = TFileDamage::Unreadable;
             Condition.Reason = SystemReason(errno);
-            return;
+            return false;
         }
         if (Count == 0)
             break;
-        for (ssize_t I = 0; I < Count; ++I) {
-            const char Byte = Buffer[static_cast<size_t>(I)];
-            if (Byte == '\n')
-                EndLine();
-            else if (Byte != '\r')
-                ++LineBytes;
-            if (Byte != '\0')
-                continue;
-            if (Condition.FirstNulOffset < 0)
-                Condition.FirstNulOffset = Offset + I;
-            ++Condition.NulCount;
-        }
-        Offset += Count;
+        Filled += Count;
     }
-    EndLine();
-    Condition.Size = Offset;
+    Text.truncate(Filled);
+    return true;
+}
+
+void ScanForNulBytes(const QByteArray &Text, TFileCondition &Condition)
+{
+    const char *Data = Text.constData();
+    const qint64 Size = Text.size();
+    for (const char *Nul = static_cast<const char *>(std::memchr(Data, '\0', size_t(Size))); Nul != nullptr;
+         Nul = static_cast<const char *>(std::memchr(Nul + 1, '\0', size_t(Size - (Nul + 1 - Data))))) {
+        if (Condition.FirstNulOffset < 0)
+            Condition.FirstNulOffset = Nul - Data;
+        ++Condition.NulCount;
+    }
+    Condition.Size = Size;
     if (Condition.NulCount > 0)
         Condition.Damage = TFileDamage::NulBytes;
-    else if (Condition.LongLineNumber > 0)
-        Condition.Damage = TFileDamage::LongLine;
+}
+
+// The first line longer than LongestLine bytes (0: any length is fine),
+// its line end not counted.
+void FindLongLine(const QByteArray &Text, int LongestLine, TFileCondition &Condition)
+{
+    if (LongestLine <= 0)
+        return;
+    qint64 Line = 1;
+    for (qsizetype Start = 0; Start <= Text.size(); ++Line) {
+        qsizetype End = Text.indexOf('\n', Start);
+        if (End < 0)
+            End = Text.size();
+        qsizetype Length = End - Start;
+        if (Length > 0 && Text[End - 1] == '\r')
+            --Length;
+        if (Length > LongestLine) {
+            Condition.LongLineNumber = Line;
+            Condition.LongLineBytes = Length;
+            Condition.Damage = TFileDamage::LongLine;
+            return;
+        }
+        Start = End + 1;
+    }
 }
 
 QString WhatTheFileHolds(TConfigFileRole Role)
@@ -191,7 +208,14 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverMana
         Condition.Reason = SystemReason(errno);
         return Condition;
     }
-    ScanForNulBytes(Opened, Condition, Manager.LongestLine);
+    QByteArray Text;
+    if (!ReadWhole(Opened, Info.st_size, Text, Condition))
+        return Condition;
+    ScanForNulBytes(Text, Condition);
+    if (!Condition.IsDamaged())
+        FindLongLine(Text, Manager.LongestLine, Condition);
+    if (!Condition.IsDamaged())
+        Condition.Image = std::make_shared<const IODBCIni::TFileImage>(Text);
     return Condition;
 }
 
@@ -283,13 +307,17 @@ TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
     }
     const TStamp Stamp = StampOf(Info);
     const auto Found = FCache.find(File.Path);
-    if (Found != FCache.end() && Found->second.Stamp == Stamp) {
+    if (Found != FCache.end() && Found->second.Stamp == Stamp && Found->second.Settled) {
         TFileCondition Condition = Found->second.Condition;
         Condition.File = File;
         return Condition;
     }
+    timespec Now {};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    const bool Settled = Now.tv_sec - Stamp.ModifiedSeconds > RecentSeconds
+                         && Now.tv_sec - Stamp.ChangedSeconds > RecentSeconds;
     TFileCondition Condition = CheckConfigFile(File);
-    FCache[File.Path] = TCached{Stamp, Condition};
+    FCache[File.Path] = TCached{Stamp, Condition, Settled};
     return Condition;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "odbc/DriverManager.h"
+#include "odbc/IODBCIniModel.h"
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct stat;
@@ -47,12 +49,17 @@ struct TFileCondition
     qint64 LongLineNumber = 0;   // the first line too long (from 1), LongLine only
     qint64 LongLineBytes = 0;
     QString Reason;   // the system's word for an unreadable file
+    // The file as iODBC's installer reads it, parsed from the same read as the
+    // check; none for a file that is missing or damaged (iODBC is handed an
+    // empty one instead).
+    std::shared_ptr<const IODBCIni::TFileImage> Image;
 
     bool IsDamaged() const { return Damage != TFileDamage::None; }
 };
 
 // Reads Path once and says whether the driver manager in use may be given
-// it. A missing file is sound: it is read as empty.
+// it. A missing file is sound: it is read as empty. A sound file comes with
+// its image (as iODBC's installer reads it).
 TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverManager &Manager = DriverManagerInUse());
 
 // "~/.odbc.ini holds NUL bytes at offset 1,234; iODBC cannot read it, and
@@ -73,7 +80,9 @@ bool DamageAffects(TConfigFileRole Role, TCataloguePart Part);
 
 // Checks the four files, reading a file again only when it changed since the
 // last check (device, inode, size, and modification and change time to the
-// nanosecond).
+// nanosecond). File systems keep those times in steps of milliseconds to
+// seconds, so two writes in one step look alike: a file read within
+// RecentSeconds of its last change is read again at the next check.
 class TConfigurationCheck
 {
 public:
@@ -95,7 +104,9 @@ private:
     {
         TStamp Stamp;
         TFileCondition Condition;
+        bool Settled = false;   // read long enough after its last change
     };
+    static constexpr int RecentSeconds = 2;
     static TStamp StampOf(const struct stat &Info);
     TFileCondition CheckCached(const TConfigurationFile &File);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservice/ConfigFileCheck.h"
+#include "dataservice/ConfigReader.h"
 #include "dataservice/DSConnectionTest.h"
 #include "odbc/ODBC_Classes.h"
 
@@ -114,6 +115,19 @@ public:
     TODBCClient &ODBCClient();
     TODBCInst &ODBCInst();
     void Release();
+    // The reads of the list pages (names, driver names, descriptions, the
+    // driver list, pooling): answered from one read of each file by the
+    // program's reader when the installer library is iODBC's, whose answers
+    // the reader gives; by the installer itself otherwise. Writes, and what
+    // Configure opens, always go through the installer.
+    TProfileReader &ListReads();
+    // The reader over the files as the last check found them.
+    TConfigReader &FileReader();
+    // Whether ListReads answers from the files (loads the installer to know).
+    bool ListsReadFromFiles();
+    // Test seam: with false the list pages ask the installer even when it is
+    // iODBC's, so that a test can set the two side by side.
+    void SetFileReaderForTesting(bool Enabled) { FFileReaderEnabled = Enabled; }
     // Whether each client currently exists (for tests and assertions).
     bool HasODBCClient() const { return FODBCClient != nullptr; }
     bool HasODBCInst() const { return FODBCInst != nullptr; }
@@ -328,13 +342,22 @@ public:
     static QString BuildConnectionString(const TDataSourceName &DataSource);
 
 private:
-    void LoadDataSourceDescription(TDataSourceName &DataSource);
-    void ReadMissingDriverName(TDataSourceName &DataSource);
+    void LoadDataSourceDescription(TProfileReader &Reads, TDataSourceName &DataSource);
+    void ReadMissingDriverName(TProfileReader &Reads, TDataSourceName &DataSource);
+    void ReadDataSourceParams(TProfileReader &Reads, TDataSourceName &DataSource, TDescriptionPlace Place);
+    // The driver-manager client with its library loaded, without the
+    // environment (allocating one reads both odbc.ini files).
+    TODBCClient &DriverManager();
+    // The driver list read from the files as iODBC's driver manager reads
+    // it: when both libraries are iODBC's.
+    bool DriversReadFromFiles();
     bool CheckLastError(bool Quiet, const QString &Hint);
     TFileChange PrepareDriverWrite(TODBCConfigLocation Location, bool Quiet = false);
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
                         const QString *Value);
-    QStringList DriverSectionNames(TODBCConfigLocation Location);
+    QStringList DriverSectionNames(TProfileReader &Reads, TODBCConfigLocation Location);
+    bool ReadDriverSection(TProfileReader &Reads, const QString &Name, TODBCConfigLocation Location,
+                           TDriverSection &Section);
     // Location's odbcinst.ini holds iODBC's [ODBC Drivers].
     bool HasDriverList(TODBCConfigLocation Location);
     bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
@@ -362,6 +385,11 @@ private:
 
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
+    TConfigReader FFileReader;
+    bool FFileReaderEnabled = true;
+    // Whether the loaded libraries are iODBC's, known until Release.
+    std::optional<bool> FInstallerIsIODBC;
+    std::optional<bool> FDriverManagerIsIODBC;
     QString FTestDriverManagerName;
     QString FTestInstallerName;
     int FConnectionTestLimitSeconds = ConnectionTestLimitSeconds;

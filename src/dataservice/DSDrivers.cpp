@@ -147,7 +147,7 @@ bool TDataService::HasDriverList(TODBCConfigLocation Location)
     return ContainsName(SectionsOfFile(DriverFilePath(Location)), DriverListSection);
 }
 
-QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
+QStringList TDataService::DriverSectionNames(TProfileReader &Reads, TODBCConfigLocation Location)
 {
     QStringList Names;
     // Without a per-user odbcinst.ini iODBC answers the user mode from the
@@ -162,9 +162,9 @@ QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
                 Names << Name;
         return Names;
     }
-    if (!SQLSetConfigMode(Location))
+    if (!Reads.SQLSetConfigMode(Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN))
         return Names;
-    for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
+    for (const QString &Name : DSText::SplitNameList(Reads.GetSectionList(DriverIniFile)))
         if (!IsReservedDriverSection(Name))
             Names << Name;
     return Names;
@@ -174,7 +174,7 @@ std::optional<TODBCConfigLocation> TDataService::DriverLocation(const QString &N
 {
     RequireSound(TCataloguePart::Drivers);
     for (const TODBCConfigLocation Location : {clUser, clSystem})
-        if (ContainsName(DriverSectionNames(Location), Name))
+        if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name))
             return Location;
     return std::nullopt;
 }
@@ -183,18 +183,24 @@ bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Lo
                                      TDriverSection &Section)
 {
     RequireSound(TCataloguePart::Drivers);
+    return ReadDriverSection(ODBCInst(), Name, Location, Section);
+}
+
+bool TDataService::ReadDriverSection(TProfileReader &Reads, const QString &Name, TODBCConfigLocation Location,
+                                     TDriverSection &Section)
+{
     Section = TDriverSection();
     Section.Name = Name;
     Section.Location = Location;
-    if (!ContainsName(DriverSectionNames(Location), Name) || !SQLSetConfigMode(Location))
+    const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+    if (!ContainsName(DriverSectionNames(Reads, Location), Name) || !Reads.SQLSetConfigMode(Mode))
         return false;
-    TODBCInst &Inst = ODBCInst();
-    const QStringList Keys = DSText::SplitNameList(Inst.GetParamList(Name, DriverIniFile));
+    const QStringList Keys = DSText::SplitNameList(Reads.GetParamList(Name, DriverIniFile));
     for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call.
-        if (!SQLSetConfigMode(Location))
+        if (!Reads.SQLSetConfigMode(Mode))
             return false;
-        Section.Params << Key + QLatin1Char('=') + Inst.GetParamValue(Name, Key, DriverIniFile, Keys);
+        Section.Params << Key + QLatin1Char('=') + Reads.GetParamValue(Name, Key, DriverIniFile, Keys);
     }
     return true;
 }
@@ -207,17 +213,23 @@ void TDataService::LoadUnregisteredDrivers(TDriverList &List)
     if (!DriverManagerInUse().NeedsDriverRegistration)
         return;
     QStringList Listed;
-    TODBCClient &Client = ODBCClient();
-    QString Name;
-    for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
-         Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
-        Listed << Name;
+    const bool FromFiles = DriversReadFromFiles();
+    if (FromFiles) {
+        Listed = FileReader().Drivers();
+    } else {
+        TODBCClient &Client = ODBCClient();
+        QString Name;
+        for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
+             Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
+            Listed << Name;
+    }
+    TProfileReader &Reads = FromFiles ? static_cast<TProfileReader &>(FileReader()) : ODBCInst();
     for (const TODBCConfigLocation Location : {clUser, clSystem}) {
-        for (const QString &Section : DriverSectionNames(Location)) {
+        for (const QString &Section : DriverSectionNames(Reads, Location)) {
             if (ContainsName(Listed, Section))
                 continue;
             TDriverSection Keys;
-            if (!LoadDriverSection(Section, Location, Keys) || Keys.Value(DriverKey).isEmpty())
+            if (!ReadDriverSection(Reads, Section, Location, Keys) || Keys.Value(DriverKey).isEmpty())
                 continue;   // no Driver key: some other program's section
             auto &Driver = *List.emplace_back(std::make_unique<TODBCDriver>());
             Driver.Name = Section;
@@ -382,7 +394,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
     const TFileChange Change = PrepareDriverWrite(Section.Location);
     if (!Change)
         return false;
-    if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
+    if (ContainsName(DriverSectionNames(ODBCInst(), Section.Location), Section.Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
@@ -447,7 +459,7 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
     if (!WriteDriverKey(Location, Name, QString(), nullptr)
         || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
-    if (ContainsName(DriverSectionNames(Location), Name)) {
+    if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
                       .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
                   + DescribeDriverWriteProblem(Location));

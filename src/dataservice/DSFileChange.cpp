@@ -134,6 +134,9 @@ bool TDataService::WriteGuarded(const QString &File, const std::function<bool()>
         return false;
     }
     const bool Written = Write();
+    // The file is read again before the next read of this run, even within
+    // a single check.
+    FCheckedInSingleCheck = false;
     Lock->NoteOwnWrite();
     if (FAfterWriteHook)
         FAfterWriteHook(File);

@@ -426,9 +426,9 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
 QString FreeCopyName(TDataService &Service, const QString &Name, TODBCConfigLocation Location)
 {
     // iODBC refuses parentheses in a name, so "Sales copy", not "Sales (copy)".
-    QString Candidate = Name + QStringLiteral(" copy");
+    QString Candidate = QCoreApplication::translate("DSTemplate", "%1 copy").arg(Name);
     for (int Number = 2; Service.DataSourceExists(Candidate, Location); ++Number)
-        Candidate = Name + QStringLiteral(" copy %1").arg(Number);
+        Candidate = QCoreApplication::translate("DSTemplate", "%1 copy %2").arg(Name).arg(Number);
     return Candidate;
 }
 

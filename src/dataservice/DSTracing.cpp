@@ -99,21 +99,21 @@ TTraceTexts TraceTexts()
 {
     const TDriverManager &Manager = DriverManagerInUse();
     if (Manager.ExpandsTraceFileEscapes)
-        return {QStringLiteral("iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from "
+        return {QCoreApplication::translate("DSTracing", "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from "
                                "your file first and from the system's when yours does not have it."),
-                QStringLiteral("Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads it when it "
+                QCoreApplication::translate("DSTracing", "Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads it when it "
                                "opens its first ODBC environment."),
-                QStringLiteral("TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the "
+                QCoreApplication::translate("DSTracing", "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the "
                                "process id, $T by the time the program started and $$ by a dollar sign; \"stderr\" "
                                "writes to the program's error output. Every program that starts tracing empties "
                                "the file first.")};
-    return {QStringLiteral("%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system's "
+    return {QCoreApplication::translate("DSTracing", "%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system's "
                            "when it has that section, else yours. Its installer writes only the system file.")
                 .arg(Manager.DisplayName()),
-            QStringLiteral("Trace = Yes (%1 also takes \"on\" and \"1\"). A program reads it when it opens its "
+            QCoreApplication::translate("DSTracing", "Trace = Yes (%1 also takes \"on\" and \"1\"). A program reads it when it opens its "
                            "first ODBC environment.")
                 .arg(Manager.DisplayName()),
-            QStringLiteral("TraceFile: the whole path of the file %1 writes every call into, as it stands.")
+            QCoreApplication::translate("DSTracing", "TraceFile: the whole path of the file %1 writes every call into, as it stands.")
                 .arg(Manager.DisplayName())};
 }
 

@@ -35,6 +35,7 @@ TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QS
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     FCancel = Buttons->button(QDialogButtonBox::Cancel);
     FCancel->setObjectName(QStringLiteral("buCancel"));
+    FCancel->setText(tr("&Cancel"));
     Layout->addWidget(laDriver);
     Layout->addWidget(FElapsed);
     Layout->addWidget(Buttons);

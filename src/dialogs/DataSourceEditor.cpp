@@ -205,6 +205,9 @@ void TDataSourceEditor::acAddParamExecute()
 {
     AppendRow(QStringLiteral("param"), QStringLiteral("value"));
     ui->Grid->setCurrentCell(ui->Grid->rowCount() - 1, 0);
+    // On the new row's keyword, ready to be typed over (Alt+A and the button
+    // alike).
+    ui->Grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TDataSourceEditor::acRemoveParamExecute()

@@ -3,6 +3,7 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/MessageDialog.h"
+#include "widgets/TabLeavingDelegate.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -34,7 +35,7 @@ TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, boo
     : QDialog(Parent), FOriginal(Section)
 {
     setObjectName(QStringLiteral("DriverEditor"));
-    setWindowTitle(Adding ? QStringLiteral("Add Driver") : QStringLiteral("Configure Driver"));
+    setWindowTitle(Adding ? tr("Add Driver") : tr("Configure Driver"));
     auto *Layout = new QVBoxLayout(this);
     auto *Form = new QFormLayout;
     Layout->addLayout(Form);
@@ -42,36 +43,47 @@ TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, boo
     FedName = new QLineEdit(Section.Name, this);
     FedName->setObjectName(QStringLiteral("edName"));
     FedName->setReadOnly(!Adding);
-    Form->addRow(QStringLiteral("Name:"), FedName);
+    Form->addRow(tr("&Name:"), FedName);
 
     FcbLocation = new QComboBox(this);
     FcbLocation->setObjectName(QStringLiteral("cbLocation"));
-    FcbLocation->addItem(QStringLiteral("System (all users): ") + DriverFileName(clSystem), int(clSystem));
-    FcbLocation->addItem(QStringLiteral("User (only you): ") + DriverFileName(clUser), int(clUser));
+    FcbLocation->addItem(tr("System (all users): %1").arg(DriverFileName(clSystem)), int(clSystem));
+    FcbLocation->addItem(tr("User (only you): %1").arg(DriverFileName(clUser)), int(clUser));
     FcbLocation->setCurrentIndex(Section.Location == clSystem ? 0 : 1);
     FcbLocation->setEnabled(Adding);
-    Form->addRow(QStringLiteral("File:"), FcbLocation);
+    Form->addRow(tr("&File:"), FcbLocation);
 
-    const auto AddLibraryRow = [&](const QString &Label, const QString &Name, const QString &Value) {
+    const auto AddLibraryRow = [&](const QString &Label, const QString &Name, const QString &Value,
+                                   const QString &BrowseText) {
         auto *Edit = new QLineEdit(Value, this);
         Edit->setObjectName(Name);
-        auto *Browse = new QPushButton(QStringLiteral("Browse..."), this);
+        auto *Browse = new QPushButton(BrowseText, this);
         Browse->setObjectName(QStringLiteral("bu") + Name.mid(2) + QStringLiteral("Browse"));
         connect(Browse, &QPushButton::clicked, this, [this, Edit] { BrowseFor(Edit); });
         auto *Row = new QHBoxLayout;
         Row->addWidget(Edit, 1);
         Row->addWidget(Browse);
-        Form->addRow(Label, Row);
+        // A label of its own: Alt and its letter reach the field.
+        auto *RowLabel = new QLabel(Label, this);
+        RowLabel->setBuddy(Edit);
+        Form->addRow(RowLabel, Row);
         return Edit;
     };
-    FedDriver = AddLibraryRow(QStringLiteral("Driver library:"), QStringLiteral("edDriver"), Section.Value(DriverKey));
-    FedSetup = AddLibraryRow(QStringLiteral("Setup library (optional):"), QStringLiteral("edSetup"),
-                             Section.Value(SetupKey));
+    // Two Browse buttons, each with a letter of its own.
+    FedDriver = AddLibraryRow(tr("Driver &library:"), QStringLiteral("edDriver"), Section.Value(DriverKey),
+                              tr("&Browse..."));
+    FedSetup = AddLibraryRow(tr("&Setup library (optional):"), QStringLiteral("edSetup"),
+                             Section.Value(SetupKey), tr("Bro&wse..."));
 
-    Layout->addWidget(new QLabel(QStringLiteral("Further keys:"), this));
+    auto *laGrid = new QLabel(tr("Further &keys:"), this);
+    Layout->addWidget(laGrid);
     FGrid = new QTableWidget(0, 2, this);
     FGrid->setObjectName(QStringLiteral("Grid"));
-    FGrid->setHorizontalHeaderLabels({QStringLiteral("Keyword"), QStringLiteral("Value")});
+    laGrid->setBuddy(FGrid);
+    FGrid->setHorizontalHeaderLabels({tr("Keyword"), tr("Value")});
+    // Tab leaves the grid, also from a cell being edited.
+    FGrid->setTabKeyNavigation(false);
+    FGrid->setItemDelegate(new TTabLeavingDelegate(FGrid));
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->hide();
     for (const QString &Entry : Section.Params)
@@ -80,13 +92,14 @@ TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, boo
     Layout->addWidget(FGrid, 1);
 
     auto *RowButtons = new QHBoxLayout;
-    auto *buAddRow = new QPushButton(QStringLiteral("Add Key"), this);
+    auto *buAddRow = new QPushButton(tr("&Add Key"), this);
     buAddRow->setObjectName(QStringLiteral("buAddKey"));
-    auto *buRemoveRow = new QPushButton(QStringLiteral("Remove Key"), this);
+    auto *buRemoveRow = new QPushButton(tr("&Remove Key"), this);
     buRemoveRow->setObjectName(QStringLiteral("buRemoveKey"));
     connect(buAddRow, &QPushButton::clicked, this, [this] {
         AddGridRow(QString(), QString());
         FGrid->setCurrentCell(FGrid->rowCount() - 1, 0);
+        FGrid->setFocus(Qt::OtherFocusReason);
         FGrid->editItem(FGrid->currentItem());
     });
     connect(buRemoveRow, &QPushButton::clicked, this, [this] {
@@ -101,6 +114,8 @@ TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, boo
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     FbuOK = Buttons->button(QDialogButtonBox::Ok);
     FbuOK->setObjectName(QStringLiteral("buOK"));
+    FbuOK->setText(tr("&OK"));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
     connect(Buttons, &QDialogButtonBox::accepted, this, &TDriverEditor::buOKClick);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     Layout->addWidget(Buttons);
@@ -121,8 +136,8 @@ void TDriverEditor::AddGridRow(const QString &Keyword, const QString &Value)
 void TDriverEditor::BrowseFor(QLineEdit *Edit)
 {
     const QString Start = Edit->text().isEmpty() ? QString() : QFileInfo(Edit->text()).absolutePath();
-    const QString File = QFileDialog::getOpenFileName(this, QStringLiteral("Choose a library"), Start,
-                                                      QStringLiteral("Shared libraries (*.so *.so.* *.dylib);;All files (*)"));
+    const QString File = QFileDialog::getOpenFileName(this, tr("Choose a library"), Start,
+                                                      tr("Shared libraries (*.so *.so.* *.dylib);;All files (*)"));
     if (!File.isEmpty())
         Edit->setText(File);
 }

@@ -18,12 +18,15 @@ TImportPreviewForm::TImportPreviewForm(QWidget *Owner, std::vector<TImportPrevie
     : TODBCEditorForm(Owner), FRows(std::move(Rows))
 {
     setObjectName(QStringLiteral("ImportPreviewForm"));
-    setWindowTitle(QStringLiteral("Import Data Sources"));
+    setWindowTitle(tr("Import Data Sources"));
     auto *Layout = qobject_cast<QVBoxLayout *>(ClientArea()->layout());
-    auto *laTable = new QLabel(QStringLiteral("Tick the data sources to import:"), ClientArea());
+    auto *laTable = new QLabel(tr("&Tick the data sources to import:"), ClientArea());
     FTable = new QTableWidget(static_cast<int>(FRows.size()), 3, ClientArea());
     FTable->setObjectName(QStringLiteral("Grid"));
-    FTable->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Driver"), QStringLiteral("Import as")});
+    laTable->setBuddy(FTable);
+    FTable->setHorizontalHeaderLabels({tr("Name"), tr("Driver"), tr("Import as")});
+    // Tab leaves the table; the arrows move between rows, Space ticks.
+    FTable->setTabKeyNavigation(false);
     FTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTable->verticalHeader()->hide();
@@ -38,10 +41,10 @@ TImportPreviewForm::TImportPreviewForm(QWidget *Owner, std::vector<TImportPrevie
         FTable->setItem(Row, pcState, new QTableWidgetItem);
     }
     auto *Targets = new QHBoxLayout;
-    Targets->addWidget(new QLabel(QStringLiteral("Import into:"), ClientArea()));
-    FUser = new QRadioButton(QStringLiteral("User data sources"), ClientArea());
+    Targets->addWidget(new QLabel(tr("Import into:"), ClientArea()));
+    FUser = new QRadioButton(tr("&User data sources"), ClientArea());
     FUser->setObjectName(QStringLiteral("rbUser"));
-    FSystem = new QRadioButton(QStringLiteral("System data sources"), ClientArea());
+    FSystem = new QRadioButton(tr("&System data sources"), ClientArea());
     FSystem->setObjectName(QStringLiteral("rbSystem"));
     Targets->addWidget(FUser);
     Targets->addWidget(FSystem);

@@ -2,14 +2,10 @@
 
 #include "dataservice/DSRules.h"
 
-#include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 TPasswordDelegate::TPasswordDelegate(int KeywordColumn, QObject *Parent)
-    : QStyledItemDelegate(Parent), FKeywordColumn(KeywordColumn)
+    : TTabLeavingDelegate(Parent), FKeywordColumn(KeywordColumn)
 {
 }
 
@@ -41,29 +37,4 @@ void TPasswordDelegate::initStyleOption(QStyleOptionViewItem *Option,
     QStyledItemDelegate::initStyleOption(Option, Index);
     if (IsMasked(Index))
         Option->text = QString(Option->text.size(), QChar(0x2022));
-}
-
-bool TPasswordDelegate::eventFilter(QObject *Editor, QEvent *Event)
-{
-    auto *Widget = qobject_cast<QWidget *>(Editor);
-    if (!Widget || Event->type() != QEvent::KeyPress)
-        return QStyledItemDelegate::eventFilter(Editor, Event);
-    const auto *Key = static_cast<QKeyEvent *>(Event);
-    const bool Forward = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
-    const bool Backward = Key->key() == Qt::Key_Backtab
-                          || (Key->key() == Qt::Key_Tab && (Key->modifiers() & Qt::ShiftModifier));
-    if ((!Forward && !Backward) || (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return QStyledItemDelegate::eventFilter(Editor, Event);
-    QPointer<QAbstractItemView> View;
-    for (QWidget *Parent = Widget->parentWidget(); Parent && !View; Parent = Parent->parentWidget())
-        View = qobject_cast<QAbstractItemView *>(Parent);
-    emit commitData(Widget);
-    emit closeEditor(Widget, NoHint);
-    // The view has the focus back; the same key moves it on from there.
-    if (View) {
-        QKeyEvent Move(QEvent::KeyPress, Forward ? Qt::Key_Tab : Qt::Key_Backtab,
-                       Forward ? Qt::NoModifier : Qt::ShiftModifier);
-        QCoreApplication::sendEvent(View, &Move);
-    }
-    return true;
 }

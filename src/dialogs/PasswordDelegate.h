@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "widgets/TabLeavingDelegate.h"
 
 // Value cells of password keys (PWD, Password, in any letter case) are painted
 // as bullets and edited with a masked line edit; the model keeps the real
 // text, so testing and saving use it unchanged.
-class TPasswordDelegate final : public QStyledItemDelegate
+class TPasswordDelegate final : public TTabLeavingDelegate
 {
     Q_OBJECT
 
@@ -20,9 +20,6 @@ public:
                           const QModelIndex &Index) const override;
 
 protected:
-    // Tab in a cell editor ends the edit and leaves the grid, as Tab on the
-    // grid itself does, instead of opening the next cell.
-    bool eventFilter(QObject *Editor, QEvent *Event) override;
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;
 
 private:

@@ -6,25 +6,30 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner) : QDialog(Owner), FFollower(FileName)
 {
     setObjectName(QStringLiteral("TraceViewer"));
-    setWindowTitle(QStringLiteral("Trace - ") + QFileInfo(FileName).fileName());
+    setWindowTitle(tr("Trace - %1").arg(QFileInfo(FileName).fileName()));
     resize(720, 480);
     auto *Layout = new QVBoxLayout(this);
     FlaStatus = new QLabel(this);
     FlaStatus->setObjectName(QStringLiteral("laStatus"));
-    FlaStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlaStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaStatus->setFocusPolicy(Qt::StrongFocus);
     FedTrace = new QPlainTextEdit(this);
     FedTrace->setObjectName(QStringLiteral("edTrace"));
     FedTrace->setReadOnly(true);
     FedTrace->setLineWrapMode(QPlainTextEdit::NoWrap);
     FedTrace->setMaximumBlockCount(MaxLines);
     FedTrace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FedTrace->setTabChangesFocus(true);
+    FedTrace->setAccessibleName(tr("Trace"));
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     Layout->addWidget(FlaStatus);
     Layout->addWidget(FedTrace, 1);
     Layout->addWidget(Buttons);
@@ -85,12 +90,12 @@ void TTraceViewer::ReadStep()
 void TTraceViewer::ShowStatus()
 {
     if (!FFollower.Exists()) {
-        FlaStatus->setText(QStringLiteral("%1 does not exist yet; it appears here when a program traces.")
+        FlaStatus->setText(tr("%1 does not exist yet; it appears here when a program traces.")
                                .arg(FFollower.Path()));
         return;
     }
-    QString Text = QStringLiteral("%1 - %2").arg(FFollower.Path(), QLocale().formattedDataSize(FFollower.Size()));
+    QString Text = tr("%1 - %2").arg(FFollower.Path(), QLocale().formattedDataSize(FFollower.Size()));
     if (FSkipped)
-        Text += QStringLiteral(" (the beginning is not shown)");
+        Text += QLatin1Char(' ') + tr("(the beginning is not shown)");
     FlaStatus->setText(Text);
 }

@@ -3,6 +3,7 @@
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,7 +16,11 @@
 
 namespace {
 
-QString YesNo(bool Value) { return Value ? QStringLiteral("yes") : QStringLiteral("no"); }
+QString YesNo(bool Value)
+{
+    return Value ? QCoreApplication::translate("TConfigFilesPanel", "yes")
+                 : QCoreApplication::translate("TConfigFilesPanel", "no");
+}
 
 bool OpenWithDesktop(const QString &Folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(Folder)); }
 
@@ -38,13 +43,14 @@ TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner) : QWidget(Owner)
     FGrid = new QTreeWidget(this);
     FGrid->setObjectName(QStringLiteral("ConfigFilesGrid"));
     FGrid->setRootIsDecorated(false);
-    FGrid->setHeaderLabels({QStringLiteral("Used for"), QStringLiteral("File or folder"), QStringLiteral("Exists"),
-                            QStringLiteral("Readable"), QStringLiteral("Writable")});
+    FGrid->setHeaderLabels({tr("Used for"), tr("File or folder"), tr("Exists"), tr("Readable"), tr("Writable")});
+    FGrid->setAccessibleName(tr("Configuration files"));
+    FGrid->setAccessibleDescription(tr("The files iODBC uses now, whether each exists and may be read and written"));
     Layout->addWidget(FGrid, 1);
     auto *Bottom = new QHBoxLayout;
     FlaVersion = new QLabel(this);
     FlaVersion->setObjectName(QStringLiteral("laVersion"));
-    FbuOpenFolder = new QPushButton(QStringLiteral("Open folder"), this);
+    FbuOpenFolder = new QPushButton(tr("&Open folder"), this);
     FbuOpenFolder->setObjectName(QStringLiteral("buOpenFolder"));
     Bottom->addWidget(FlaVersion, 1);
     Bottom->addWidget(FbuOpenFolder);
@@ -81,7 +87,7 @@ void TConfigFilesPanel::Init()
     }
     for (int Column = 0; Column < FGrid->columnCount(); ++Column)
         FGrid->resizeColumnToContents(Column);
-    FlaVersion->setText(QStringLiteral("Driver manager: %1").arg(Version));
+    FlaVersion->setText(tr("Driver manager: %1").arg(Version));
 }
 
 void TConfigFilesPanel::OpenFolder()
@@ -91,5 +97,5 @@ void TConfigFilesPanel::OpenFolder()
         return;
     const QString Folder = FolderOf(FEntries[size_t(Index)]);
     if (!FFolderOpener(Folder))
-        ShowErrorBox(QStringLiteral("The folder %1 cannot be opened.").arg(Folder));
+        ShowErrorBox(tr("The folder %1 cannot be opened.").arg(Folder));
 }

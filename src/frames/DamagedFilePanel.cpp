@@ -32,6 +32,7 @@ QDialogButtonBox *OkCancelButtons(QDialog &Dialog, const QString &OkText)
 {
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
     Buttons->button(QDialogButtonBox::Ok)->setText(OkText);
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("TDamagedFilePanel", "&Cancel"));
     QObject::connect(Buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
     QObject::connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
     return Buttons;
@@ -45,10 +46,12 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
     Dialog.setObjectName(QStringLiteral("BackupChooser"));
     Dialog.setWindowTitle(QCoreApplication::translate("TDamagedFilePanel", "Restore a backup"));
     auto *Layout = new QVBoxLayout(&Dialog);
-    Layout->addWidget(new QLabel(
-        QCoreApplication::translate("TDamagedFilePanel", "Backups of %1, newest first:").arg(DisplayPath(FilePath)), &Dialog));
+    auto *laBackups = new QLabel(
+        QCoreApplication::translate("TDamagedFilePanel", "&Backups of %1, newest first:").arg(DisplayPath(FilePath)), &Dialog);
+    Layout->addWidget(laBackups);
     auto *List = new QListWidget(&Dialog);
     List->setObjectName(QStringLiteral("lbBackups"));
+    laBackups->setBuddy(List);
     for (const TConfigBackup &Backup : Backups) {
         // The copy's own name spells out the whole path of its file; the
         // date and size are what tell copies of one file apart.
@@ -62,7 +65,7 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
             Item->setFlags(Item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
     Layout->addWidget(List);
-    QDialogButtonBox *Buttons = OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "Restore"));
+    QDialogButtonBox *Buttons = OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "&Restore"));
     QPushButton *Restore = Buttons->button(QDialogButtonBox::Ok);
     Restore->setEnabled(false);
     QObject::connect(List, &QListWidget::currentItemChanged, Restore,
@@ -90,7 +93,7 @@ bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteA
     auto *Layout = new QVBoxLayout(&Dialog);
     auto *Explanation = new QLabel(
         QCoreApplication::translate("TDamagedFilePanel", "The %1 NUL byte(s) are taken out and nothing else changes. A copy of the "
-                       "damaged file is kept. The file will then read:")
+                       "damaged file is kept. The file will then &read:")
             .arg(Condition.NulCount),
         &Dialog);
     Explanation->setWordWrap(true);
@@ -98,9 +101,11 @@ bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteA
     auto *Text = new QPlainTextEdit(QString::fromUtf8(Repaired), &Dialog);
     Text->setObjectName(QStringLiteral("edRepaired"));
     Text->setReadOnly(true);
+    Text->setTabChangesFocus(true);
+    Explanation->setBuddy(Text);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     Layout->addWidget(Text);
-    Layout->addWidget(OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "Write")));
+    Layout->addWidget(OkCancelButtons(Dialog, QCoreApplication::translate("TDamagedFilePanel", "&Write")));
     return Dialog.exec() == QDialog::Accepted;
 }
 
@@ -147,19 +152,20 @@ void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
     auto *Text = new QLabel(DescribeDamage(Condition), Row);
     Text->setObjectName(QStringLiteral("laDamage"));
     Text->setWordWrap(true);
-    Text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Text->setFocusPolicy(Qt::StrongFocus);
     Layout->addWidget(Text);
     auto *Buttons = new QHBoxLayout;
     // Only the file's content is at fault with NUL bytes or a long line; a
     // folder or a file this user may not read needs the user's own hand.
     // Taking out NUL bytes is the one repair that loses nothing.
     if (Condition.Damage == TFileDamage::NulBytes || Condition.Damage == TFileDamage::LongLine)
-        connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), tr("Restore a backup...")),
+        connect(AddButton(Buttons, Row, QStringLiteral("buRestore"), tr("Restore a bac&kup...")),
                 &QPushButton::clicked, this, [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
     if (Condition.Damage == TFileDamage::NulBytes)
-        connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), tr("Repair...")),
+        connect(AddButton(Buttons, Row, QStringLiteral("buRepair"), tr("Repa&ir...")),
                 &QPushButton::clicked, this, [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
-    connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), tr("Open folder")),
+    connect(AddButton(Buttons, Row, QStringLiteral("buOpenFolder"), tr("&Open folder")),
             &QPushButton::clicked, this, [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
     Buttons->addStretch();
     Layout->addLayout(Buttons);

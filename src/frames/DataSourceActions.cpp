@@ -167,7 +167,7 @@ TDataSourceName ReadAgain(const TDataSourceName &Original)
 
 bool UserAllowsOverwriting(const TDataSourceName &Original)
 {
-    return AskYesNo(QStringLiteral("\"%1\" was changed in %2 by another program after you opened "
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "\"%1\" was changed in %2 by another program after you opened "
                                    "it here. Save your version over that change?")
                         .arg(Original.Name, DataSourceFilePath(Original.Location)));
 }
@@ -336,7 +336,7 @@ void TDataSourceFrame::AddRecord()
     // A driver's own dialog does not say which name it wrote: the page is
     // read again then.
     if (SaveDataSource(Record))
-        FinishStep(QStringLiteral("add"), Record.Name, {});
+        FinishStep(tr("add"), Record.Name, {});
 }
 
 void TDataSourceFrame::EditRecord()
@@ -354,7 +354,7 @@ void TDataSourceFrame::EditRecord()
         return SaveDataSource(Record);
     });
     if (Saved)
-        FinishStep(QStringLiteral("configure"), Record.Name, {OldName, Record.Name});
+        FinishStep(tr("configure"), Record.Name, {OldName, Record.Name});
 }
 
 bool TDataSourceFrame::SaveDataSource(TDataSourceName &Record)
@@ -412,5 +412,5 @@ void TDataSourceFrame::RemoveRecord()
         return true;
     });
     if (Removed)
-        FinishStep(QStringLiteral("remove"), Name, {Name});
+        FinishStep(tr("remove"), Name, {Name});
 }

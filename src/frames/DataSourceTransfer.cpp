@@ -12,6 +12,7 @@
 #include "dialogs/ImportPreviewForm.h"
 #include "widgets/ProductTexts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -27,11 +28,6 @@ TODBCConfigLocation OtherLocation(TODBCConfigLocation Location)
     return Location == clUser ? clSystem : clUser;
 }
 
-QString LocationWord(TODBCConfigLocation Location)
-{
-    return Location == clUser ? QStringLiteral("User") : QStringLiteral("System");
-}
-
 bool AskYesNo(const QString &Text)
 {
     return ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
@@ -42,11 +38,13 @@ QString ChooseFile(QWidget *Parent, bool ForSaving)
 {
     if (FileChooserForTesting)
         return FileChooserForTesting(ForSaving);
-    const QString Filter = QStringLiteral("ODBC templates (*.ini *.odbc);;All files (*)");
-    return ForSaving ? QFileDialog::getSaveFileName(Parent, QStringLiteral("Export Data Sources"),
-                                                    QString(), Filter)
-                     : QFileDialog::getOpenFileName(Parent, QStringLiteral("Import Data Sources"),
-                                                    QString(), Filter);
+    const QString Filter =
+        QCoreApplication::translate("TDataSourceFrame", "ODBC templates (*.ini *.odbc);;All files (*)");
+    if (ForSaving)
+        return QFileDialog::getSaveFileName(
+            Parent, QCoreApplication::translate("TDataSourceFrame", "Export Data Sources"), QString(), Filter);
+    return QFileDialog::getOpenFileName(
+        Parent, QCoreApplication::translate("TDataSourceFrame", "Import Data Sources"), QString(), Filter);
 }
 
 TDataSourceName LoadSelected(const TDataSourceFrame &Frame)
@@ -71,7 +69,7 @@ bool UserAllowsSharedPasswords(const std::vector<TDataSourceName> &Records, TODB
             Names.append(Record.Name);
     if (Names.isEmpty())
         return true;
-    return AskYesNo(QStringLiteral("%1 is readable by every user of this computer, so every one of "
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "%1 is readable by every user of this computer, so every one of "
                                    "them will be able to read the passwords of %2. Write them there anyway?")
                         .arg(DataSourceFilePath(clSystem), Names.join(QStringLiteral(", "))));
 }
@@ -86,9 +84,9 @@ bool UserAllowsImport(const std::vector<TDataSourceName> &Records, TODBCConfigLo
         if (DataService->DataSourceExists(Record.Name, Target))
             Existing.append(Record.Name);
     if (!Existing.isEmpty()
-        && !AskYesNo(QStringLiteral("%1 already holds %2. Replace %3?")
-                         .arg(DataSourceFilePath(Target), Existing.join(QStringLiteral(", ")),
-                              Existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"))))
+        && !AskYesNo((Existing.size() == 1 ? QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace it?")
+                                           : QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace them?"))
+                         .arg(DataSourceFilePath(Target), Existing.join(QStringLiteral(", ")))))
         return false;
     return UserAllowsSharedPasswords(Records, Target);
 }
@@ -117,7 +115,7 @@ bool RemoveMovedOriginal(const TDataSourceName &Record, TODBCConfigLocation Loca
     if (!Change)
         return false;
     if (!DataService->DataSourceReadsBackAs(Record)) {
-        ShowErrorBox(QStringLiteral("\"%1\" was changed in %2 by another program while it was copied; it "
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" was changed in %2 by another program while it was copied; it "
                                     "was copied but not removed here.")
                          .arg(Record.Name, Change.File()));
         return false;
@@ -127,7 +125,8 @@ bool RemoveMovedOriginal(const TDataSourceName &Record, TODBCConfigLocation Loca
         return false;
     }
     if (DataService->DataSourceExists(Record.Name, Location)) {
-        ShowErrorBox(QStringLiteral("\"%1\" could not be removed from %2.").arg(Record.Name, Change.File()));
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" could not be removed from %2.")
+            .arg(Record.Name, Change.File()));
         return false;
     }
     return Change.Confirm();
@@ -143,8 +142,8 @@ std::vector<TImportPreviewRow> PreviewRows(const std::vector<DSTemplate::TTempla
         for (const TODBCConfigLocation Location : {clUser, clSystem}) {
             const QString State = !Problem.isEmpty() ? Problem
                                   : DataService->DataSourceExists(Entry.Record.Name, Location)
-                                      ? QStringLiteral("replaces")
-                                      : QStringLiteral("new");
+                                      ? QCoreApplication::translate("TDataSourceFrame", "replaces")
+                                      : QCoreApplication::translate("TDataSourceFrame", "new");
             (Location == clUser ? Row.UserState : Row.SystemState) = State;
             (Location == clUser ? Row.UserImportable : Row.SystemImportable) = Problem.isEmpty();
         }
@@ -161,27 +160,27 @@ void TDataSourceFrame::SetFileChooserForTesting(TFileChooser Chooser)
 
 void TDataSourceFrame::BuildMoreMenu()
 {
-    auto *Button = new QPushButton(QStringLiteral("More"), ActionPanel());
+    auto *Button = new QPushButton(tr("&More"), ActionPanel());
     Button->setObjectName(QStringLiteral("MoreButton"));
     FMoreMenu = new QMenu(Button);
     FMoreMenu->setObjectName(QStringLiteral("MoreMenu"));
-    QAction *Duplicate = FMoreMenu->addAction(QStringLiteral("Duplicate..."), this, [this] { DuplicateRecord(); });
+    QAction *Duplicate = FMoreMenu->addAction(tr("&Duplicate..."), this, [this] { DuplicateRecord(); });
     // The other configuration is known only once the main window has set
     // ConfigLocation, so the captions are set when the menu opens.
     QAction *Copy = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), false); });
     QAction *Move = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), true); });
     FMoreMenu->addSeparator();
-    QAction *ExportSelected = FMoreMenu->addAction(QStringLiteral("Export Selected..."), this, [this] { ExportRecords(true); });
-    FMoreMenu->addAction(QStringLiteral("Export All..."), this, [this] { ExportRecords(false); });
-    FMoreMenu->addAction(QStringLiteral("Import..."), this, [this] { ImportRecords(); });
+    QAction *ExportSelected = FMoreMenu->addAction(tr("Export &Selected..."), this, [this] { ExportRecords(true); });
+    FMoreMenu->addAction(tr("Export &All..."), this, [this] { ExportRecords(false); });
+    FMoreMenu->addAction(tr("&Import..."), this, [this] { ImportRecords(); });
     Duplicate->setObjectName(QStringLiteral("actDuplicate"));
     Copy->setObjectName(QStringLiteral("actCopy"));
     Move->setObjectName(QStringLiteral("actMove"));
     ExportSelected->setObjectName(QStringLiteral("actExportSelected"));
     connect(FMoreMenu, &QMenu::aboutToShow, this, [this, Duplicate, Copy, Move, ExportSelected] {
-        const QString Target = LocationWord(OtherLocation(ConfigLocation));
-        Copy->setText(QStringLiteral("Copy to %1").arg(Target));
-        Move->setText(QStringLiteral("Move to %1").arg(Target));
+        const bool ToSystem = OtherLocation(ConfigLocation) == clSystem;
+        Copy->setText(ToSystem ? tr("&Copy to System") : tr("&Copy to User"));
+        Move->setText(ToSystem ? tr("&Move to System") : tr("&Move to User"));
         const bool Selected = GetItemIndex() >= 0;
         for (QAction *Action : {Duplicate, Copy, Move, ExportSelected})
             Action->setEnabled(Selected);
@@ -203,7 +202,7 @@ void TDataSourceFrame::DuplicateRecord()
     });
     // Undone as the add it is.
     if (AddThroughEditor(Record))
-        FinishStep(QStringLiteral("add"), Record.Name, {Record.Name});
+        FinishStep(tr("add"), Record.Name, {Record.Name});
 }
 
 void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
@@ -211,7 +210,7 @@ void TDataSourceFrame::CopyRecordTo(TODBCConfigLocation Target, bool Move)
     if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
     if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
-        ShowErrorBox(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+        ShowErrorBox(tr("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
         return;
     }
     const bool Changed = WithRelease([&] {
@@ -244,7 +243,7 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
         Chosen.push_back(Record.get());
     const bool IncludePasswords =
         DSTemplate::TemplateHoldsPassword(Chosen, true)
-        && AskYesNo(QStringLiteral("Include passwords in the template? Anyone who can read the file "
+        && AskYesNo(tr("Include passwords in the template? Anyone who can read the file "
                                    "can read them; it will be readable by you only."));
     const QString Path = ChooseFile(this, true);
     if (Path.isEmpty())
@@ -276,7 +275,7 @@ void TDataSourceFrame::ImportRecords()
             return false;
         const TODBCConfigLocation Target = Preview.Target();
         if (!DataService->DamagedFiles(CataloguePartOf(Target)).empty()) {
-            ShowErrorBox(QStringLiteral("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
+            ShowErrorBox(tr("%1 is damaged; repair it on its own page first.").arg(DataSourceFilePath(Target)));
             return false;
         }
         const std::vector<TDataSourceName> Chosen = Preview.Chosen();
@@ -296,7 +295,7 @@ void TDataSourceFrame::ImportRecords()
         return true;
     });
     if (Imported)
-        FinishStep(QStringLiteral("import"),
-                   Names.size() == 1 ? Names.first() : QStringLiteral("%1 data sources").arg(Names.size()),
+        FinishStep(tr("import"),
+                   Names.size() == 1 ? Names.first() : tr("%1 data sources").arg(Names.size()),
                    Names);
 }

@@ -11,6 +11,7 @@
 #include "widgets/IdleActions.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +28,7 @@ constexpr int RegisteredRole = Qt::UserRole;
 constexpr int LocationRole = Qt::UserRole + 1;
 // The check's reason why a driver in the chooser cannot work; empty when it can.
 constexpr int ProblemRole = Qt::UserRole + 2;
-const QString ActionCaption = QStringLiteral("Drivers");
+QString ActionCaption() { return QCoreApplication::translate("TDriverListFrame", "Drivers"); }
 
 const TODBCDriver &AsDriver(const void *Record) { return *static_cast<const TODBCDriver *>(Record); }
 
@@ -84,16 +85,23 @@ QAction *TDriverListFrame::AddPageAction(const QString &Name, const QString &Tex
 
 void TDriverListFrame::AddPageActions()
 {
-    FactRegister = AddPageAction(QStringLiteral("actRegister"), QStringLiteral("Register"),
+    FactRegister = AddPageAction(QStringLiteral("actRegister"), tr("Re&gister"),
                                  [this] { RegisterSelected(); },
                                  [this] { return GetItemIndex() >= 0 && !SelectedIsRegistered(); });
-    FactRegisterAll = AddPageAction(QStringLiteral("actRegisterAll"), QStringLiteral("Register All"),
+    FactRegisterAll = AddPageAction(QStringLiteral("actRegisterAll"), tr("Regi&ster All"),
                                     [this] { RegisterAll(); }, [this] { return HasUnregistered(); });
     // A driver manager that lists every section has nothing to register.
     FactRegister->setVisible(DriverManagerInUse().NeedsDriverRegistration);
     FactRegisterAll->setVisible(DriverManagerInUse().NeedsDriverRegistration);
-    FactCheck = AddPageAction(QStringLiteral("actCheck"), QStringLiteral("Check"),
+    FactCheck = AddPageAction(QStringLiteral("actCheck"), tr("C&heck"),
                               [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
+    // The check's findings without the mouse: the Status column is read
+    // with a double-click, which a keyboard cannot aim at.
+    FactDetails = AddPageAction(QStringLiteral("actDetails"), tr("&Details"),
+                                [this] { ShowCheckDetails(); }, [this] { return GetItemIndex() >= 0; });
+    FacCopyDetails = new QAction(tr("Copy de&tails"), this);
+    FacCopyDetails->setObjectName(QStringLiteral("acCopyDetails"));
+    connect(FacCopyDetails, &QAction::triggered, this, &TDriverListFrame::CopyCheckDetails);
     auto *Layout = qobject_cast<QVBoxLayout *>(ActionPanel()->layout());
     FactRefresh = AddRefreshAction(Layout->count() - 1);
 }
@@ -284,8 +292,8 @@ void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
         return;
     if (!Driver.Registered) {
         const QString Reason =
-            QStringLiteral("Not registered: [ODBC Drivers] of the %1 does not name it, so iODBC does not "
-                           "list it. Register adds it (with the library's full path).")
+            tr("Not registered: [ODBC Drivers] of the %1 does not name it, so iODBC does not "
+               "list it. Register adds it (with the library's full path).")
                 .arg(DriverFileName(Driver.Location));
         for (int Column = 0; Column < Grid()->columnCount(); ++Column) {
             Row->setForeground(Column, Grid()->palette().brush(QPalette::Disabled, QPalette::Text));
@@ -295,10 +303,10 @@ void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     if (const auto Found = FChecks.find(Driver.Name); Found != FChecks.end()) {
         ShowStatus(Row, Found->second);
     } else if (!Driver.Registered) {
-        ShowStatus(Row, {TDriverState::NotRegistered, QStringLiteral("Not registered"), {}});
+        ShowStatus(Row, {TDriverState::NotRegistered, tr("Not registered"), {}});
     } else if (FindDriverLibrary(Driver.FileName).isEmpty()) {
-        ShowStatus(Row, {TDriverState::LibraryNotFound, QStringLiteral("Library not found"),
-                         {QStringLiteral("%1 does not exist.").arg(Driver.FileName)}});
+        ShowStatus(Row, {TDriverState::LibraryNotFound, tr("Library not found"),
+                         {tr("%1 does not exist.").arg(Driver.FileName)}});
     }
 }
 
@@ -397,7 +405,7 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
                 .arg(Plan.Name, Plan.Fault, Plan.Describe(), DriverFilePath(Plan.Location));
         if (const QString SideEffect = TDataService::RegistrationSideEffect(); !SideEffect.isEmpty())
             Question += QStringLiteral("\n\n") + SideEffect;
-        Force = ShowMessage({ActionCaption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+        Force = ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
                 == QMessageBox::Yes;
         return Force;
     }
@@ -408,7 +416,7 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
         Question += QStringLiteral("\n\n") + SideEffect;
     if (!Skips.isEmpty())
         Question += tr("\n\nSkipped, as they cannot work with iODBC:\n%1").arg(Skips.join(QLatin1Char('\n')));
-    return ShowMessage({ActionCaption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+    return ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
            == QMessageBox::Yes;
 }
 
@@ -442,7 +450,7 @@ void TDriverListFrame::EditRecord()
         return Location && DataService->LoadDriverSection(Name, *Location, Original);
     });
     if (!Found) {
-        ShowErrorBox(QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
+        ShowErrorBox(tr("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
         return;
     }
     TDriverEditor Editor(this, Original, false);
@@ -466,15 +474,15 @@ void TDriverListFrame::RemoveRecord()
         Users = DataService->DataSourcesUsingDriver(Name);
     });
     if (!Location) {
-        ShowErrorBox(QStringLiteral("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
+        ShowErrorBox(tr("Neither odbcinst.ini holds a section for the driver \"%1\".").arg(Name));
         return;
     }
-    QString Text = QStringLiteral("Are you sure you want to remove the driver \"%1\" from the %2 (%3)?")
+    QString Text = tr("Are you sure you want to remove the driver \"%1\" from the %2 (%3)?")
                        .arg(Name, DriverFileName(*Location), DriverFilePath(*Location));
     if (!Users.isEmpty())
-        Text += QStringLiteral("\n\nThese data sources use it and will not work without it:\n%1")
+        Text += tr("\n\nThese data sources use it and will not work without it:\n%1")
                     .arg(Users.join(QLatin1Char('\n')));
-    if (ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+    if (ShowMessage({ActionCaption(), Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
         != QMessageBox::Yes)
         return;
     if (WithRelease([&] { return DataService->RemoveDriver(Name, *Location); })) {
@@ -511,13 +519,38 @@ void TDriverListFrame::CheckSelected()
 void TDriverListFrame::ShowCheckDetails()
 {
     const TFileWatchHold Hold(*FWatch);
-    const auto Found = FChecks.find(GetDriverName());
-    if (Found == FChecks.end()) {
-        CheckSelected();
+    if (GetItemIndex() < 0)
         return;
-    }
-    ShowMessage({ActionCaption,
-                 QStringLiteral("%1: %2\n\n%3").arg(GetDriverName(), Found->second.Text,
-                                                    Found->second.Details.join(QLatin1Char('\n'))),
+    // Not checked yet: the check runs first, and its findings are shown.
+    if (!FChecks.count(GetDriverName()))
+        CheckSelected();
+    const auto Found = FChecks.find(GetDriverName());
+    if (Found == FChecks.end())
+        return;
+    ShowMessage({ActionCaption(), CheckDetailsText(),
                  Found->second.IsFault() ? QMessageBox::Warning : QMessageBox::Information, QMessageBox::Ok});
+}
+
+QString TDriverListFrame::CheckDetailsText() const
+{
+    const QTreeWidgetItem *Row = Grid()->currentItem();
+    if (GetItemIndex() < 0 || !Row)
+        return QString();
+    if (const auto Found = FChecks.find(GetDriverName()); Found != FChecks.end())
+        return tr("%1: %2\n\n%3").arg(GetDriverName(), Found->second.Text,
+                                       Found->second.Details.join(QLatin1Char('\n')));
+    // Not checked yet: what the row says without a check (not registered,
+    // library not found).
+    if (Row->text(dcStatus).isEmpty())
+        return QString();
+    return tr("%1: %2\n\n%3").arg(GetDriverName(), Row->text(dcStatus), Row->toolTip(dcStatus));
+}
+
+void TDriverListFrame::CopyCheckDetails()
+{
+    if (GetItemIndex() < 0)
+        return;
+    if (!FChecks.count(GetDriverName()))
+        CheckSelected();
+    QGuiApplication::clipboard()->setText(CheckDetailsText());
 }

@@ -41,6 +41,8 @@ public:
     QAction *actRegisterAll() const { return FactRegisterAll; }
     QAction *actCheck() const { return FactCheck; }
     QAction *actRefresh() const { return FactRefresh; }
+    QAction *actDetails() const { return FactDetails; }
+    QAction *acCopyDetails() const { return FacCopyDetails; }
     // In the chooser: the line under the list that says why the selected
     // driver cannot work.
     QLabel *laProblem() const { return FlaProblem; }
@@ -53,8 +55,14 @@ public:
     void RegisterSelected();
     void RegisterAll();
     void CheckSelected();
-    // The check's findings for the selected row, in a message box.
+    // The check's findings for the selected row, in a message box; the
+    // check runs first when the row was not checked yet.
     void ShowCheckDetails();
+    // The same findings on the clipboard.
+    void CopyCheckDetails();
+    // The findings as shown and copied: name, status and details; without a
+    // check, what the row's status says; empty without a selected row.
+    QString CheckDetailsText() const;
 
 signals:
     // The page was read again because an odbcinst.ini changed elsewhere.
@@ -68,6 +76,11 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+    QList<QAction *> RowMenuActions() const override { return {FactDetails}; }
+    QList<QAction *> RowMenuCopyActions() const override
+    {
+        return FChooser ? QList<QAction *>() : QList<QAction *>{FacCopyDetails};
+    }
 
 private:
     void AddPageActions();
@@ -93,6 +106,8 @@ private:
     QAction *FactRegisterAll = nullptr;
     QAction *FactCheck = nullptr;
     QAction *FactRefresh = nullptr;
+    QAction *FactDetails = nullptr;
+    QAction *FacCopyDetails = nullptr;
     QLabel *FlaProblem = nullptr;
     TFileWatch *FWatch = nullptr;
 };

@@ -74,7 +74,8 @@ void TFileDSNFrame::CreateFolderBar()
     BarLayout->setContentsMargins(0, 0, 0, 0);
     FlaFolder = new QLabel(Bar);
     FlaFolder->setObjectName(QStringLiteral("laFolder"));
-    FlaFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlaFolder->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaFolder->setFocusPolicy(Qt::StrongFocus);
     FlaFolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FbuChangeFolder = new QPushButton(Bar);
     FbuChangeFolder->setObjectName(QStringLiteral("buChangeFolder"));

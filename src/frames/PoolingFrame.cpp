@@ -3,8 +3,10 @@
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
+#include "widgets/TabLeavingDelegate.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,16 +18,26 @@
 
 namespace {
 
-const QString ProbeTip = QStringLiteral(
-    "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
-    "when the driver cannot tell (for example \"SELECT 1\").");
-const QString RetryTip = QStringLiteral(
-    "Retry Wait, in [ODBC Connection Pooling]: seconds iODBC waits before it tries a pooled connection "
-    "again whose server could not be reached. Empty: no wait.");
+QString ProbeTip()
+{
+    return QCoreApplication::translate(
+        "TPoolingFrame",
+        "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
+        "when the driver cannot tell (for example \"SELECT 1\").");
+}
+
+QString RetryTip()
+{
+    return QCoreApplication::translate(
+        "TPoolingFrame",
+        "Retry Wait, in [ODBC Connection Pooling]: seconds iODBC waits before it tries a pooled connection "
+        "again whose server could not be reached. Empty: no wait.");
+}
 
 QString FileTip(const QString &Tip, TODBCConfigLocation Location)
 {
-    return Tip + QStringLiteral("\nKept in ") + DisplayPath(DriverFilePath(Location)) + QLatin1Char('.');
+    return Tip + QLatin1Char('\n')
+           + QCoreApplication::translate("TPoolingFrame", "Kept in %1.").arg(DisplayPath(DriverFilePath(Location)));
 }
 
 } // namespace
@@ -41,7 +53,7 @@ void TPoolingFrame::CreateControls()
     auto *Intro = new QLabel(Texts.Intro, this);
     Intro->setWordWrap(true);
     Layout->addWidget(Intro);
-    FcbPooling = new QCheckBox(QStringLiteral("Pool the connections of every program"), this);
+    FcbPooling = new QCheckBox(tr("Pool the connections of every progra&m"), this);
     FcbPooling->setObjectName(QStringLiteral("cbPooling"));
     FcbPooling->setToolTip(Texts.Switch);
     FcbPooling->setVisible(Manager.HasPoolingSwitch);
@@ -50,30 +62,33 @@ void TPoolingFrame::CreateControls()
     FGrid = new QTableWidget(0, 3, this);
     FGrid->setObjectName(QStringLiteral("PoolingGrid"));
     FGrid->setAccessibleName(tr("Connection pooling per driver"));
-    FGrid->setAccessibleDescription(tr("Each driver iODBC lists, with its pooling time-out and probe statement"));
-    FGrid->setHorizontalHeaderLabels({QStringLiteral("Driver"), QStringLiteral("Time-out (s)"),
-                                      QStringLiteral("Probe statement")});
+    FGrid->setAccessibleDescription(tr("Each driver the driver manager lists, with its pooling settings"));
+    FGrid->setHorizontalHeaderLabels({tr("Driver"), tr("Time-out (s)"), tr("Probe statement")});
     FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(Texts.Timeout);
-    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip);
+    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip());
     FGrid->setColumnHidden(pcProbe, !Manager.HasPoolingProbe);
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->hide();
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid (also from a cell being edited); the arrows move
+    // between cells.
+    FGrid->setTabKeyNavigation(false);
+    FGrid->setItemDelegate(new TTabLeavingDelegate(FGrid));
     Layout->addWidget(FGrid, 1);
 
     auto *Bottom = new QHBoxLayout;
-    auto *RetryLabel = new QLabel(QStringLiteral("Retry wait (s):"), this);
+    auto *RetryLabel = new QLabel(tr("Retry &wait (s):"), this);
     FedRetryWait = new QLineEdit(this);
     FedRetryWait->setObjectName(QStringLiteral("edRetryWait"));
     // Room for a number of seconds, as wide as a typing field needs at any scale.
     FedRetryWait->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     FedRetryWait->setMaximumWidth(qMax(140, FedRetryWait->minimumWidth()));
     RetryLabel->setBuddy(FedRetryWait);
-    RetryLabel->setToolTip(RetryTip);
-    FbuSave = new QPushButton(QStringLiteral("Save"), this);
+    RetryLabel->setToolTip(RetryTip());
+    FbuSave = new QPushButton(tr("&Save"), this);
     FbuSave->setObjectName(QStringLiteral("buSave"));
-    FbuRevert = new QPushButton(QStringLiteral("Revert"), this);
+    FbuRevert = new QPushButton(tr("&Revert"), this);
     FbuRevert->setObjectName(QStringLiteral("buRevert"));
     Bottom->addWidget(RetryLabel);
     Bottom->addWidget(FedRetryWait);
@@ -114,7 +129,7 @@ void TPoolingFrame::ShowSettings()
         auto *Timeout = new QTableWidgetItem(Driver.Timeout.Value);
         Timeout->setToolTip(FileTip(PoolingTexts().Timeout, Driver.Timeout.Location));
         auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
-        Probe->setToolTip(FileTip(ProbeTip, Driver.Probe.Location));
+        Probe->setToolTip(FileTip(ProbeTip(), Driver.Probe.Location));
         FGrid->setItem(Row, pcDriver, Name);
         FGrid->setItem(Row, pcTimeout, Timeout);
         FGrid->setItem(Row, pcProbe, Probe);
@@ -126,7 +141,7 @@ void TPoolingFrame::ShowSettings()
         FcbPooling->setChecked(IsPoolingOn(FSettings.Pooling.Value));
     }
     FcbPooling->setToolTip(FileTip(PoolingTexts().Switch, FSettings.Pooling.Location));
-    FedRetryWait->setToolTip(FileTip(RetryTip, FSettings.RetryWait.Location));
+    FedRetryWait->setToolTip(FileTip(RetryTip(), FSettings.RetryWait.Location));
     UpdateButtons();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,13 +25,15 @@ const QString Caption = QStringLiteral(QUORIN_PRODUCT_NAME);
 
 QString ChooseFileWithDialog(QWidget *Parent, const QString &Current)
 {
-    return QFileDialog::getSaveFileName(Parent, QStringLiteral("Trace file"), Current, QString(), nullptr,
+    return QFileDialog::getSaveFileName(Parent, QCoreApplication::translate("TTracingFrame", "Trace file"), Current,
+                                        QString(), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
 QString LocationName(TODBCConfigLocation Location)
 {
-    return Location == clSystem ? QStringLiteral("all users") : QStringLiteral("your configuration");
+    return Location == clSystem ? QCoreApplication::translate("TTracingFrame", "all users")
+                                : QCoreApplication::translate("TTracingFrame", "your configuration");
 }
 
 } // namespace
@@ -47,9 +50,9 @@ void TTracingFrame::CreateControls()
     Layout->setContentsMargins(0, 0, 0, 0);
 
     auto *Warning = new QLabel(
-        QStringLiteral("A trace records everything programs send to their databases: connection strings "
-                       "with their passwords, statements and data. Trace only while you need it, then "
-                       "turn tracing off and clear the file."),
+        tr("A trace records everything programs send to their databases: connection strings "
+           "with their passwords, statements and data. Trace only while you need it, then "
+           "turn tracing off and clear the file."),
         this);
     Warning->setObjectName(QStringLiteral("laWarning"));
     Warning->setWordWrap(true);
@@ -62,9 +65,9 @@ void TTracingFrame::CreateControls()
     for (const TODBCConfigLocation Location : TraceLocations())
         FcbLocation->addItem(QString(), int(Location));
     FcbLocation->setToolTip(Texts.WhereRead);
-    Form->addRow(QStringLiteral("Settings of:"), FcbLocation);
+    Form->addRow(tr("Settin&gs of:"), FcbLocation);
 
-    FcbTrace = new QCheckBox(QStringLiteral("Trace every ODBC call of programs that start from now on"), this);
+    FcbTrace = new QCheckBox(tr("T&race every ODBC call of programs that start from now on"), this);
     FcbTrace->setObjectName(QStringLiteral("cbTrace"));
     FcbTrace->setToolTip(Texts.TraceKey);
     Form->addRow(QString(), FcbTrace);
@@ -73,29 +76,33 @@ void TTracingFrame::CreateControls()
     FedTraceFile = new QLineEdit(this);
     FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
     FedTraceFile->setAccessibleName(tr("Trace file"));
-    FedTraceFile->setPlaceholderText(DefaultTraceFile() + QStringLiteral(" (the driver manager's default)"));
+    FedTraceFile->setPlaceholderText(tr("%1 (the driver manager's default)").arg(DefaultTraceFile()));
     FedTraceFile->setToolTip(Texts.TraceFile);
-    auto *Browse = new QPushButton(QStringLiteral("Browse..."), this);
+    auto *Browse = new QPushButton(tr("Bro&wse..."), this);
     Browse->setObjectName(QStringLiteral("buBrowse"));
     FileRow->addWidget(FedTraceFile, 1);
     FileRow->addWidget(Browse);
-    Form->addRow(QStringLiteral("Trace file:"), FileRow);
+    // A label of its own: Alt and its letter reach the field, not the row.
+    auto *FileLabel = new QLabel(tr("Trace &file:"), this);
+    FileLabel->setBuddy(FedTraceFile);
+    Form->addRow(FileLabel, FileRow);
     Layout->addLayout(Form);
 
     FlaEffective = new QLabel(this);
     FlaEffective->setObjectName(QStringLiteral("laEffective"));
     FlaEffective->setWordWrap(true);
-    FlaEffective->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FlaEffective->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FlaEffective->setFocusPolicy(Qt::StrongFocus);
     Layout->addWidget(FlaEffective);
     Layout->addStretch(1);
 
     auto *Buttons = new QHBoxLayout;
-    FbuSave = new QPushButton(QStringLiteral("Save"), this);
+    FbuSave = new QPushButton(tr("&Save"), this);
     FbuSave->setObjectName(QStringLiteral("buSave"));
-    FbuOpen = new QPushButton(QStringLiteral("Open"), this);
+    FbuOpen = new QPushButton(tr("&Open"), this);
     FbuOpen->setObjectName(QStringLiteral("buOpen"));
-    FbuOpen->setToolTip(QStringLiteral("Shows the trace file as programs write it."));
-    FbuClear = new QPushButton(QStringLiteral("Clear..."), this);
+    FbuOpen->setToolTip(tr("Shows the trace file as programs write it."));
+    FbuClear = new QPushButton(tr("&Clear..."), this);
     FbuClear->setObjectName(QStringLiteral("buClear"));
     Buttons->addWidget(FbuSave);
     Buttons->addStretch(1);
@@ -137,16 +144,14 @@ void TTracingFrame::Init()
                                             || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
     setEnabled(!Damaged);
     if (Damaged) {
-        FlaEffective->setText(InDriverFile
-                                  ? QStringLiteral("An odbcinst.ini file is damaged; see the Drivers page.")
-                                  : QStringLiteral("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
+        FlaEffective->setText(InDriverFile ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
+                                           : tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
         return;
     }
     FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
     for (int Index = 0; Index < FcbLocation->count(); ++Index) {
         const auto Where = static_cast<TODBCConfigLocation>(FcbLocation->itemData(Index).toInt());
-        FcbLocation->setItemText(Index, (Where == clUser ? QStringLiteral("Your configuration (%1)")
-                                                         : QStringLiteral("All users (%1)"))
+        FcbLocation->setItemText(Index, (Where == clUser ? tr("Your configuration (%1)") : tr("All users (%1)"))
                                             .arg(DisplayPath(TraceSettingsFile(Where))));
     }
     ShowSettings();
@@ -165,14 +170,14 @@ void TTracingFrame::ShowSettings()
 void TTracingFrame::ShowEffective()
 {
     QString Text = FConfiguration.Enabled()
-                       ? QStringLiteral("Programs that start now trace into %1 (set by %2).")
+                       ? tr("Programs that start now trace into %1 (set by %2).")
                              .arg(FConfiguration.EffectiveTraceFile(), LocationName(FConfiguration.TraceDecidedBy()))
-                       : QStringLiteral("Programs that start now do not trace.");
+                       : tr("Programs that start now do not trace.");
     if (FConfiguration.EffectiveTraceFile().startsWith(QLatin1String("/tmp/")))
-        Text += QStringLiteral(" The file is in a folder every user can see; a folder of your own is safer.");
+        Text += QLatin1Char(' ') + tr("The file is in a folder every user can see; a folder of your own is safer.");
     if (RunningAsRoot())
-        Text += QStringLiteral(" A program running as root traces only into a file that does not exist yet: "
-                               "clear (remove) the old trace first.");
+        Text += QLatin1Char(' ') + tr("A program running as root traces only into a file that does not exist yet: "
+                                      "clear (remove) the old trace first.");
     FlaEffective->setText(Text);
 }
 
@@ -216,7 +221,7 @@ void TTracingFrame::Save()
     QString Error;
     const bool Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After, Error); });
     if (!Saved) {
-        ShowErrorBox(Error + QStringLiteral(" ") + DescribeWriteProblem(Where));
+        ShowErrorBox(Error + QLatin1Char(' ') + DescribeWriteProblem(Where));
         Init();
         return;
     }
@@ -235,8 +240,8 @@ void TTracingFrame::OpenTraceFile()
     if (File.isEmpty()) {
         ShowMessage({Caption,
                      FConfiguration.EffectiveTraceFile().compare(QLatin1String("stderr"), Qt::CaseInsensitive) == 0
-                         ? QStringLiteral("The trace goes to each program's error output, not to a file.")
-                         : QStringLiteral("No program has written a trace file of this name yet."),
+                         ? tr("The trace goes to each program's error output, not to a file.")
+                         : tr("No program has written a trace file of this name yet."),
                      QMessageBox::Information, QMessageBox::Ok});
         return;
     }
@@ -250,7 +255,7 @@ void TTracingFrame::ClearTraceFile()
     const QString File = TraceFileName();
     if (File.isEmpty() || !QFileInfo::exists(File))
         return;
-    const QString Question = QStringLiteral("Clear the trace file %1? What it holds is lost.").arg(File);
+    const QString Question = tr("Clear the trace file %1? What it holds is lost.").arg(File);
     if (ShowMessage({Caption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
         != QMessageBox::Yes)
         return;

@@ -40,7 +40,7 @@ const TDriverManager IODBC{
     .ListRoom = 0,
     .ConvertsBytewise = false,
     .RefusesTwoByteDrivers = true,
-    .UsedBy = "programs built for iODBC use this",
+    .UsedBy = QT_TRANSLATE_NOOP("DSConnection", "programs built for iODBC use this"),
 };
 
 // A key name can be as long as a line (999 bytes) and is followed by a NUL.
@@ -71,7 +71,7 @@ const TDriverManager UnixODBC{
     .ListRoom = 1000,
     .ConvertsBytewise = true,
     .RefusesTwoByteDrivers = false,
-    .UsedBy = "programs such as pyodbc use this",
+    .UsedBy = QT_TRANSLATE_NOOP("DSConnection", "programs such as pyodbc use this"),
 };
 
 std::atomic<TDriverManagerKind> InUse{TDriverManagerKind::IODBC};

@@ -4,6 +4,7 @@
 #include "odbc/FileIO.h"
 #include "odbc/ODBC_Classes.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -88,7 +89,7 @@ TInstallerWriterChild::TResult TInstallerWriterChild::Ended()
         Result.Signal = FProcess.exitCode();
     } else {
         Result.Outcome = TOutcome::NoAnswer;
-        Result.Reason = QStringLiteral("exit code %1").arg(FProcess.exitCode());
+        Result.Reason = QCoreApplication::translate("InstallerWriterChild", "exit code %1").arg(FProcess.exitCode());
     }
     return Result;
 }
@@ -113,7 +114,7 @@ TInstallerWriterChild::TResult TInstallerWriterChild::Run(const TInstallerWriteR
         if (Malformed) {
             Stop();
             Result.Outcome = TOutcome::NoAnswer;
-            Result.Reason = QStringLiteral("malformed answer");
+            Result.Reason = QCoreApplication::translate("InstallerWriterChild", "malformed answer");
             return Result;
         }
         if (FProcess.state() != QProcess::Running || Deadline.hasExpired())
@@ -127,7 +128,8 @@ TInstallerWriterChild::TResult TInstallerWriterChild::Run(const TInstallerWriteR
         FProcess.kill();
         FProcess.waitForFinished(StopMilliseconds);
         Result.Outcome = TOutcome::NoAnswer;
-        Result.Reason = QStringLiteral("no answer within %1 s").arg(AnswerLimitMilliseconds / 1000);
+        Result.Reason = QCoreApplication::translate("InstallerWriterChild", "no answer within %1 s")
+                            .arg(AnswerLimitMilliseconds / 1000);
         return Result;
     }
     return Ended();

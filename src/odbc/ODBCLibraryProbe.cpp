@@ -1,5 +1,6 @@
 #include "odbc/ODBCLibraryProbe.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
@@ -44,7 +45,7 @@ TLibraryProbe ProbeLibrary(const QString &Path, const QStringList &Symbols)
     const TLibraryHandle Library(::dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL));
     if (!Library.Get()) {
         const char *Error = ::dlerror();
-        Probe.Error = Error ? QString::fromLocal8Bit(Error) : QStringLiteral("unknown reason");
+        Probe.Error = Error ? QString::fromLocal8Bit(Error) : QCoreApplication::translate("ODBCLibraryProbe", "unknown reason");
         return Probe;
     }
     Probe.Loaded = true;

@@ -107,18 +107,23 @@ QStringList SystemLibraryFolders()
 }
 #else
 namespace {
+// A function, not a static object: the tests' own static objects ask for
+// the folders before this file's statics would exist.
+const char *Multiarch()
+{
 #if defined(__x86_64__)
-const QString Multiarch = QStringLiteral("x86_64-linux-gnu");
+    return "x86_64-linux-gnu";
 #elif defined(__aarch64__)
-const QString Multiarch = QStringLiteral("aarch64-linux-gnu");
+    return "aarch64-linux-gnu";
 #elif defined(__i386__)
-const QString Multiarch = QStringLiteral("i386-linux-gnu");
+    return "i386-linux-gnu";
 #else
-const QString Multiarch;
+    return nullptr;
 #endif
+}
 QString MultiarchFolder(const QString &Base)
 {
-    return Multiarch.isEmpty() ? Base : Base + QLatin1Char('/') + Multiarch;
+    return Multiarch() ? Base + QLatin1Char('/') + QLatin1String(Multiarch()) : Base;
 }
 } // namespace
 
@@ -126,7 +131,7 @@ QStringList DriverLibraryFolders()
 {
     // Debian's driver packages install into the multiarch "odbc" folder.
     QStringList Folders;
-    if (!Multiarch.isEmpty())
+    if (Multiarch())
         Folders << MultiarchFolder(QStringLiteral("/usr/lib")) + QStringLiteral("/odbc")
                 << MultiarchFolder(QStringLiteral("/usr/lib"));
     Folders << QStringLiteral("/usr/lib/odbc") << QStringLiteral("/usr/local/lib")
@@ -142,7 +147,7 @@ QStringList SystemLibraryFolders()
     // ld.so.conf, /usr/local/lib first on Debian), then the standard folders.
     QStringList Folders = qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     Folders << QStringLiteral("/usr/local/lib");
-    if (!Multiarch.isEmpty())
+    if (Multiarch())
         Folders << MultiarchFolder(QStringLiteral("/usr/local/lib")) << MultiarchFolder(QStringLiteral("/lib"))
                 << MultiarchFolder(QStringLiteral("/usr/lib"));
     Folders << QStringLiteral("/lib") << QStringLiteral("/usr/lib");

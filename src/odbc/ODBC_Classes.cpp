@@ -2,6 +2,7 @@
 
 #include "odbc/ODBCPlatform.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <algorithm>
 #include <limits>
@@ -29,43 +30,9 @@ constexpr int16_t SQL_NTS = -3;
 
 QString EnvironmentError(SQLRETURN Result)
 {
-    return QStringLiteral("Can't initialize SQL environment. Error %1").arg(Result);
+    return QCoreApplication::translate("ODBC_Classes", "Can't initialize SQL environment. Error %1").arg(Result);
 }
 
-QByteArray ContinuationKey(const QByteArray &Key, int Number)
-{
-    return Key + '_' + QByteArray::number(Number) + '#';
-}
-
-// The upper-case form of an ASCII letter, 0 for any other character.
-char16_t FoldedAsciiLetter(char16_t C)
-{
-    if (C >= u'a' && C <= u'z')
-        return char16_t(C - u'a' + u'A');
-    return C >= u'A' && C <= u'Z' ? C : char16_t(0);
-}
-
-// The installer finds keys whatever their ASCII letter case, and only ASCII
-// letters are folded: "k_1#" answers for "K_1#", "é" not for "É".
-bool SameKeyName(const QString &A, const QString &B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype I = 0; I < A.size(); ++I) {
-        const char16_t CA = A[I].unicode();
-        const char16_t CB = B[I].unicode();
-        if (CA != CB && (FoldedAsciiLetter(CA) == 0 || FoldedAsciiLetter(CA) != FoldedAsciiLetter(CB)))
-            return false;
-    }
-    return true;
-}
-
-bool NamesKey(const QStringList &Keys, const QByteArray &Key)
-{
-    const QString Wanted = QString::fromUtf8(Key);
-    return std::any_of(Keys.begin(), Keys.end(),
-                       [&](const QString &Listed) { return SameKeyName(Listed, Wanted); });
-}
 
 } // namespace
 
@@ -296,6 +263,11 @@ bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)
     return true;
 }
 
+bool TODBCClient::IsIODBC()
+{
+    return FindFunction(LibraryOrRaise(), "iodbc_version") != nullptr;
+}
+
 bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description)
 {
     ServerName.clear();
@@ -386,6 +358,11 @@ QByteArray TODBCInst::NextFreshDefault()
 {
     // A control character no value read back as text holds.
     return "\x1Fquorin-fresh-read-" + QByteArray::number(++FReadNumber);
+}
+
+bool TODBCInst::IsIODBC()
+{
+    return FindFunction(LibraryOrRaise(), "iodbcinst_version") != nullptr;
 }
 
 bool TODBCInst::SQLSetConfigMode(uint32_t Mode)
@@ -487,21 +464,9 @@ QString TODBCInst::ReadParamValue(const QString &Section, const QString &Key,
     LibraryOrRaise();
     const std::optional<uint32_t> Mode = CurrentConfigMode();
     const QByteArray SectionBytes = Section.toUtf8();
-    const QByteArray KeyBytes = Key.toUtf8();
-    // Joined as bytes: a chunk boundary may fall inside a UTF-8 character.
-    QByteArray Value;
-    for (int Number = 0;; ++Number) {
-        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
-        // Every read parses the whole file again; one that can only answer
-        // "absent" is not worth it.
-        if (Number > 0 && Listed && !NamesKey(*Listed, Entry))
-            break;
-        const QByteArray Chunk = ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
-        if (Chunk.isEmpty())
-            break;
-        Value += Chunk;
-    }
-    return QString::fromUtf8(Value);
+    return QString::fromUtf8(ProfileValue::Join(Key.toUtf8(), Listed, [&](const QByteArray &Entry) {
+        return ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
+    }));
 }
 
 QString TODBCInst::GetParamList(const QString &Section, const QString &FileName)
@@ -624,11 +589,11 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
     // within them.
     int ChunkSize = LongValueChunkSize;
     if (FManager->LongestLine > 0)
-        ChunkSize = std::clamp(FManager->LongestLine - int(ContinuationKey(KeyBytes, 99999).size()) - 3, 1,
+        ChunkSize = std::clamp(FManager->LongestLine - int(ProfileValue::ContinuationKey(KeyBytes, 99999).size()) - 3, 1,
                                LongValueChunkSize);
     int Number = 0;
     for (qsizetype Offset = 0; Number == 0 || Offset < Bytes.size(); ++Number) {
-        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
+        const QByteArray Entry = Number == 0 ? KeyBytes : ProfileValue::ContinuationKey(KeyBytes, Number);
         const QByteArray Chunk = Bytes.mid(Offset, ChunkSize);
         Offset += Chunk.size();
         if (!SelectConfigMode(Mode))
@@ -672,7 +637,7 @@ void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByt
     if (!FSQLWritePrivateProfileString)
         return;
     for (;; ++Number) {
-        const QByteArray Entry = ContinuationKey(Key, Number);
+        const QByteArray Entry = ProfileValue::ContinuationKey(Key, Number);
         if (ReadProfileString(Section, Entry.constData(), QStringLiteral("odbc.ini"), Mode).isEmpty())
             return;
         if (!SelectConfigMode(Mode))

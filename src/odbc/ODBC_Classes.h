@@ -3,6 +3,7 @@
 #include "odbc/DriverManager.h"
 #include "odbc/InstallerWrite.h"
 #include "odbc/ODBC_DSN.h"
+#include "odbc/ProfileReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -100,6 +101,9 @@ public:
     bool SQLDrivers(uint16_t Direction, QString &DriverDescription);
     // True when a data source was delivered (SQL_SUCCESS only).
     bool SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description);
+    // Whether the library is iODBC's driver manager (it exports
+    // iodbc_version); loads it, or raises when it cannot.
+    bool IsIODBC();
     // The release of the loaded driver manager: iODBC's iodbc_version
     // ("3.52.9"), or the one its SQL_DM_VER answer names ("2.3" from
     // "03.52.0002.0003"); empty when it tells neither.
@@ -160,7 +164,7 @@ class TInstallerWriterChild;
 
 // The installer library of a driver manager: odbc.ini and odbcinst.ini,
 // through its 8-bit (UTF-8) entry points.
-class TODBCInst : public TODBCLibLoader
+class TODBCInst : public TODBCLibLoader, public TProfileReader
 {
 public:
     explicit TODBCInst(const TDriverManager &Manager = DriverManagerInUse());
@@ -177,21 +181,24 @@ public:
     // IODBCIniModel.h): what the writer child does for each request.
     TInstallerWriteAnswer ExecuteWrite(const TInstallerWriteRequest &Request);
 
-    bool SQLSetConfigMode(uint32_t Mode);
+    bool SQLSetConfigMode(uint32_t Mode) override;
+    // Whether the library is iODBC's installer (it exports iodbcinst_version);
+    // loads it, or raises when it cannot.
+    bool IsIODBC();
     // True when error record iError exists; ErrorCode is left as the
     // installer left it otherwise.
     bool GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg);
     // The whole value of Key, continuation keys joined; empty when absent.
-    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName);
+    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName) override;
     // The same for a caller that already holds the section's key list:
     // SectionKeys names the section's keys (its continuation keys at least),
     // and a continuation key it does not name is not read, so a value without
     // one costs a single read. Names match as the installer matches them,
     // ignoring ASCII letter case.
     QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName,
-                          const QStringList &SectionKeys);
+                          const QStringList &SectionKeys) override;
     // The section's key names, each followed by a NUL character.
-    QString GetParamList(const QString &Section, const QString &FileName);
+    QString GetParamList(const QString &Section, const QString &FileName) override;
     bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
                              const QString &Attributes);
     bool CheckDSN(const QString &DSN);
@@ -225,7 +232,7 @@ public:
     bool RemoveInstallerString(const QString &Section, const QString &Key);
     // The names of the sections of FileName in the selected configuration
     // mode, each followed by a NUL character.
-    QString GetSectionList(const QString &FileName);
+    QString GetSectionList(const QString &FileName) override;
     // The files may have been changed by another process since the library
     // was opened: reads from now on go to the file, never to a cache the
     // installer keeps of earlier reads (unixODBC's). Writes through this

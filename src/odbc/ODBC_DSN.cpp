@@ -2,6 +2,7 @@
 
 #include "odbc/ODBCPlatform.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <dlfcn.h>
 
@@ -69,7 +70,7 @@ uint64_t TODBCLibLoader::LibraryOrRaise()
         QString Name = GetLibraryName();
         if (Name.isEmpty())
             Name = DefaultLibraryPath() + DefaultLibraryName();
-        throw Exception(Name + QStringLiteral(" can't be loaded"));
+        throw Exception(QCoreApplication::translate("ODBC_DSN", "%1 can't be loaded").arg(Name));
     }
     return Library;
 }
@@ -124,5 +125,5 @@ CLIFunctionAddress GetCLIFunction(uint64_t Library, const char *Name)
 
 void CLIFunctionNotLinked()
 {
-    throw Exception(QStringLiteral("CLI function is not linked"));
+    throw Exception(QCoreApplication::translate("ODBC_DSN", "CLI function is not linked"));
 }

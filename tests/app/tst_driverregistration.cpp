@@ -47,7 +47,7 @@ const QByteArray DebianOdbcinst = "[PostgreSQL ANSI]\n"
                                   "UsageCount=1\n";
 
 const QStringList DriverSections{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"};
-const QString OdbcFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/");
+const QString OdbcFolder = TTempODBCEnv::driverFolder() + QLatin1Char('/');
 
 struct TRun
 {

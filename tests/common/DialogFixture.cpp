@@ -1,5 +1,8 @@
 #include "DialogFixture.h"
 
+#include "TestSupport.h"
+
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -52,6 +55,26 @@ void TypeInto(QWidget *LineEdit, const QString &Text)
         Edit->selectAll();
     QTest::keyClick(LineEdit, Qt::Key_Delete);
     QTest::keyClicks(LineEdit, Text);
+}
+
+void WaitForTheKeyboard()
+{
+    QWidget *Modal = QApplication::activeModalWidget();
+    if (!Modal || QApplication::activeWindow() == Modal)
+        return;
+    Modal->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Modal));
+}
+
+void Press(int Key, Qt::KeyboardModifiers Modifiers)
+{
+    WaitForTheKeyboard();
+    QWidget *Target = QApplication::focusWidget();
+    if (!Target)
+        Target = QApplication::activeWindow();
+    QVERIFY2(Target, "no window has the keyboard");
+    QTest::keyClick(Target, Qt::Key(Key), Modifiers);
+    waitForIdle();
 }
 
 } // namespace TestSupport

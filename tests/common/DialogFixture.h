@@ -61,4 +61,12 @@ void EditCell(QTableWidget *Grid, int Row, int Column, const QString &Text);
 // Replaces the text of a line edit by typing.
 void TypeInto(QWidget *LineEdit, const QString &Text);
 
+// A dialog that just opened has the keyboard once the window manager made
+// it the active window.
+void WaitForTheKeyboard();
+// The key goes where a real one would: to the focused control. The program
+// then idles as between two real keys: what the key queued (a cell editor
+// commits later) runs and the buttons follow the new state.
+void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
+
 } // namespace TestSupport

@@ -46,7 +46,7 @@ bool HandOverToServerUser(const QString &Path)
 
 } // namespace
 
-TPgServer::TPgServer() = default;
+TPgServer::TPgServer(const QString &Password) : FPassword(Password) {}
 
 TPgServer::~TPgServer()
 {
@@ -115,12 +115,22 @@ bool TPgServer::Start(QString &ErrorText)
         return false;
     }
     FPort = FreeLoopbackPort();
+    QStringList Authentication{QStringLiteral("-A"), QStringLiteral("trust")};
+    if (!FPassword.isEmpty()) {
+        QString PasswordFile;
+        if (!WritePasswordFile(PasswordFile)) {
+            ErrorText = QStringLiteral("cannot write the password file in ") + FDir->path();
+            return false;
+        }
+        Authentication = {QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
+                          QStringLiteral("--pwfile=") + PasswordFile};
+    }
     QString Output;
     const bool Created = RunTool(QStringLiteral("initdb"),
-                                 {QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"),
-                                  User(), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                  QStringLiteral("--no-locale"), QStringLiteral("--no-sync"),
-                                  QStringLiteral("-D"), DataFolder()},
+                                 Authentication
+                                     + QStringList{QStringLiteral("-U"), User(), QStringLiteral("-E"),
+                                                   QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
+                                                   QStringLiteral("--no-sync"), QStringLiteral("-D"), DataFolder()},
                                  Output);
     const QString Options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3 -c fsync=off")
                                 .arg(FPort)
@@ -139,6 +149,16 @@ bool TPgServer::Start(QString &ErrorText)
         Stop();
     }
     return FRunning;
+}
+
+bool TPgServer::WritePasswordFile(QString &Path) const
+{
+    Path = FDir->filePath(QStringLiteral("password"));
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) || File.write(FPassword.toUtf8() + '\n') < 0)
+        return false;
+    File.close();
+    return !RunningAsRoot() || HandOverToServerUser(Path);
 }
 
 void TPgServer::Stop()

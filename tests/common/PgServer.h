@@ -6,8 +6,10 @@
 #include <memory>
 
 // A throw-away PostgreSQL 15 server for tests: a fresh cluster in a
-// temporary folder, trusted local logins, listening on a free loopback port
-// and a private socket folder. Stopped and deleted when the object goes.
+// temporary folder, listening on a free loopback port and a private socket
+// folder. Logins are trusted, or, given a password, must send it
+// (scram-sha-256), so that a test can tell whether a client sent it itself.
+// Stopped and deleted when the object goes.
 //
 // initdb and the server refuse to run as root, and every test run here is
 // root: as root, both run as the "postgres" user through runuser, and the
@@ -15,7 +17,7 @@
 class TPgServer
 {
 public:
-    TPgServer();
+    explicit TPgServer(const QString &Password = QString());
     ~TPgServer();
 
     TPgServer(const TPgServer &) = delete;
@@ -29,7 +31,7 @@ public:
     bool IsRunning() const { return FRunning; }
     int Port() const { return FPort; }
     static QString Host() { return QStringLiteral("127.0.0.1"); }
-    // The cluster's superuser, who logs in without a password.
+    // The cluster's superuser, who logs in with the password if there is one.
     static QString User() { return QStringLiteral("postgres"); }
     static QString Database() { return QStringLiteral("postgres"); }
 
@@ -42,6 +44,9 @@ private:
     QString DataFolder() const;
     QString LogFile() const;
 
+    bool WritePasswordFile(QString &Path) const;
+
+    QString FPassword;
     std::unique_ptr<QTemporaryDir> FDir;
     int FPort = 0;
     bool FRunning = false;

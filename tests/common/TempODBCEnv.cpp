@@ -1,8 +1,13 @@
 #include "TempODBCEnv.h"
 
+#include "odbc/ODBCPlatform.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -11,6 +16,51 @@ const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
                                  "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
                                  "ODBCSYSINI",  "ODBCSEARCH",     "XDG_CONFIG_HOME",
                                  "XDG_STATE_HOME"};
+
+// With QUORIN_CONFIG_HARVEST naming a folder, every odbc.ini and odbcinst.ini
+// of up to 4 KB a test writes, or leaves behind, is kept there once (named by
+// its content, its temporary folders named /tmp/T) for the reader's
+// differential test (scripts/harvest-reader-corpus.sh). The larger ones are
+// the tests' long lists, which the test's own hostile files cover.
+const QString &HarvestFolder()
+{
+    static const QString Folder = qEnvironmentVariable("QUORIN_CONFIG_HARVEST");
+    return Folder;
+}
+
+// Content with every "/tmp/<name>" made "/tmp/T": the same file written by
+// two runs of a test is kept once.
+QByteArray WithoutTemporaryNames(const QByteArray &Content)
+{
+    QByteArray Result;
+    qsizetype From = 0;
+    for (qsizetype At = Content.indexOf("/tmp/"); At >= 0; At = Content.indexOf("/tmp/", From)) {
+        Result += Content.mid(From, At - From) + "/tmp/T";
+        From = At + 5;
+        while (From < Content.size() && Content[From] != '/' && !std::isspace(static_cast<unsigned char>(Content[From])))
+            ++From;
+    }
+    return Result + Content.mid(From);
+}
+
+void Harvest(const QString &Path, const QByteArray &Written)
+{
+    const QString &Folder = HarvestFolder();
+    if (Folder.isEmpty())
+        return;
+    const QByteArray Content = WithoutTemporaryNames(Written);
+    const QString Name = QFileInfo(Path).fileName();
+    const bool Drivers = Name.endsWith(QLatin1String("odbcinst.ini"));
+    // A file with a NUL byte is one iODBC never gets (it would loop for ever).
+    if (Content.isEmpty() || Content.size() > 4096 || Content.contains('\0')
+        || !(Drivers || Name.endsWith(QLatin1String("odbc.ini"))))
+        return;
+    const QByteArray Hash = QCryptographicHash::hash(Content, QCryptographicHash::Sha1).toHex().left(16);
+    QFile Kept(Folder + (Drivers ? QStringLiteral("/odbcinst-") : QStringLiteral("/odbc-"))
+               + QString::fromLatin1(Hash) + QStringLiteral(".ini"));
+    if (!Kept.exists() && Kept.open(QIODevice::WriteOnly))
+        Kept.write(Content);
+}
 
 } // namespace
 
@@ -51,6 +101,11 @@ TTempODBCEnv::TTempODBCEnv()
 
 TTempODBCEnv::~TTempODBCEnv()
 {
+    // Only plain files: a test may leave a pipe in a file's place.
+    if (!HarvestFolder().isEmpty())
+        for (const QString &Path : {userIni(), systemIni(), userInstIni(), systemInstIni()})
+            if (const QFileInfo Info(Path); Info.isFile() && !Info.isSymLink())
+                Harvest(Path, readFile(Path));
     for (const auto &[Name, Value] : FSaved) {
         if (Value == QByteArray(1, '\0'))
             qunsetenv(Name.constData());
@@ -85,14 +140,23 @@ void TTempODBCEnv::registerSQLiteDriver(const QString &Name)
     registerDriver(Name, sqliteDriverPath());
 }
 
+QString TTempODBCEnv::driverFolder()
+{
+    const QStringList Folders = ODBCPlatform::DriverLibraryFolders();
+    for (const QString &Folder : Folders)
+        if (QFile::exists(Folder + QStringLiteral("/libsqlite3odbc.so")))
+            return Folder;
+    return Folders.value(0);
+}
+
 QString TTempODBCEnv::sqliteDriverPath()
 {
-    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+    return driverFolder() + QStringLiteral("/libsqlite3odbc.so");
 }
 
 QString TTempODBCEnv::postgresDriverPath()
 {
-    return QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so");
+    return driverFolder() + QStringLiteral("/psqlodbca.so");
 }
 
 void TTempODBCEnv::writeFile(const QString &Path, const QByteArray &Content)
@@ -101,6 +165,7 @@ void TTempODBCEnv::writeFile(const QString &Path, const QByteArray &Content)
     if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(Path));
     File.write(Content);
+    Harvest(Path, Content);
 }
 
 QByteArray TTempODBCEnv::readFile(const QString &Path)

@@ -43,6 +43,9 @@ public:
     // The SQLite3 ODBC driver of the machine, registered as "SQLite3".
     void registerSQLiteDriver(const QString &Name = QStringLiteral("SQLite3"));
 
+    // The installed drivers, found in the folders the program searches for
+    // driver libraries (the machine's multiarch folder first).
+    static QString driverFolder();
     static QString sqliteDriverPath();
     static QString postgresDriverPath();   // ANSI build
 

@@ -1,10 +1,27 @@
 #pragma once
 
+#include "odbc/Exception.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace TestSupport {
+
+// The message of the Exception that Action raises, or a marker text.
+inline QString RaisedMessage(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const Exception &E) {
+        return E.Message();
+    } catch (...) {
+        return QStringLiteral("<other exception>");
+    }
+    return QStringLiteral("<nothing raised>");
+}
 
 // Sets an environment variable for one scope; an empty value unsets it. The
 // old value (or its absence) comes back at the end of the scope.
@@ -22,8 +39,8 @@ private:
     bool FWasSet;
 };
 
-// Runs the event loop until it is about to wait at least once, so that
-// idle-time work (action updates) has happened.
+// Runs the event loop for a fixed time (20 ms unless told), long enough for
+// idle-time work (action updates) to have happened on an idle machine.
 void waitForIdle(int Milliseconds = 20);
 
 // The build tree, where the tests' own fake libraries are built.

@@ -17,18 +17,7 @@ namespace {
 
 const QString MissingDriverManager = QStringLiteral("/nonexistent/libiodbc.so.2");
 
-// The message of the Exception that Action raises, or a marker text.
-QString RaisedMessage(const std::function<void()> &Action)
-{
-    try {
-        Action();
-    } catch (const Exception &E) {
-        return E.Message();
-    } catch (...) {
-        return QStringLiteral("<other exception>");
-    }
-    return QStringLiteral("<nothing raised>");
-}
+using TestSupport::RaisedMessage;
 
 // Opens an environment in the fake driver manager, then points the client at
 // a library that is not there: freeing that environment, as the release

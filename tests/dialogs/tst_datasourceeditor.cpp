@@ -10,7 +10,7 @@
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "dialogs/PasswordDelegate.h"
-#include "PgPasswordServer.h"
+#include "PgServer.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -115,7 +115,7 @@ private:
     std::unique_ptr<TDataService> FService;
     std::unique_ptr<QWidget> FOwner;
     // Started by the first test that needs it, stopped when all are done.
-    std::unique_ptr<TPgPasswordServer> FPgServer;
+    std::unique_ptr<TPgServer> FPgServer;
     bool FPgStarted = false;
     QString FPgStartError;
 };
@@ -332,7 +332,7 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome()
     QFETCH(QString, textContains);
     const QString Database = FEnv->path() + QStringLiteral("/test.db");
     params.replaceInStrings(QStringLiteral("@db@"), Database);
-    params.replaceInStrings(QStringLiteral("@port@"), QString::number(FreeLoopbackPort()));
+    params.replaceInStrings(QStringLiteral("@port@"), QString::number(TPgServer::FreeLoopbackPort()));
     if (!driverManager.isEmpty())
         DataService->SetLibraryNamesForTesting(driverManager, QString());
 
@@ -687,11 +687,11 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword()
     QFETCH(int, icon);
     QFETCH(QString, textContains);
     if (!FPgServer) {
-        FPgServer = std::make_unique<TPgPasswordServer>(QStringLiteral("s3cret pass"));
+        FPgServer = std::make_unique<TPgServer>(QStringLiteral("s3cret pass"));
         FPgStarted = FPgServer->Start(FPgStartError);
     }
     QVERIFY2(FPgStarted, qPrintable(FPgStartError));
-    const TPgPasswordServer &Server = *FPgServer;
+    const TPgServer &Server = *FPgServer;
 
     TDataSourceName DataSource;
     DataSource.Name = QStringLiteral("A");
@@ -699,7 +699,7 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword()
     DataSource.Params = QStringList{QStringLiteral("Servername=127.0.0.1"),
                                     QStringLiteral("Port=") + QString::number(Server.Port()),
                                     QStringLiteral("Database=postgres"),
-                                    QStringLiteral("Username=") + TPgPasswordServer::User(),
+                                    QStringLiteral("Username=") + TPgServer::User(),
                                     keyword + QStringLiteral("=placeholder")};
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&DataSource);

@@ -7,6 +7,7 @@
 #include "dialogs/DataSourceEditor.h"
 #include "frames/DataSourceFrame.h"
 #include "DataSourcePage.h"
+#include "EditorSteps.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "DriverChooser.h"
@@ -40,44 +41,9 @@ TRows GridRows(const TDataSourceEditor &Editor)
     return Rows;
 }
 
-QLineEdit *NameEdit(TDataSourceEditor *Editor)
-{
-    return Editor->findChild<QLineEdit *>(QStringLiteral("edDataSourceName"));
-}
-
 QPushButton *Button(QWidget *Dialog, const char *Name)
 {
     return Dialog->findChild<QPushButton *>(QLatin1String(Name));
-}
-
-// Picks the driver by name in the chooser and presses OK.
-void ChooseDriver(TSelectDriverForm *Chooser, const QString &Driver)
-{
-    QTreeWidget *Grid = ChooserFrame(*Chooser)->Grid();
-    const QList<QTreeWidgetItem *> Rows = Grid->findItems(Driver, Qt::MatchExactly, 0);
-    if (Rows.isEmpty())
-        return;
-    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {},
-                      Grid->visualItemRect(Rows.first()).center());
-    TestSupport::waitForIdle();
-    QTest::mouseClick(Chooser->buOK(), Qt::LeftButton);
-}
-
-// Adds one keyword/value row through the editor's Add button and the grid.
-void AddRow(TDataSourceEditor *Editor, const QString &Keyword, const QString &Value)
-{
-    QTest::mouseClick(Button(Editor, "buAddParam"), Qt::LeftButton);
-    const int Row = Editor->Grid()->rowCount() - 1;
-    EditCell(Editor->Grid(), Row, 0, Keyword);
-    EditCell(Editor->Grid(), Row, 1, Value);
-}
-
-int RowOfKeyword(TDataSourceEditor *Editor, const QString &Keyword)
-{
-    for (int Row = 0; Row < Editor->Grid()->rowCount(); ++Row)
-        if (Editor->Grid()->item(Row, 0)->text() == Keyword)
-            return Row;
-    return -1;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GridTexts.h"
 #include "DSTestSupport.h"
 #include "frames/DataSourceFrame.h"
 #include "odbc/Exception.h"
@@ -15,6 +16,8 @@
 // The data-source list over real iODBC and the SQLite3 ODBC driver, each test
 // in its own ODBC world.
 
+using TestSupport::ColumnTexts;
+
 namespace {
 
 // An odbc.ini listing Names with the SQLite3 driver, each with a description
@@ -28,14 +31,6 @@ QByteArray DataSourcesIni(const QStringList &Names)
         Ini += "\n[" + Name.toUtf8() + "]\nDriver = SQLite3\nDescription = " + Name.toUtf8()
                + " data\nDatabase = /tmp/" + Name.toUtf8() + ".db\n";
     return Ini;
-}
-
-QStringList ColumnTexts(const TDataSourceFrame &Frame, int Column)
-{
-    QStringList Texts;
-    for (int I = 0; I < Frame.GetCount(); ++I)
-        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
-    return Texts;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GridTexts.h"
 #include "frames/DriverListFrame.h"
 #include "dialogs/DriverEditor.h"
 #include "DialogFixture.h"
@@ -22,15 +23,9 @@
 // The driver list over real iODBC: drivers registered in the test's own
 // odbcinst.ini, all pointing at the machine's SQLite3 ODBC driver.
 
-namespace {
+using TestSupport::ColumnTexts;
 
-QStringList ColumnTexts(const TDriverListFrame &Frame, int Column)
-{
-    QStringList Texts;
-    for (int I = 0; I < Frame.GetCount(); ++I)
-        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
-    return Texts;
-}
+namespace {
 
 QStringList ServiceDriverNames()
 {

@@ -60,7 +60,7 @@ const QByteArray DebianOdbcinst =
     "Setup=libsqlite3odbc.so\n"
     "UsageCount=1\n";
 
-const QString OdbcFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/");
+const QString OdbcFolder = TTempODBCEnv::driverFolder() + QLatin1Char('/');
 
 QStringList Column(const TDriverListFrame &Frame, int Index)
 {

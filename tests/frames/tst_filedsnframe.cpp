@@ -1,3 +1,5 @@
+#include "GridTexts.h"
+#include "EditorSteps.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "DriverChooser.h"
@@ -27,41 +29,9 @@ using namespace TestSupport;
 
 namespace {
 
-QStringList ColumnTexts(const TFileDSNFrame &Frame, int Column)
-{
-    QStringList Texts;
-    for (int I = 0; I < Frame.GetCount(); ++I)
-        Texts << Frame.Grid()->topLevelItem(I)->text(Column);
-    return Texts;
-}
-
 int RowOf(const TFileDSNFrame &Frame, const QString &Name)
 {
     return ColumnTexts(Frame, 0).indexOf(Name);
-}
-
-QLineEdit *NameEdit(TDataSourceEditor *Editor)
-{
-    return Editor->findChild<QLineEdit *>(QStringLiteral("edDataSourceName"));
-}
-
-void ChooseDriver(TSelectDriverForm *Chooser, const QString &Driver)
-{
-    QTreeWidget *Grid = ChooserFrame(*Chooser)->Grid();
-    const QList<QTreeWidgetItem *> Rows = Grid->findItems(Driver, Qt::MatchExactly, 0);
-    if (Rows.isEmpty())
-        return;
-    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualItemRect(Rows.first()).center());
-    TestSupport::waitForIdle();
-    QTest::mouseClick(Chooser->buOK(), Qt::LeftButton);
-}
-
-void AddRow(TDataSourceEditor *Editor, const QString &Keyword, const QString &Value)
-{
-    QTest::mouseClick(Editor->findChild<QPushButton *>(QStringLiteral("buAddParam")), Qt::LeftButton);
-    const int Row = Editor->Grid()->rowCount() - 1;
-    EditCell(Editor->Grid(), Row, 0, Keyword);
-    EditCell(Editor->Grid(), Row, 1, Value);
 }
 
 } // namespace

@@ -31,31 +31,6 @@ namespace {
 const QString SQLite = QStringLiteral("SQLite3");
 const QString SecondDriver = QStringLiteral("SQLite3 Second");
 
-// A dialog that just opened has the keyboard once the window manager made
-// it the active window.
-void WaitForTheKeyboard()
-{
-    QWidget *Modal = QApplication::activeModalWidget();
-    if (!Modal || QApplication::activeWindow() == Modal)
-        return;
-    Modal->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Modal));
-}
-
-// The key goes where a real one would: to the focused control. The program
-// then idles as between two real keys: what the key queued (a cell editor
-// commits later) runs and the buttons follow the new state.
-void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
-{
-    WaitForTheKeyboard();
-    QWidget *Target = QApplication::focusWidget();
-    if (!Target)
-        Target = QApplication::activeWindow();
-    QVERIFY2(Target, "no window has the keyboard");
-    QTest::keyClick(Target, Qt::Key(Key), Modifiers);
-    waitForIdle();
-}
-
 void Type(const QString &Text)
 {
     WaitForTheKeyboard();
@@ -115,6 +90,7 @@ private slots:
     void mnemonicsRunTheButtons();
     void rowMenuOffersTheRowsActions();
     void rowMenuTestsTheConnectionAndCopiesTheName();
+    void driverCheckDetailsByKeyboard();
 
 private:
     void WriteDataSource(const QString &Name, const QString &Database);
@@ -186,7 +162,8 @@ void TestKeyboard::FocusRow(const QString &Name)
 }
 
 // Alt+A opens the chooser, Return takes the selected driver, the editor's
-// fields are filled by typing, and after a grid value Tab reaches OK.
+// fields are filled by typing, Alt+A adds a row and puts the focus on it,
+// and after a grid value Tab reaches OK.
 void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
 {
     ShowFrame();
@@ -196,6 +173,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
         ChooserFocus = FocusName();
         Press(Qt::Key_Return);
     });
+    QString FocusAfterAdd;
     QString FocusAfterValue;
     bool ReachedOK = false;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
@@ -205,7 +183,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
         Type(QStringLiteral("Figures by region"));
         Press(Qt::Key_A, Qt::AltModifier);   // a row "param" / "value"
         QTest::qWaitFor([&] { return Editor->Grid()->rowCount() == 1; });
-        Press(Qt::Key_Tab);                  // to the grid, on the new row
+        FocusAfterAdd = FocusName();         // in the grid, on the new row
         EditCurrentCell(QStringLiteral("Database"));
         Press(Qt::Key_Return);
         Press(Qt::Key_Right);
@@ -224,6 +202,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
     QTRY_COMPARE(FFrame->GetCount(), 1);
     QCOMPARE(Guard.ClosedDialogs(), 0);
     QCOMPARE(ChooserFocus, QStringLiteral("Grid"));
+    QCOMPARE(FocusAfterAdd, QStringLiteral("Grid"));
     QCOMPARE(FocusAfterValue, QStringLiteral("buAddParam"));
     QVERIFY(ReachedOK);
     const TIniSection Written = ReadSection(FEnv->userIni(), QStringLiteral("Sales"));
@@ -370,7 +349,8 @@ void TestKeyboard::rowMenuOffersTheRowsActions()
     Drivers.SetItemIndex(0);
     const std::unique_ptr<QMenu> DriverMenu = Drivers.MakeRowMenu();
     QVERIFY(DriverMenu);
-    QCOMPARE(MenuTexts(*DriverMenu), (QStringList{"Configure", "Remove", "Copy name"}));
+    QCOMPARE(MenuTexts(*DriverMenu),
+             (QStringList{"Configure", "Remove", "Details", "Copy name", "Copy details"}));
     TDriverListFrame Choice(FWindow.get());
     Choice.PrepareForChoice([] {});
     const std::unique_ptr<QMenu> ChoiceMenu = Choice.MakeRowMenu();
@@ -396,6 +376,45 @@ void TestKeyboard::rowMenuTestsTheConnectionAndCopiesTheName()
     QGuiApplication::clipboard()->clear();
     FFrame->acCopyName()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Sales"));
+}
+
+// On the Drivers page the check's findings need no aim at the Status column:
+// Details (Alt+D, or the row menu) checks the row when it was not checked
+// yet and shows what the check found; Copy details puts it on the clipboard.
+void TestKeyboard::driverCheckDetailsByKeyboard()
+{
+    TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
+    auto *Drivers = new TDriverListFrame(FWindow.get());
+    FWindow->setCentralWidget(Drivers);
+    FWindow->show();
+    FWindow->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+    Drivers->Init();
+    Drivers->setFocus();
+    waitForIdle();
+    QCOMPARE(FocusName(), QStringLiteral("Grid"));
+    Press(Qt::Key_Home);
+    waitForIdle();
+    QCOMPARE(Drivers->GetDriverName(), SQLite);
+    QVERIFY(Drivers->GetStatus().isEmpty());
+    QCOMPARE(Drivers->actDetails()->text(), QStringLiteral("&Details"));
+
+    TMessageRecorder Recorder;
+    Press(Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(Recorder.Shown.size(), 1);
+    QCOMPARE(Drivers->GetStatus(), QStringLiteral("OK (no setup dialog)"));
+    QCOMPARE(Recorder.Shown.first().Icon, QMessageBox::Information);
+    QVERIFY2(Recorder.Shown.first().Text.startsWith(QStringLiteral("SQLite3: OK (no setup dialog)\n\n")),
+             qPrintable(Recorder.Shown.first().Text));
+    // The focus stays on the list, on the same row.
+    QCOMPARE(FocusName(), QStringLiteral("Grid"));
+
+    QGuiApplication::clipboard()->clear();
+    const std::unique_ptr<QMenu> Menu = Drivers->MakeRowMenu();
+    QVERIFY(Menu->actions().contains(Drivers->acCopyDetails()));
+    Drivers->acCopyDetails()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), Recorder.Shown.first().Text);
+    QCOMPARE(Recorder.Shown.size(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -1,4 +1,5 @@
 #include "DataSourcePage.h"
+#include "EditorSteps.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
@@ -35,19 +36,6 @@ namespace {
 using TEdit = std::function<void(TDataSourceEditor *)>;
 
 const QString SQLite = QStringLiteral("SQLite3");
-
-int RowOfKeyword(TDataSourceEditor *Editor, const QString &Keyword)
-{
-    for (int Row = 0; Row < Editor->Grid()->rowCount(); ++Row)
-        if (Editor->Grid()->item(Row, 0)->text() == Keyword)
-            return Row;
-    return -1;
-}
-
-QLineEdit *NameEdit(TDataSourceEditor *Editor)
-{
-    return Editor->findChild<QLineEdit *>(QStringLiteral("edDataSourceName"));
-}
 
 void PressOK(TDataSourceEditor *Editor)
 {

@@ -24,18 +24,7 @@ QString Nuls(const char (&Text)[N])
     return QString::fromUtf8(Text, N - 1);
 }
 
-// The message of the Exception that Action raises, or a marker text.
-inline QString RaisedMessage(const std::function<void()> &Action)
-{
-    try {
-        Action();
-    } catch (const Exception &E) {
-        return E.Message();
-    } catch (...) {
-        return QStringLiteral("<other exception>");
-    }
-    return QStringLiteral("<nothing raised>");
-}
+using TestSupport::RaisedMessage;
 
 // LeakSanitizer names the library a leak comes from only while it is still
 // loaded, and iODBC and its drivers are closed again after every use. Under
