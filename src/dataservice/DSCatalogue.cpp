@@ -161,9 +161,19 @@ void TDataService::ReadMissingDriverName(TProfileReader &Reads, TDataSourceName 
     if (!Driver.contains(QLatin1Char('/')))
         return;
     const QString Library = QFileInfo(Driver).canonicalFilePath();
-    for (const auto &Known : Drivers)
-        if (!Library.isEmpty() && QFileInfo(FindDriverLibrary(Known->FileName)).canonicalFilePath() == Library) {
-            DataSource.DriverName = Known->Name;
+    if (!FDriverLibraries) {
+        // Read once until the release: every driver's library as it is found.
+        FDriverLibraries.emplace();
+        for (const QString &Name : DSText::SplitNameList(Reads.GetSectionList(DriverIniFile)))
+            if (!IsReservedDriverSection(Name))
+                FDriverLibraries->emplace_back(
+                    QFileInfo(FindDriverLibrary(Reads.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile)))
+                        .canonicalFilePath(),
+                    Name);
+    }
+    for (const auto &[Found, Name] : *FDriverLibraries)
+        if (!Library.isEmpty() && Found == Library) {
+            DataSource.DriverName = Name;
             return;
         }
 }

@@ -111,6 +111,7 @@ void TDataService::Release()
     FCheckedInSingleCheck = false;
     FInstallerIsIODBC.reset();
     FDriverManagerIsIODBC.reset();
+    FDriverLibraries.reset();
     FWriteProblem.clear();
     FNoBackupAgreedFor.clear();
     // Put back after the clients are gone, even when freeing raises.

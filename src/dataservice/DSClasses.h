@@ -383,6 +383,10 @@ private:
     // Variable name and its value before the mask (null: it was unset).
     std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;
 
+    // Library path (as found) and the driver that names it, for data
+    // sources whose Driver key is a path; read when first needed, until the
+    // release.
+    std::optional<std::vector<std::pair<QString, QString>>> FDriverLibraries;
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
     TConfigReader FFileReader;
