@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libbenchmark-dev
-  libiodbc2 libsqliteodbc odbc-postgresql sqlite3
+  libiodbc2 libodbc2 libodbcinst2 libsqliteodbc odbc-postgresql sqlite3
   postgresql
   procps gawk util-linux
   xvfb xauth x11-apps imagemagick fonts-dejavu-core xdotool

@@ -8,16 +8,8 @@
         <translation>Gibt diese Hilfe aus und endet.</translation>
     </message>
     <message>
-        <source>Print the program&apos;s version and the iODBC version, then exit.</source>
-        <translation>Gibt die Version des Programms und die Version von iODBC aus und endet.</translation>
-    </message>
-    <message>
         <source>Print one tab-separated line per entry: data sources as name, driver and description (user data sources unless --system or --file-dsn), drivers (--drivers) as name, library file and status.</source>
         <translation>Gibt eine Zeile je Eintrag aus, die Felder durch Tabulatoren getrennt: Datenquellen mit Name, Treiber und Beschreibung (Benutzerdatenquellen, außer mit --system oder --file-dsn), Treiber (--drivers) mit Name, Bibliotheksdatei und Status.</translation>
-    </message>
-    <message>
-        <source>Check the four configuration files iODBC reads, one line per file, without calling iODBC.</source>
-        <translation>Prüft die vier Konfigurationsdateien, die iODBC liest, eine Zeile je Datei, ohne iODBC aufzurufen.</translation>
     </message>
     <message>
         <source>Register with iODBC every driver section of the system odbcinst.ini (user file with --user) that iODBC does not list. Drivers whose library is missing or built for another driver manager are skipped with the reason.</source>
@@ -80,10 +72,6 @@
         <translation>(Version nicht angegeben)</translation>
     </message>
     <message>
-        <source>iODBC: %1</source>
-        <translation>iODBC: %1</translation>
-    </message>
-    <message>
         <source>%1 and %2 cannot be given together</source>
         <translation>%1 und %2 können nicht zusammen angegeben werden</translation>
     </message>
@@ -123,6 +111,22 @@
         <source>Exit status:</source>
         <translation>Rückgabewert:</translation>
     </message>
+    <message>
+        <source>Print the program&apos;s version and the driver manager&apos;s version, then exit.</source>
+        <translation>Die Version des Programms und die des Treiber-Managers ausgeben, dann beenden.</translation>
+    </message>
+    <message>
+        <source>Check the four configuration files the driver manager reads, one line per file, without calling it.</source>
+        <translation>Die vier Konfigurationsdateien prüfen, die der Treiber-Manager liest, eine Zeile je Datei, ohne ihn aufzurufen.</translation>
+    </message>
+    <message>
+        <source>Work over the driver manager NAME, iodbc or unixodbc, for this run. Without it the program uses the one chosen in its window, else iODBC where it is installed.</source>
+        <translation>Für diesen Lauf mit dem Treiber-Manager NAME arbeiten, iodbc oder unixodbc. Ohne diese Option nimmt das Programm den im Fenster gewählten, sonst iODBC, wo es installiert ist.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConfigFileCheck</name>
@@ -159,12 +163,20 @@
         <translation>%1 %2; iODBC kann sie nicht lesen, und jedes ODBC-Programm, das jetzt startet, bleibt hängen.</translation>
     </message>
     <message>
-        <source>%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.</source>
-        <translation>%1 ist %2, keine Datei; iODBC liest nichts daraus, daher werden %3 nicht angezeigt.</translation>
+        <source>%1 %2; %3 reads each line only up to its first NUL byte, and its next write of the file drops the rest.</source>
+        <translation>%1 %2; %3 liest jede Zeile nur bis zu ihrem ersten NUL-Byte, und sein nächstes Schreiben der Datei verwirft den Rest.</translation>
     </message>
     <message>
-        <source>%1 cannot be read (%2); iODBC passes over it without a word, so %3 do not show.</source>
-        <translation>%1 kann nicht gelesen werden (%2); iODBC übergeht sie ohne Meldung, daher werden %3 nicht angezeigt.</translation>
+        <source>%1 is %2, not a file; %4 reads nothing from it, so %3 do not show.</source>
+        <translation>%1 ist %2, keine Datei; %4 liest nichts daraus, daher werden %3 nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2); %4 passes over it without a word, so %3 do not show.</source>
+        <translation>%1 kann nicht gelesen werden (%2); %4 übergeht sie ohne Meldung, daher werden %3 nicht angezeigt.</translation>
+    </message>
+    <message>
+        <source>Line %2 of %1 is %3 bytes long; %4 reads at most %5 bytes of a line and takes the rest for a key of its own, and its next write of the file would cut the line for good.</source>
+        <translation>Zeile %2 von %1 ist %3 Bytes lang; %4 liest höchstens %5 Bytes einer Zeile und hält den Rest für einen eigenen Schlüssel, und sein nächstes Schreiben der Datei würde die Zeile endgültig abschneiden.</translation>
     </message>
 </context>
 <context>
@@ -196,6 +208,26 @@
         <source>File data sources</source>
         <translation>Dateidatenquellen</translation>
     </message>
+    <message>
+        <source>Set the environment variable %1 to use another folder.</source>
+        <translation>Setzen Sie die Umgebungsvariable %1, um einen anderen Ordner zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Set FileDSNPath in [ODBC] of odbcinst.ini (Change folder... on the File DSN page) to use another folder.</source>
+        <translation>Setzen Sie FileDSNPath in [ODBC] der odbcinst.ini (Ordner ändern... auf der Seite Datei-DSN), um einen anderen Ordner zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Set the environment variable %1 to use another file.</source>
+        <translation>Setzen Sie die Umgebungsvariable %1, um eine andere Datei zu verwenden.</translation>
+    </message>
+    <message>
+        <source>%1 (release unknown)</source>
+        <translation>%1 (Version unbekannt)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DSConnection</name>
@@ -206,10 +238,6 @@
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
-    </message>
-    <message>
-        <source>The driver &quot;%1&quot; cannot work with iODBC, so no connection was tried.</source>
-        <translation>Der Treiber „%1“ kann nicht mit iODBC arbeiten, daher wurde keine Verbindung versucht.</translation>
     </message>
     <message>
         <source>The driver did not answer within %1 seconds.</source>
@@ -268,6 +296,30 @@ Treiberbibliothek: </translation>
     <message>
         <source>The connection test ended without an answer (exit code %1).</source>
         <translation>Der Verbindungstest endete ohne Antwort (Rückgabewert %1).</translation>
+    </message>
+    <message>
+        <source>%1 is damaged for %2, so no connection was tried.</source>
+        <translation>%1 ist für %2 beschädigt, daher wurde keine Verbindung versucht.</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; cannot work with %2, so no connection was tried.</source>
+        <translation>Der Treiber „%1“ kann nicht mit %2 arbeiten, daher wurde keine Verbindung versucht.</translation>
+    </message>
+    <message>
+        <source>%1: connected (%2).</source>
+        <translation>%1: verbunden (%2).</translation>
+    </message>
+    <message>
+        <source>%1: not connected (%2): %3</source>
+        <translation>%1: nicht verbunden (%2): %3</translation>
+    </message>
+    <message>
+        <source>programs built for iODBC use this</source>
+        <translation>ihn nutzen Programme, die für iODBC gebaut sind</translation>
+    </message>
+    <message>
+        <source>programs such as pyodbc use this</source>
+        <translation>ihn nutzen Programme wie pyodbc</translation>
     </message>
 </context>
 <context>
@@ -361,24 +413,12 @@ Treiberbibliothek: </translation>
         <translation>Kein ODBC-Treiber: keine Einsprungpunkte zum Verbinden</translation>
     </message>
     <message>
-        <source>It exports wide entry points and is linked against unixODBC, whose wide characters are 2 bytes; iODBC passes 4.</source>
-        <translation>Er exportiert Einsprungpunkte für breite Zeichen und ist gegen unixODBC gelinkt, dessen breite Zeichen 2 Bytes groß sind; iODBC übergibt 4.</translation>
-    </message>
-    <message>
-        <source>Built for 2-byte wide characters</source>
-        <translation>Für 2 Byte breite Zeichen gebaut</translation>
-    </message>
-    <message>
         <source>: use </source>
         <translation>: verwenden Sie </translation>
     </message>
     <message>
         <source>The size of its wide characters cannot be told from the file.</source>
         <translation>Die Größe seiner breiten Zeichen lässt sich der Datei nicht entnehmen.</translation>
-    </message>
-    <message>
-        <source>Wide entry points, not linked against another driver manager: taken to use 4-byte wide characters (a driver linked statically against one cannot be told apart).</source>
-        <translation>Einsprungpunkte für breite Zeichen, nicht gegen einen anderen Treiber-Manager gelinkt: Es wird angenommen, dass er 4 Byte breite Zeichen verwendet (ein statisch gegen einen solchen gelinkter Treiber ist davon nicht zu unterscheiden).</translation>
     </message>
     <message>
         <source>OK</source>
@@ -399,6 +439,20 @@ Treiberbibliothek: </translation>
     <message>
         <source>The check was cancelled.</source>
         <translation>Die Prüfung wurde abgebrochen.</translation>
+        <source>%1 is a bare file name; %3 finds it as %2.</source>
+        <translation>%1 ist ein bloßer Dateiname; %3 findet ihn als %2.</translation>
+    </message>
+    <message>
+        <source>It exports wide entry points and is linked against %1, whose wide characters are %2 bytes; %3 passes %4.</source>
+        <translation>Er exportiert Einsprungpunkte für breite Zeichen und ist gegen %1 gelinkt, dessen breite Zeichen %2 Bytes groß sind; %3 übergibt %4.</translation>
+    </message>
+    <message>
+        <source>Built for %1-byte wide characters</source>
+        <translation>Für %1 Byte breite Zeichen gebaut</translation>
+    </message>
+    <message>
+        <source>Wide entry points, not linked against another driver manager: taken to use %1-byte wide characters (a driver linked statically against one cannot be told apart).</source>
+        <translation>Einsprungpunkte für breite Zeichen, nicht gegen einen anderen Treiber-Manager gelinkt: Es wird angenommen, dass er %1 Byte breite Zeichen verwendet (ein statisch gegen einen solchen gelinkter Treiber ist davon nicht zu unterscheiden).</translation>
     </message>
 </context>
 <context>
@@ -470,6 +524,12 @@ Treiberbibliothek: </translation>
     <message>
         <source>cannot be registered even when forced: %1</source>
         <translation>kann auch erzwungen nicht registriert werden: %1</translation>
+        <source>%1&apos;s installer writes only the system odbcinst.ini; drivers in your own odbcinst.ini (%2) cannot be changed through it.</source>
+        <translation>Der Installer von %1 schreibt nur die odbcinst.ini des Systems; Treiber in Ihrer eigenen odbcinst.ini (%2) lassen sich damit nicht ändern.</translation>
+    </message>
+    <message>
+        <source>%1 reads the same odbcinst.ini: its programs (pyodbc, isql, LibreOffice) list the [ODBC Drivers] section that %2 needs as a driver named &quot;ODBC Drivers&quot;, which does not work.</source>
+        <translation>%1 liest dieselbe odbcinst.ini: Seine Programme (pyodbc, isql, LibreOffice) führen den Abschnitt [ODBC Drivers], den %2 braucht, als Treiber namens „ODBC Drivers“ auf, der nicht funktioniert.</translation>
     </message>
 </context>
 <context>
@@ -607,6 +667,24 @@ Treiberbibliothek: </translation>
     <message>
         <source>The probe statement of &quot;%1&quot;</source>
         <translation>Die Prüfanweisung von „%1“</translation>
+        <source>iODBC pools connections for programs that ask for pooling, for the drivers with a time-out.</source>
+        <translation>iODBC poolt Verbindungen für Programme, die Pooling verlangen, bei den Treibern mit einem Zeitlimit.</translation>
+    </message>
+    <message>
+        <source>CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked for pooling. Empty or 0: the driver&apos;s connections are not pooled.</source>
+        <translation>CPTimeout: Sekunden, die eine unbenutzte Verbindung dieses Treibers im Pool eines Programms bleibt, das Pooling verlangt hat. Leer oder 0: Die Verbindungen des Treibers werden nicht gepoolt.</translation>
+    </message>
+    <message>
+        <source>%1 pools the connections of every program while pooling is on, each driver&apos;s for its time-out.</source>
+        <translation>%1 poolt die Verbindungen jedes Programms, solange Pooling eingeschaltet ist, die jedes Treibers für sein Zeitlimit.</translation>
+    </message>
+    <message>
+        <source>CPTimeout: seconds an unused connection of this driver stays in the pool. Empty or 0: only until the program&apos;s next connection.</source>
+        <translation>CPTimeout: Sekunden, die eine unbenutzte Verbindung dieses Treibers im Pool bleibt. Leer oder 0: nur bis zur nächsten Verbindung des Programms.</translation>
+    </message>
+    <message>
+        <source>Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program&apos;s closed connections for reuse.</source>
+        <translation>Pooling = Yes in [ODBC] der odbcinst.ini: %1 hält die geschlossenen Verbindungen jedes Programms zur Wiederverwendung bereit.</translation>
     </message>
 </context>
 <context>
@@ -919,6 +997,28 @@ Treiberbibliothek: </translation>
     <message>
         <source>The value of %1</source>
         <translation>Der Wert von %1</translation>
+        <source>iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file first and from the system&apos;s when yours does not have it.</source>
+        <translation>iODBC liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbc.ini, jeden Schlüssel zuerst aus Ihrer Datei und aus der des Systems, wenn Ihre ihn nicht hat.</translation>
+    </message>
+    <message>
+        <source>Trace = 1 (iODBC also takes &quot;on&quot; and &quot;yes&quot;). A program reads it when it opens its first ODBC environment.</source>
+        <translation>Trace = 1 (iODBC nimmt auch „on“ und „yes“). Ein Programm liest es, wenn es seine erste ODBC-Umgebung öffnet.</translation>
+    </message>
+    <message>
+        <source>TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, $T by the time the program started and $$ by a dollar sign; &quot;stderr&quot; writes to the program&apos;s error output. Every program that starts tracing empties the file first.</source>
+        <translation>TraceFile. iODBC ersetzt $U durch den Benutzernamen, $H durch den Persönlichen Ordner, $P durch die Prozesskennung, $T durch die Startzeit des Programms und $$ durch ein Dollarzeichen; „stderr“ schreibt in die Fehlerausgabe des Programms. Jedes Programm, das die Ablaufverfolgung beginnt, leert die Datei zuerst.</translation>
+    </message>
+    <message>
+        <source>%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system&apos;s when it has that section, else yours. Its installer writes only the system file.</source>
+        <translation>%1 liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbcinst.ini: aus der des Systems, wenn sie diesen Abschnitt hat, sonst aus Ihrer. Sein Installer schreibt nur die Datei des Systems.</translation>
+    </message>
+    <message>
+        <source>Trace = Yes (%1 also takes &quot;on&quot; and &quot;1&quot;). A program reads it when it opens its first ODBC environment.</source>
+        <translation>Trace = Yes (%1 nimmt auch „on“ und „1“). Ein Programm liest es, wenn es seine erste ODBC-Umgebung öffnet.</translation>
+    </message>
+    <message>
+        <source>TraceFile: the whole path of the file %1 writes every call into, as it stands.</source>
+        <translation>TraceFile: der ganze Pfad der Datei, in die %1 jeden Aufruf schreibt, so wie er dasteht.</translation>
     </message>
 </context>
 <context>
@@ -1039,24 +1139,12 @@ Treiberbibliothek: </translation>
         <translation>&amp;Ordner öffnen</translation>
     </message>
     <message>
-        <source>Set the environment variable %1 to use another folder.</source>
-        <translation>Setzen Sie die Umgebungsvariable %1, um einen anderen Ordner zu verwenden.</translation>
-    </message>
-    <message>
-        <source>Set the environment variable %1 to use another file.</source>
-        <translation>Setzen Sie die Umgebungsvariable %1, um eine andere Datei zu verwenden.</translation>
-    </message>
-    <message>
-        <source>iODBC driver manager (release unknown)</source>
-        <translation>iODBC-Treiber-Manager (Version unbekannt)</translation>
-    </message>
-    <message>
-        <source>iODBC driver manager %1</source>
-        <translation>iODBC-Treiber-Manager %1</translation>
-    </message>
-    <message>
         <source>The folder %1 cannot be opened.</source>
         <translation>Der Ordner %1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Driver manager: %1</source>
+        <translation>Treiber-Manager: %1</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1160,14 @@ Treiberbibliothek: </translation>
     <message>
         <source>%1 s of at most %2 s</source>
         <translation>%1 s von höchstens %2 s</translation>
+    </message>
+    <message>
+        <source>%1: connected.</source>
+        <translation>%1: verbunden.</translation>
+    </message>
+    <message>
+        <source>%1: not connected.</source>
+        <translation>%1: nicht verbunden.</translation>
     </message>
 </context>
 <context>
@@ -1477,10 +1573,6 @@ Treiberbibliothek: </translation>
         <translation>Details k&amp;opieren</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; cannot work with iODBC: %2</source>
-        <translation>„%1“ kann nicht mit iODBC arbeiten: %2</translation>
-    </message>
-    <message>
         <source>Driver</source>
         <translation>Treiber</translation>
     </message>
@@ -1599,6 +1691,8 @@ Write it to the file anyway?</source>
 %3
 
 Trotzdem in die Datei schreiben?</translation>
+        <source>&quot;%1&quot; cannot work with %2: %3</source>
+        <translation>„%1“ kann nicht mit %2 arbeiten: %3</translation>
     </message>
 </context>
 <context>
@@ -1828,6 +1922,30 @@ Die Datei %2 wird gelöscht.</translation>
         <source>&amp;Edit</source>
         <translation>&amp;Bearbeiten</translation>
     </message>
+    <message>
+        <source>Driver manager:</source>
+        <translation>Treiber-Manager:</translation>
+    </message>
+    <message>
+        <source>The driver manager this window works over.</source>
+        <translation>Der Treiber-Manager, mit dem dieses Fenster arbeitet.</translation>
+    </message>
+    <message>
+        <source>Driver manager</source>
+        <translation>Treiber-Manager</translation>
+    </message>
+    <message>
+        <source>The program works over %1 from its next start; this window stays with %2.</source>
+        <translation>Das Programm arbeitet ab seinem nächsten Start mit %1; dieses Fenster bleibt bei %2.</translation>
+    </message>
+    <message>
+        <source>&amp;Driver manager from the next start:</source>
+        <translation>&amp;Treiber-Manager ab dem nächsten Start:</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (nicht installiert)</translation>
+    </message>
 </context>
 <context>
     <name>TODBCEditorForm</name>
@@ -1843,10 +1961,6 @@ Die Datei %2 wird gelöscht.</translation>
 <context>
     <name>TPoolingFrame</name>
     <message>
-        <source>CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked for pooling. Empty or 0: the driver&apos;s connections are not pooled.</source>
-        <translation>CPTimeout: Sekunden, die eine unbenutzte Verbindung dieses Treibers im Pool eines Programms bleibt, das Pooling verlangt hat. Leer oder 0: Die Verbindungen des Treibers werden nicht gepoolt.</translation>
-    </message>
-    <message>
         <source>CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, when the driver cannot tell (for example &quot;SELECT 1&quot;).</source>
         <translation>CPProbe: eine Anweisung, die iODBC auf einer gepoolten Verbindung ausführt, um herauszufinden, ob sie noch funktioniert, wenn der Treiber es nicht sagen kann (zum Beispiel „SELECT 1“).</translation>
     </message>
@@ -1859,16 +1973,8 @@ Die Datei %2 wird gelöscht.</translation>
         <translation>Gespeichert in %1.</translation>
     </message>
     <message>
-        <source>iODBC pools connections for programs that ask for pooling, for the drivers with a time-out.</source>
-        <translation>iODBC poolt Verbindungen für Programme, die Pooling verlangen, bei den Treibern mit einem Zeitlimit.</translation>
-    </message>
-    <message>
         <source>Connection pooling per driver</source>
         <translation>Verbindungspooling je Treiber</translation>
-    </message>
-    <message>
-        <source>Each driver iODBC lists, with its pooling time-out and probe statement</source>
-        <translation>Jeder Treiber, den iODBC aufführt, mit seinem Zeitlimit und seiner Prüfanweisung</translation>
     </message>
     <message>
         <source>Driver</source>
@@ -1893,6 +1999,14 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>&amp;Revert</source>
         <translation>&amp;Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Each driver the driver manager lists, with its pooling settings</source>
+        <translation>Jeder Treiber, den der Treiber-Manager aufführt, mit seinen Pooling-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Pool the connections of every progra&amp;m</source>
+        <translation>Verbindungen jedes Progra&amp;mms poolen</translation>
     </message>
 </context>
 <context>
@@ -1957,6 +2071,8 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file first and from the system&apos;s when yours does not have it.</source>
         <translation>iODBC liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbc.ini, jeden Schlüssel zuerst aus Ihrer Datei und aus der des Systems, wenn Ihre ihn nicht hat.</translation>
+        <source>A trace records everything programs send to their databases: connection strings with their passwords, statements and data. Trace only while you need it, then turn tracing off and clear the file.</source>
+        <translation>Eine Ablaufverfolgung zeichnet alles auf, was Programme an ihre Datenbanken senden: Verbindungszeichenfolgen mit ihren Passwörtern, Anweisungen und Daten. Verfolgen Sie den Ablauf nur, solange Sie es brauchen; schalten Sie die Ablaufverfolgung danach aus und leeren Sie die Datei.</translation>
     </message>
     <message>
         <source>Settin&amp;gs of:</source>
@@ -1965,18 +2081,6 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>T&amp;race every ODBC call of programs that start from now on</source>
         <translation>&amp;Jeden ODBC-Aufruf der Programme aufzeichnen, die ab jetzt starten</translation>
-    </message>
-    <message>
-        <source>Trace = 1 (iODBC also takes &quot;on&quot; and &quot;yes&quot;). A program reads it when it opens its first ODBC environment.</source>
-        <translation>Trace = 1 (iODBC nimmt auch „on“ und „yes“). Ein Programm liest es, wenn es seine erste ODBC-Umgebung öffnet.</translation>
-    </message>
-    <message>
-        <source>%1 (iODBC&apos;s default)</source>
-        <translation>%1 (Vorgabe von iODBC)</translation>
-    </message>
-    <message>
-        <source>TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, $T by the time the program started and $$ by a dollar sign; &quot;stderr&quot; writes to the program&apos;s error output. Every program that starts tracing empties the file first.</source>
-        <translation>TraceFile. iODBC ersetzt $U durch den Benutzernamen, $H durch den Persönlichen Ordner, $P durch die Prozesskennung, $T durch die Startzeit des Programms und $$ durch ein Dollarzeichen; „stderr“ schreibt in die Fehlerausgabe des Programms. Jedes Programm, das die Ablaufverfolgung beginnt, leert die Datei zuerst.</translation>
     </message>
     <message>
         <source>Bro&amp;wse...</source>
@@ -2049,6 +2153,12 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>Nothing was saved.</source>
         <translation>Es wurde nichts gespeichert.</translation>
+        <source>%1 (the driver manager&apos;s default)</source>
+        <translation>%1 (Vorgabe des Treiber-Managers)</translation>
+    </message>
+    <message>
+        <source>An odbcinst.ini file is damaged; see the Drivers page.</source>
+        <translation>Eine odbcinst.ini ist beschädigt; siehe die Seite Treiber.</translation>
     </message>
 </context>
 </TS>

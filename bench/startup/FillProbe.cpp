@@ -1,16 +1,20 @@
-// The administrator's start-up as main() runs it, kept running until the user
-// page has filled in every row. Prints the shown line of ShownMark.h (the
-// first paint) and adds to it when the last row was filled and the longest
-// time the event loop went without turning while the page filled.
+// The administrator's start-up as main() runs it, kept running until every
+// other page has been shown once and the user page has every row filled in.
+// Prints the shown line of ShownMark.h (the first paint) and adds to it:
+// whether the user page had every row filled at first paint, when its last
+// row was filled, the longest page switch (from choosing the page until the
+// event loop turns again: the page built, read and laid out) and which page
+// that was, and the longest time the event loop went without turning from
+// first paint until the end.
 #include "app/ApplicationRun.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/QuorinApplication.h"
 #include "frames/DataSourceFrame.h"
 
 #include <QCoreApplication>
+#include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -18,6 +22,8 @@ namespace {
 
 // A tick this often shows how long the event loop was kept from turning.
 constexpr int TickMilliseconds = 5;
+// The pause between two page switches, as a user's clicks would leave.
+constexpr int SwitchGapMilliseconds = 40;
 
 long long monotonicNanoseconds()
 {
@@ -26,28 +32,30 @@ long long monotonicNanoseconds()
         .count();
 }
 
-class TFillWatch : public QObject
+class TStartWatch : public QObject
 {
 public:
-    explicit TFillWatch(TMainForm &MainForm) : FMainForm(MainForm)
+    explicit TStartWatch(TMainForm &MainForm) : FMainForm(MainForm)
     {
         TDataSourceFrame *Page = MainForm.UserDataSourceFrame();
-        FFilling = Page->IsFilling();
-        connect(Page, &TDataSourceFrame::RowsFilled, this, &TFillWatch::Filled);
+        connect(Page, &TDataSourceFrame::RowsFilled, this, &TStartWatch::Filled);
         FTicker.setTimerType(Qt::PreciseTimer);
         FTicker.setInterval(TickMilliseconds);
-        connect(&FTicker, &QTimer::timeout, this, &TFillWatch::Tick);
+        connect(&FTicker, &QTimer::timeout, this, &TStartWatch::Tick);
         // Queued behind the show, as ShownMark.h does: the first paint.
-        QTimer::singleShot(0, this, &TFillWatch::Shown);
+        QTimer::singleShot(0, this, &TStartWatch::Shown);
     }
 
 private:
     void Shown()
     {
         FShown = FLastTick = monotonicNanoseconds();
-        if (!FFilling)
-            return Report(FShown);
+        TDataSourceFrame *Page = FMainForm.UserDataSourceFrame();
+        FFilledAtPaint = !Page->IsFilling();
+        if (FFilledAtPaint)
+            FFilledAt = FShown;
         FTicker.start();
+        QTimer::singleShot(SwitchGapMilliseconds, this, &TStartWatch::NextPage);
     }
 
     void Tick()
@@ -60,33 +68,62 @@ private:
         FLastTick = Now;
     }
 
+    void NextPage()
+    {
+        QTabWidget *Pages = FMainForm.PageControl1();
+        if (++FPage >= Pages->count()) {
+            FSwitchesDone = true;
+            return ReportWhenDone();
+        }
+        const long long Chosen = monotonicNanoseconds();
+        Pages->setCurrentIndex(FPage);
+        const QString Name = Pages->widget(FPage)->objectName();
+        QTimer::singleShot(0, this, [this, Chosen, Name] {
+            Tick();
+            if (const long long Took = monotonicNanoseconds() - Chosen; Took > FLongestSwitch) {
+                FLongestSwitch = Took;
+                FLongestSwitchPage = Name.toUtf8();
+            }
+            QTimer::singleShot(SwitchGapMilliseconds, this, &TStartWatch::NextPage);
+        });
+    }
+
     void Filled()
     {
         if (!FShown)
-            return;   // a page of few rows, filled before it was shown
+            return;   // filled before it was shown
         Tick();
-        FTicker.stop();
-        Report(FLastTick);
+        FFilledAt = FLastTick;
+        ReportWhenDone();
     }
 
-    void Report(long long FilledAt)
+    void ReportWhenDone()
     {
-        const QByteArray Counts = "user=" + QByteArray::number(FMainForm.UserDataSourceFrame()->GetCount());
+        if (!FSwitchesDone || !FFilledAt)
+            return;
+        FTicker.stop();
+        const QByteArray Rows = "user=" + QByteArray::number(FMainForm.UserDataSourceFrame()->GetCount());
         // stallend: when the longest stall ended, after the first paint.
-        std::printf("%lld %d %s filled=%lld stall=%lld stallend=%lld\n", FShown,
-                    FMainForm.isVisible() ? 1 : 0, Counts.constData(), FilledAt, FLongestStall,
-                    FLongestStall ? FLongestStallEnded - FShown : 0);
+        std::printf("%lld %d %s filledatpaint=%d filled=%lld stall=%lld stallend=%lld switch=%lld switchpage=%s\n",
+                    FShown, FMainForm.isVisible() ? 1 : 0, Rows.constData(), FFilledAtPaint ? 1 : 0, FFilledAt,
+                    FLongestStall, FLongestStall ? FLongestStallEnded - FShown : 0, FLongestSwitch,
+                    FLongestSwitchPage.constData());
         std::fflush(stdout);
         QCoreApplication::quit();
     }
 
     TMainForm &FMainForm;
     QTimer FTicker;
-    bool FFilling = false;
+    int FPage = 0;   // the user page, on show at start
+    bool FSwitchesDone = false;
+    bool FFilledAtPaint = false;
     long long FShown = 0;
+    long long FFilledAt = 0;
     long long FLastTick = 0;
     long long FLongestStall = 0;
     long long FLongestStallEnded = 0;
+    long long FLongestSwitch = 0;
+    QByteArray FLongestSwitchPage = "none";
 };
 
 } // namespace
@@ -94,8 +131,8 @@ private:
 int main(int argc, char *argv[])
 {
     TQuorinApplication Application(argc, argv);
-    std::unique_ptr<TFillWatch> Watch;
+    std::unique_ptr<TStartWatch> Watch;
     return RunAdministrator(Application, [&Watch](TMainForm &MainForm) {
-        Watch = std::make_unique<TFillWatch>(MainForm);
+        Watch = std::make_unique<TStartWatch>(MainForm);
     });
 }

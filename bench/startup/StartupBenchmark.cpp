@@ -2,11 +2,13 @@
 // shows a main window with four tab pages. Each start is a child process
 // (offscreen platform) in a private ODBC configuration of 50 user data
 // sources, 10 system data sources and 10 drivers; the benchmark measures the
-// time from the spawn until the window is shown with its lists loaded, and the
-// child's peak resident set. At the end it prints the application/floor
-// ratios and fails when one exceeds its target.
+// time from the spawn until the window is shown with the page on show
+// loaded, and the child's peak resident set. Then larger configurations:
+// whether the user page has every row at first paint, that first paint
+// against the bare window, how long each other page takes to show the
+// first time, and the longest stall of the event loop meanwhile. At the end
+// it prints the ratios and fails when one exceeds its target.
 #include "ChildRun.h"
-#include "ReadFloor.h"
 #include "StartupConfiguration.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,7 @@ constexpr int UserDataSources = 50;
 constexpr int SystemDataSources = 10;
 constexpr int Drivers = 10;
 constexpr int Iterations = 20;
-constexpr double TimeRatioTarget = 1.5;
+constexpr double TimeRatioTarget = 1.3;
 constexpr double MemoryRatioTarget = 1.3;
 
 struct TSamples
@@ -59,10 +61,10 @@ std::vector<std::string> asNobody(std::vector<std::string> Command)
     return Command;
 }
 
-std::string expectedShows(int UserCount, int SystemCount, int DriverCount)
+// The user page's rows, and no page but it built before the first paint.
+std::string expectedShows(int UserCount)
 {
-    return "drivers=" + std::to_string(DriverCount) + " system=" + std::to_string(SystemCount)
-           + " user=" + std::to_string(UserCount);
+    return "user=" + std::to_string(UserCount) + " built=1";
 }
 
 class TPairRunner
@@ -173,26 +175,28 @@ bool reportRatios(const TStartupCase &Case)
     return !Case.Targeted || (TimeRatio <= TimeRatioTarget && MemoryRatio <= MemoryRatioTarget);
 }
 
-// The user page's filling in large configurations. A page of more than 100
-// data sources shows its names at first paint and fills the rest in slices;
-// the probe reports first paint, the moment every row is filled and the
-// longest stall of the event loop in between. The floors: the installer
-// reads the filling needs, made directly, and the bare window's start.
+// Larger configurations: the user page at 50, 200 and 1,000 data sources
+// (the system page as large, up to 200). A probe stays after first paint,
+// shows every other page once, and reports whether the user page had every
+// row at first paint, the longest page switch and the longest stall of the
+// event loop from first paint on. The bare window starts beside each.
 constexpr int FillSizes[] = {50, 200, 1000};
-constexpr int FillIterations = 3;
-constexpr double FirstPaintTargetSeconds = 0.3;   // at the largest size
-constexpr double FilledTargetRatio = 1.05;        // of read floor + bare window
-constexpr double StallTargetSeconds = 0.1;
+constexpr int SwitchPageRows = 200;
+constexpr int FillIterations = 5;
+constexpr double PaintRatioTarget = 1.5;          // at the largest size
+constexpr double SwitchTargetSeconds = 0.1;
+constexpr double StallTargetSeconds = 0.05;
 
 struct TFillCase
 {
     int UserDataSources = 0;
     std::unique_ptr<TStartupConfiguration> Configuration;
-    std::vector<double> PaintSeconds, FilledSeconds, StallSeconds, ReadFloorSeconds, WindowSeconds;
+    std::vector<double> PaintSeconds, WindowSeconds, PaintRatios, StallSeconds, SwitchSeconds;
     std::vector<double> StallEndSeconds;   // after first paint; says which stall it was
+    std::vector<std::string> SwitchPages;
+    int FilledAtPaint = 0;
 };
 
-// Reads "key=value" (nanoseconds) out of the probe's details.
 bool detail(const std::string &Shows, const std::string &Key, long long &Value)
 {
     const size_t At = Shows.find(Key + "=");
@@ -200,7 +204,16 @@ bool detail(const std::string &Shows, const std::string &Key, long long &Value)
            && std::sscanf(Shows.c_str() + At + Key.size() + 1, "%lld", &Value) == 1;
 }
 
-void measureFill(benchmark::State &State, TFillCase &Case, TReadFloor &ReadFloor)
+std::string word(const std::string &Shows, const std::string &Key)
+{
+    const size_t At = Shows.find(Key + "=");
+    if (At == std::string::npos)
+        return std::string();
+    const size_t Start = At + Key.size() + 1;
+    return Shows.substr(Start, Shows.find(' ', Start) - Start);
+}
+
+void measureFill(benchmark::State &State, TFillCase &Case)
 {
     const std::vector<std::string> Environment = Case.Configuration->environment();
     const std::string ErrorFile = Case.Configuration->path().toStdString() + "/child-stderr.txt";
@@ -221,82 +234,72 @@ void measureFill(benchmark::State &State, TFillCase &Case, TReadFloor &ReadFloor
         Application = runChild(Probe, Environment, ErrorFile);
         if (ProbeFirst)
             Bare = runChild(Window, Environment, ErrorFile);
-        int Described = 0;
-        const double ReadSeconds = ReadFloor.ReadUserPage(Environment, Described);
 
-        long long FilledAt = 0, Stall = 0, StallEnd = 0;
+        long long FilledAtPaint = 0, Stall = 0, StallEnd = 0, Switch = 0;
         std::string Error = Application.Error + " " + Bare.Error;
         if (Application.Succeeded && Application.Shows.rfind(Expected, 0) != 0)
             Error = "the probe showed \"" + Application.Shows + "\"";
         else if (Application.Succeeded
-                 && (!detail(Application.Shows, "filled", FilledAt) || !detail(Application.Shows, "stall", Stall)
-                     || !detail(Application.Shows, "stallend", StallEnd)))
-            Error = "the probe reported no fill: \"" + Application.Shows + "\"";
-        else if (Described != Case.UserDataSources)
-            Error = "the read floor found " + std::to_string(Described) + " descriptions";
+                 && (!detail(Application.Shows, "filledatpaint", FilledAtPaint)
+                     || !detail(Application.Shows, "stall", Stall) || !detail(Application.Shows, "stallend", StallEnd)
+                     || !detail(Application.Shows, "switch", Switch)))
+            Error = "the probe reported no start: \"" + Application.Shows + "\"";
         if (!Application.Succeeded || !Bare.Succeeded || Error.size() > 1) {
             State.SkipWithError(Error.c_str());
             break;
         }
-        // The probe's marks are on the monotonic clock the spawn was timed on.
-        const double FilledSeconds = (FilledAt - Application.SpawnedAt) / 1e9;
         Case.PaintSeconds.push_back(Application.ShownSeconds);
-        Case.FilledSeconds.push_back(FilledSeconds);
+        Case.WindowSeconds.push_back(Bare.ShownSeconds);
+        // Each start is set against the bare window started right beside it:
+        // the machine's speed drifts within a minute.
+        Case.PaintRatios.push_back(Application.ShownSeconds / Bare.ShownSeconds);
         Case.StallSeconds.push_back(Stall / 1e9);
         Case.StallEndSeconds.push_back(StallEnd / 1e9);
-        Case.ReadFloorSeconds.push_back(ReadSeconds);
-        Case.WindowSeconds.push_back(Bare.ShownSeconds);
-        State.SetIterationTime(FilledSeconds);
+        Case.SwitchSeconds.push_back(Switch / 1e9);
+        Case.SwitchPages.push_back(word(Application.Shows, "switchpage"));
+        Case.FilledAtPaint += FilledAtPaint ? 1 : 0;
+        State.SetIterationTime(Application.ShownSeconds);
     }
 }
 
-// Prints one line of the fill table; false when it missed a target.
+// Prints one line of the table; false when it missed a target.
 bool reportFill(const TFillCase &Case, bool Largest)
 {
-    if (Case.FilledSeconds.empty()) {
+    if (Case.PaintSeconds.empty()) {
         std::printf("%6d  not run or failed\n", Case.UserDataSources);
         return false;
     }
-    const double Paint = median(Case.PaintSeconds);
-    const double Filled = median(Case.FilledSeconds);
-    const double Stall = median(Case.StallSeconds);
+    const size_t Starts = Case.PaintSeconds.size();
+    const double Ratio = median(Case.PaintRatios);
+    const auto [Lowest, Highest] = std::minmax_element(Case.PaintRatios.begin(), Case.PaintRatios.end());
     const auto Longest = std::max_element(Case.StallSeconds.begin(), Case.StallSeconds.end());
-    const double LongestStall = *Longest;
-    const double LongestStallEnd = Case.StallEndSeconds[static_cast<size_t>(Longest - Case.StallSeconds.begin())];
-    const double Reads = median(Case.ReadFloorSeconds);
-    const double Window = median(Case.WindowSeconds);
-    // Each start is set against the floors measured right beside it: the
-    // machine's speed drifts by a third within a minute, more than the
-    // target allows, and a ratio of medians taken at different moments
-    // carries that drift.
-    std::vector<double> Ratios, AgainstLimit;
-    for (size_t Start = 0; Start < Case.FilledSeconds.size(); ++Start) {
-        const double Filled = Case.FilledSeconds[Start];
-        Ratios.push_back(Filled / (Case.ReadFloorSeconds[Start] + Case.WindowSeconds[Start]));
-        AgainstLimit.push_back(Filled / (FilledTargetRatio * Case.ReadFloorSeconds[Start] + Case.WindowSeconds[Start]));
-    }
-    const auto [Lowest, Highest] = std::minmax_element(Ratios.begin(), Ratios.end());
-    const bool PaintMet = !Largest || Paint <= FirstPaintTargetSeconds;
-    const bool FilledMet = median(AgainstLimit) <= 1.0;
-    const bool StallMet = Stall <= StallTargetSeconds;
-    std::printf("%6d  %8.1f%s  %8.1f  %8.1f  %9.1f%s  %6.1f (max %5.1f at %6.1f)%s  %5.2f (%.2f-%.2f)\n",
-                Case.UserDataSources, Paint * 1e3, PaintMet ? " " : "!", Window * 1e3, Reads * 1e3,
-                Filled * 1e3, FilledMet ? " " : "!", Stall * 1e3, LongestStall * 1e3,
-                LongestStallEnd * 1e3, StallMet ? " " : "!", median(Ratios), *Lowest, *Highest);
-    return PaintMet && FilledMet && StallMet;
+    const size_t LongestAt = static_cast<size_t>(Longest - Case.StallSeconds.begin());
+    const auto SlowestSwitch = std::max_element(Case.SwitchSeconds.begin(), Case.SwitchSeconds.end());
+    const std::string &SlowestPage = Case.SwitchPages[static_cast<size_t>(SlowestSwitch - Case.SwitchSeconds.begin())];
+    const bool FilledMet = Case.FilledAtPaint == int(Starts);
+    const bool PaintMet = !Largest || Ratio <= PaintRatioTarget;
+    const bool SwitchMet = *SlowestSwitch <= SwitchTargetSeconds;
+    const bool StallMet = *Longest <= StallTargetSeconds;
+    std::printf("%6d  %4d of %-4zu%s %8.1f  %8.1f  %5.2f (%.2f-%.2f)%s  %6.1f (max %5.1f %s)%s  %6.1f (max %5.1f at %6.1f)%s\n",
+                Case.UserDataSources, Case.FilledAtPaint, Starts, FilledMet ? " " : "!", median(Case.PaintSeconds) * 1e3,
+                median(Case.WindowSeconds) * 1e3, Ratio, *Lowest, *Highest, PaintMet ? " " : "!",
+                median(Case.SwitchSeconds) * 1e3, *SlowestSwitch * 1e3, SlowestPage.c_str(), SwitchMet ? " " : "!",
+                median(Case.StallSeconds) * 1e3, *Longest * 1e3, Case.StallEndSeconds[LongestAt] * 1e3,
+                StallMet ? " " : "!");
+    return FilledMet && PaintMet && SwitchMet && StallMet;
 }
 
 bool reportFills(const std::deque<TFillCase> &Cases)
 {
-    std::printf("\nUser page filling, medians of %d starts (ms; ! = target missed):\n", FillIterations);
-    std::printf("  user  1st paint  bare win  iODBC rd  all rows  stall (longest, ended at)"
-                "  rows/(rd+win) per start: median (range)\n");
+    std::printf("\nLarger configurations, medians of %d starts (ms; ! = target missed):\n", FillIterations);
+    std::printf("  user  all rows at   1st paint  bare win  paint/bare per start  page switch (slowest)"
+                "              stall (longest, ended at)\n");
     bool Met = true;
     for (const TFillCase &Case : Cases)
         Met = reportFill(Case, &Case == &Cases.back()) && Met;
-    std::printf("Targets: first paint at %d <= %.0f ms; all rows <= %.2f x iODBC reads + bare window;"
-                " stall <= %.0f ms: %s\n",
-                FillSizes[std::size(FillSizes) - 1], FirstPaintTargetSeconds * 1e3, FilledTargetRatio,
+    std::printf("Targets: every row at first paint; first paint at %d <= %.1f x bare window;"
+                " page switch <= %.0f ms (pages up to %d rows); stall <= %.0f ms: %s\n",
+                FillSizes[std::size(FillSizes) - 1], PaintRatioTarget, SwitchTargetSeconds * 1e3, SwitchPageRows,
                 StallTargetSeconds * 1e3, Met ? "met" : "MISSED");
     return Met;
 }
@@ -319,7 +322,7 @@ int main(int argc, char **argv)
     }
     const std::vector<std::string> Probe{QUORIN_STARTUP_PROBE};
     const std::vector<std::string> Floor{QUORIN_STARTUP_FLOOR};
-    const std::string Full = expectedShows(UserDataSources, SystemDataSources, Drivers);
+    const std::string Full = expectedShows(UserDataSources);
 
     std::deque<TStartupCase> Cases;   // stable addresses for the registered lambdas
     Cases.push_back({"Startup/Application", Probe, Floor, &Configuration, Full, true, {}});
@@ -331,28 +334,22 @@ int main(int argc, char **argv)
                          &Configuration, Full, true, {}});
     }
     Cases.push_back({"Startup/Application/DriversOnly", Probe, Floor, &DriversOnly,
-                     expectedShows(0, 0, Drivers), false, {}});
+                     expectedShows(0), false, {}});
     for (TStartupCase &Case : Cases)
         registerStartup(Case);
 
-    TReadFloor ReadFloor;
-    if (!ReadFloor.IsValid()) {
-        std::fprintf(stderr, "cannot load libiodbcinst.so.2\n");
-        return 1;
-    }
     std::deque<TFillCase> FillCases;
     for (const int Size : FillSizes) {
         TFillCase &Case = FillCases.emplace_back();
         Case.UserDataSources = Size;
-        Case.Configuration = std::make_unique<TStartupConfiguration>(Size, SystemDataSources, Drivers);
+        Case.Configuration =
+            std::make_unique<TStartupConfiguration>(Size, std::min(Size, SwitchPageRows), Drivers);
         if (!Case.Configuration->isValid()) {
             std::fprintf(stderr, "cannot create a temporary folder\n");
             return 1;
         }
-        benchmark::RegisterBenchmark(("Startup/Fill/" + std::to_string(Size)).c_str(),
-                                     [&Case, &ReadFloor](benchmark::State &State) {
-                                         measureFill(State, Case, ReadFloor);
-                                     })
+        benchmark::RegisterBenchmark(("Startup/Large/" + std::to_string(Size)).c_str(),
+                                     [&Case](benchmark::State &State) { measureFill(State, Case); })
             ->UseManualTime()
             ->Iterations(FillIterations)
             ->Unit(benchmark::kMillisecond);

@@ -21,7 +21,8 @@ const std::vector<TOptionSpec> &OptionTable()
     static const std::vector<TOptionSpec> Table = {
         {{"h", "help"}, {}, QT_TRANSLATE_NOOP("CommandLine", "Print this help and exit."), true, {}},
         {{"v", "version"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "Print the program's version and the iODBC version, then exit."), true, {}},
+         QT_TRANSLATE_NOOP("CommandLine", "Print the program's version and the driver manager's version, then exit."),
+         true, {}},
         {{"list"}, {},
          QT_TRANSLATE_NOOP("CommandLine",
                            "Print one tab-separated line per entry: data sources as name, driver and "
@@ -30,8 +31,8 @@ const std::vector<TOptionSpec> &OptionTable()
          true, {}},
         {{"check-configuration"}, {},
          QT_TRANSLATE_NOOP("CommandLine",
-                           "Check the four configuration files iODBC reads, one line per file, without "
-                           "calling iODBC."),
+                           "Check the four configuration files the driver manager reads, one line per "
+                           "file, without calling it."),
          true, {}},
         {{"register-drivers"}, {},
          QT_TRANSLATE_NOOP("CommandLine",
@@ -69,6 +70,12 @@ const std::vector<TOptionSpec> &OptionTable()
          QT_TRANSLATE_NOOP("CommandLine",
                            "Write even when no backup copy can be taken (the reason is printed)."),
          false, {RegisterDrivers, Import}},
+        {{"driver-manager"}, QStringLiteral("NAME"),
+         QT_TRANSLATE_NOOP("CommandLine",
+                           "Work over the driver manager NAME, iodbc or unixodbc, for this run. Without it "
+                           "the program uses the one chosen in its window, else iODBC where it is "
+                           "installed."),
+         false, {Window, Version, List, CheckConfiguration, RegisterDrivers, Export, Import}},
     };
     return Table;
 }
@@ -228,6 +235,20 @@ bool ReadLocation(const QCommandLineParser &Parser, TCommandLine &Result, QStrin
     return true;
 }
 
+bool ReadDriverManager(const QCommandLineParser &Parser, TCommandLine &Result, QString &Error)
+{
+    if (!Parser.isSet(QStringLiteral("driver-manager")))
+        return true;
+    const QStringList Values = Parser.values(QStringLiteral("driver-manager"));
+    const QString Value = Values.constLast().toLower();
+    if (Values.size() > 1 || (Value != QLatin1String("iodbc") && Value != QLatin1String("unixodbc"))) {
+        Error = Tr("--driver-manager takes iodbc or unixodbc, once");
+        return false;
+    }
+    Result.DriverManager = Value;
+    return true;
+}
+
 bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Error)
 {
     if (Result.Mode == Export || Result.Mode == Import) {
@@ -263,7 +284,7 @@ const std::vector<TOptionSpec> &Options()
 const QStringList &Synopsis()
 {
     static const QStringList Lines = {
-        QString(),
+        QStringLiteral("[--driver-manager iodbc|unixodbc]"),
         QStringLiteral("--list [--user|--system|--drivers|--file-dsn]"),
         QStringLiteral("--check-configuration"),
         QStringLiteral("--register-drivers [--system|--user] [--force NAME]... [--no-backup]"),
@@ -305,7 +326,11 @@ bool Parse(const QStringList &Arguments, TCommandLine &Result, QString &Error)
     }
     if (!ChooseMode(Parser, Result, Error))
         return false;
-    if (Result.Mode == Help || Result.Mode == Version)
+    if (Result.Mode == Help)
+        return true;
+    if (!ReadDriverManager(Parser, Result, Error))
+        return false;
+    if (Result.Mode == Version)
         return true;
     if (!CheckModifiers(Parser, Result.Mode, Error) || !ReadLocation(Parser, Result, Error)
         || !ReadOperands(Parser.positionalArguments(), Result, Error))
@@ -360,7 +385,8 @@ QString ManualPage(const QString &Version, const QString &Date)
         QStringLiteral(".TH %1 1 \"%2\" \"Quorin ODBC Administrator %3\" \"User Commands\"")
             .arg(Name.toUpper().replace(QLatin1Char('-'), QStringLiteral("\\-")), Date, Version),
         QStringLiteral(".SH NAME"),
-        Roff(Name) + QStringLiteral(" \\- maintain ODBC data sources and drivers of the iODBC driver manager"),
+        Roff(Name) + QStringLiteral(" \\- maintain ODBC data sources and drivers of the iODBC and unixODBC driver "
+                                    "managers"),
         QStringLiteral(".SH SYNOPSIS")};
     for (const QString &Line : Synopsis()) {
         Lines << QStringLiteral(".B ") + Roff(Name);
@@ -372,7 +398,7 @@ QString ManualPage(const QString &Version, const QString &Date)
     Lines << QStringLiteral(".SH DESCRIPTION")
           << Roff(QStringLiteral("Without options the program opens its window, in which the user lists, adds, "
                                  "configures and removes the user and system data sources (odbc.ini) and the "
-                                 "drivers (odbcinst.ini) of iODBC, and tests connections."))
+                                 "drivers (odbcinst.ini) of iODBC or unixODBC, and tests connections."))
           << QStringLiteral(".PP")
           << Roff(QStringLiteral("With one of the options below it works without a window and without a "
                                  "display, for scripts and configuration management: one line per entry on "
@@ -396,7 +422,12 @@ QString ManualPage(const QString &Version, const QString &Date)
                                  "(default ~/.odbc.ini and /etc/odbc.ini)."))
           << QStringLiteral(".TP") << QStringLiteral(".B ODBCINSTINI, SYSODBCINSTINI")
           << Roff(QStringLiteral("The per-user and the system odbcinst.ini (default ~/.odbcinst.ini and "
-                                 "/etc/odbcinst.ini)."))
+                                 "/etc/odbcinst.ini), as iODBC reads them."))
+          << QStringLiteral(".TP") << QStringLiteral(".B ODBCSYSINI")
+          << Roff(QStringLiteral("The folder of the system odbc.ini and odbcinst.ini as unixODBC reads them "
+                                 "(default /etc); unixODBC takes ODBCINI as iODBC does, ODBCINSTINI as a file "
+                                 "name inside this folder, and the per-user odbc.ini from the home folder of "
+                                 "the user's account."))
           << QStringLiteral(".SH FILES")
           << QStringLiteral(".TP") << QStringLiteral(".I ~/.local/state/quorin\\-odbc\\-admin/backups/")
           << Roff(QStringLiteral("Copies of each configuration file taken before the program changes it "

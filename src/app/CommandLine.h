@@ -38,6 +38,9 @@ struct TCommandLine
     QStringList ForceNames;
     QStringList Names;   // --export's data sources
     QString File;        // --export's and --import's template
+    // "iodbc" or "unixodbc" (lower case) from --driver-manager; empty when
+    // not given.
+    QString DriverManager;
 };
 
 // One line of the option table: the help text, the manual page and the

@@ -16,13 +16,14 @@ using CommandSupport::PrintLine;
 QString VersionText()
 {
     QString DriverManager;
+    const QString Name = DriverManagerInUse().DisplayName();
     try {
         TCommandService Service;
         const QString Version = DriverManagerVersion(*Service);
-        DriverManager = QStringLiteral("iODBC ")
+        DriverManager = Name + QLatin1Char(' ')
                       + (Version.isEmpty() ? QCoreApplication::translate("CommandLine", "(version not stated)") : Version);
     } catch (const Exception &Failure) {
-        DriverManager = QCoreApplication::translate("CommandLine", "iODBC: %1").arg(Failure.Message());
+        DriverManager = QCoreApplication::translate("CommandLine", "%1: %2").arg(Name, Failure.Message());
     }
     return ProductFullName + QLatin1Char(' ') + ProductVersion + QLatin1Char('\n') + DriverManager;
 }

@@ -39,6 +39,12 @@ bool RegisterOne(TDataService &Service, const TODBCDriver &Driver, bool Force, s
 int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
                           std::FILE *Err, bool NoBackup)
 {
+    // Registration is iODBC's: unixODBC lists every section as it stands.
+    if (const TDriverManager &Manager = DriverManagerInUse(); !Manager.NeedsDriverRegistration) {
+        PrintLine(Out, QStringLiteral("nothing to register: %1 lists every driver section of odbcinst.ini")
+                           .arg(Manager.DisplayName()));
+        return 0;
+    }
     const TCommandMessages Messages(Err);
     TCommandService CommandService(NoBackup);
     TDataService &Service = *CommandService;

@@ -9,6 +9,8 @@
 #include "frames/TracingFrame.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSFileIO.h"
+#include "dataservice/MessageDialog.h"
+#include "app/DriverManagerChoice.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStatusBar>
@@ -118,9 +122,10 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     ui->setupUi(this);
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
-    CreateFrames();
     CreateSettingsPages();
     CreateUndoHistory();
+    CreateDriverManagerChoice();
+    DeclarePages();
     SetupAboutPage();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setAccessibleName(tr("Pages"));
@@ -128,7 +133,14 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     // the tabs, rather than hiding some behind scroll arrows.
     ui->PageControl1->tabBar()->setUsesScrollButtons(false);
     ui->PageControl1->setCurrentWidget(ui->UserDataSourcesTab);
-    if (!RestoreLayout())
+    // The page on show is part of the window from the start; the others
+    // wait until they are shown. The layout brings back the last page shown.
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageShown);
+    const bool Placed = RestoreLayout();
+    BuildPage(ui->PageControl1->currentWidget());
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
+    if (!Placed)
         CentreOnScreen();
     // Ctrl+Tab must change the page wherever the focus is, also in controls
     // that would take the key for themselves (a combo box searches its items).
@@ -148,54 +160,186 @@ void TMainForm::UpdateCaption()
     setWindowTitle(ProductCaption + QStringLiteral(" (") + GetPidName() + QStringLiteral(")"));
 }
 
-void TMainForm::CreateFrames()
+void TMainForm::DeclarePages()
 {
-    FDriverListFrame = PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
-    SetupMargins(FDriverListFrame);
+    const auto DataSourcePage = [this](QWidget *Tab, const QString &Name, TODBCConfigLocation Location,
+                                       const QString &ListName, TDataSourceFrame *&Field) {
+        FPages[Tab] = {[=, this, &Field] {
+                           Field = PlaceFrame<TDataSourceFrame>(Tab, Name);
+                           Field->ConfigLocation = Location;
+                           SetupMargins(Field);
+                           Field->Grid()->setAccessibleName(ListName);
+                           Field->SetUndoStack(FUndoStack);
+                           ListFrameBuilt(Field);
+                           return Field;
+                       },
+                       [&Field] { Field->Init(); }};
+    };
+    DataSourcePage(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"), clUser, tr("User data sources"),
+                   FUserDataSourceFrame);
+    DataSourcePage(ui->SystemDataSourcesTab, QStringLiteral("SystemDataSourceFrame"), clSystem,
+                   tr("System data sources"), FSystemDataSourceFrame);
+    FPages[ui->FileDataSourcesTab] = {[this] {
+                                          FFileDataSourceFrame = PlaceFrame<TFileDSNFrame>(
+                                              ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
+                                          SetupMargins(FFileDataSourceFrame);
+                                          ListFrameBuilt(FFileDataSourceFrame);
+                                          return FFileDataSourceFrame;
+                                      },
+                                      [this] { FFileDataSourceFrame->Init(); }};
+    FPages[ui->DriversTab] = {[this] {
+                                  FDriverListFrame =
+                                      PlaceFrame<TDriverListFrame>(ui->DriversTab, QStringLiteral("DriverListFrame"));
+                                  SetupMargins(FDriverListFrame);
+                                  ListFrameBuilt(FDriverListFrame);
+                                  return FDriverListFrame;
+                              },
+                              [this] { FDriverListFrame->Init(); }};
+    FPages[FTracingTab] = {[this] {
+                               FTracingFrame = PlaceFrame<TTracingFrame>(FTracingTab, QStringLiteral("TracingFrame"));
+                               SetupMargins(FTracingFrame);
+                               return FTracingFrame;
+                           },
+                           [this] { FTracingFrame->Init(); }};
+    // The About page names the driver manager's release, which takes
+    // loading its library: done when the page is first shown.
+    FPages[ui->AboutTab] = {[this] { return ui->pnAbout; },
+                            [this] {
+                                const QString DriverManager = DriverManagerText();
+                                FlaDriverManager->setText(DriverManager);
+                                ui->lbDriverManagerVersion->setText(DriverManager);
+                            }};
+    FPages[FPoolingTab] = {[this] {
+                               FPoolingFrame = PlaceFrame<TPoolingFrame>(FPoolingTab, QStringLiteral("PoolingFrame"));
+                               SetupMargins(FPoolingFrame);
+                               return FPoolingFrame;
+                           },
+                           [this] { FPoolingFrame->Init(); }};
+}
 
-    FUserDataSourceFrame =
-        PlaceFrame<TDataSourceFrame>(ui->UserDataSourcesTab, QStringLiteral("UserDataSourceFrame"));
-    FUserDataSourceFrame->ConfigLocation = clUser;
-    SetupMargins(FUserDataSourceFrame);
-
-    FSystemDataSourceFrame = PlaceFrame<TDataSourceFrame>(ui->SystemDataSourcesTab,
-                                                          QStringLiteral("SystemDataSourceFrame"));
-    FSystemDataSourceFrame->ConfigLocation = clSystem;
-    SetupMargins(FSystemDataSourceFrame);
-
-    FFileDataSourceFrame =
-        PlaceFrame<TFileDSNFrame>(ui->FileDataSourcesTab, QStringLiteral("FileDataSourceFrame"));
-    SetupMargins(FFileDataSourceFrame);
-
-    FUserDataSourceFrame->Grid()->setAccessibleName(tr("User data sources"));
-    FSystemDataSourceFrame->Grid()->setAccessibleName(tr("System data sources"));
-
+void TMainForm::ListFrameBuilt(TGridDataFrame *Frame)
+{
+    FListFrames.push_back(Frame);
+    QSettings Settings = LayoutSettings();
+    Frame->RestoreColumns(Settings);
+    if (FResized)
+        Frame->Grid()->header()->setStretchLastSection(true);
     // A restored or repaired file may be read by every page.
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
-        connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::FormShow);
+    connect(Frame, &TGridDataFrame::ConfigurationFileReplaced, this, &TMainForm::ReloadLoadedPages);
+}
+
+TMainForm::TPage *TMainForm::PageOf(const QWidget *Tab)
+{
+    const auto Found = FPages.find(Tab);
+    return Found == FPages.end() ? nullptr : &Found->second;
+}
+
+QWidget *TMainForm::BuildPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page)
+        return nullptr;
+    if (!Page->Frame) {
+        Page->Frame = Page->Build();
+        // A page made after the window took its size may need more room.
+        if (isVisible())
+            resize(size().expandedTo(minimumSizeHint()));
+    }
+    return Page->Frame;
+}
+
+void TMainForm::LoadPage(const QWidget *Tab)
+{
+    TPage *Page = PageOf(Tab);
+    if (!Page || Page->Loaded)
+        return;
+    BuildPage(Tab);
+    // Marked first: a page whose reading fails shows its error once, and
+    // its Refresh reads it again.
+    Page->Loaded = true;
+    Page->Load();
+}
+
+bool TMainForm::IsPageBuilt(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Frame != nullptr;
+}
+
+bool TMainForm::IsPageLoaded(const QWidget *Page) const
+{
+    const auto Found = FPages.find(Page);
+    return Found != FPages.end() && Found->second.Loaded;
+}
+
+void TMainForm::PageShown(int Index)
+{
+    const QWidget *Tab = ui->PageControl1->widget(Index);
+    BuildPage(Tab);
+    // Before the window is shown the data service may not exist yet.
+    if (FListsLoaded)
+        LoadPage(Tab);
+}
+
+void TMainForm::ReloadLoadedPages()
+{
+    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
+    for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab,
+                               ui->FileDataSourcesTab, FTracingTab, FPoolingTab})
+        if (TPage *Page = PageOf(Tab); Page && Page->Loaded)
+            Page->Load();
+}
+
+TDriverListFrame *TMainForm::DriverListFrame()
+{
+    BuildPage(ui->DriversTab);
+    return FDriverListFrame;
+}
+
+TDataSourceFrame *TMainForm::UserDataSourceFrame()
+{
+    BuildPage(ui->UserDataSourcesTab);
+    return FUserDataSourceFrame;
+}
+
+TDataSourceFrame *TMainForm::SystemDataSourceFrame()
+{
+    BuildPage(ui->SystemDataSourcesTab);
+    return FSystemDataSourceFrame;
+}
+
+TFileDSNFrame *TMainForm::FileDataSourceFrame()
+{
+    BuildPage(ui->FileDataSourcesTab);
+    return FFileDataSourceFrame;
+}
+
+TTracingFrame *TMainForm::TracingFrame()
+{
+    BuildPage(FTracingTab);
+    return FTracingFrame;
+}
+
+TPoolingFrame *TMainForm::PoolingFrame()
+{
+    BuildPage(FPoolingTab);
+    return FPoolingFrame;
 }
 
 // Tracing and pooling come before the About page; the configuration files
 // are one click away from every page, in the status bar.
 void TMainForm::CreateSettingsPages()
 {
-    const auto AddPage = [this](QWidget *Frame, const QString &PageName, const QString &Caption) {
+    const auto AddPage = [this](const QString &PageName, const QString &Caption) {
         auto *Page = new QWidget;
         Page->setObjectName(PageName);
         auto *Layout = new QVBoxLayout(Page);
         Layout->setContentsMargins(0, 0, 0, 0);
-        Frame->setParent(Page);
-        Layout->addWidget(Frame);
-        SetupMargins(Frame);
         ui->PageControl1->insertTab(ui->PageControl1->indexOf(ui->AboutTab), Page, Caption);
+        return Page;
     };
-    FTracingFrame = new TTracingFrame(nullptr);
-    FTracingFrame->setObjectName(QStringLiteral("TracingFrame"));
-    AddPage(FTracingFrame, QStringLiteral("TracingTab"), tr("&Tracing"));
-    FPoolingFrame = new TPoolingFrame(nullptr);
-    FPoolingFrame->setObjectName(QStringLiteral("PoolingFrame"));
-    AddPage(FPoolingFrame, QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
+    FTracingTab = AddPage(QStringLiteral("TracingTab"), tr("&Tracing"));
+    FPoolingTab = AddPage(QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
 
     FbuConfigFiles = new QPushButton(tr("Configuration fi&les"), ui->StatusBar1);
     FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
@@ -215,6 +359,7 @@ void TMainForm::ShowConfigurationFiles()
     auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
     Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
     Layout->addWidget(Panel, 1);
+    AddDriverManagerChoice(Dialog, *Layout);
     Layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
     Panel->Init();
@@ -235,8 +380,59 @@ void TMainForm::CreateUndoHistory()
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     EditMenu->addAction(FActUndo);
     EditMenu->addAction(FActRedo);
-    FUserDataSourceFrame->SetUndoStack(FUndoStack);
-    FSystemDataSourceFrame->SetUndoStack(FUndoStack);
+}
+
+QLabel *TMainForm::lbDriverManagerVersion() const { return ui->lbDriverManagerVersion; }
+
+// The driver manager is chosen for a whole run: its rules shape every page.
+// The menu remembers a choice for the next start.
+void TMainForm::CreateDriverManagerChoice()
+{
+    const TDriverManager &InUse = DriverManagerInUse();
+    FlaDriverManager = new QLabel(InUse.DisplayName(), ui->StatusBar1);
+    FlaDriverManager->setObjectName(QStringLiteral("laDriverManager"));
+    FlaDriverManager->setToolTip(tr("The driver manager this window works over."));
+    ui->StatusBar1->addPermanentWidget(FlaDriverManager);
+    ui->lbDriverManagerVersion->setText(InUse.DisplayName());
+}
+
+// Beside the files the driver manager reads: which one the next start uses.
+QComboBox *TMainForm::AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout)
+{
+    auto *Row = new QHBoxLayout;
+    auto *Label = new QLabel(tr("&Driver manager from the next start:"), &Dialog);
+    auto *Choice = new QComboBox(&Dialog);
+    Choice->setObjectName(QStringLiteral("cbDriverManager"));
+    Label->setBuddy(Choice);
+    const TDriverManagerKind Next = RememberedDriverManager().value_or(DriverManagerInUse().Kind);
+    for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
+        const TDriverManager &Manager = TDriverManager::Of(Kind);
+        Choice->addItem(Manager.IsInstalled() ? Manager.DisplayName() : tr("%1 (not installed)").arg(Manager.DisplayName()),
+                        QString::fromLatin1(Manager.Id));
+        if (Kind == Next)
+            Choice->setCurrentIndex(Choice->count() - 1);
+    }
+    connect(Choice, &QComboBox::activated, this, [this, Choice] {
+        if (const std::optional<TDriverManagerKind> Kind = TDriverManager::FromId(Choice->currentData().toString()))
+            ChooseDriverManager(*Kind);
+    });
+    Row->addWidget(Label);
+    Row->addWidget(Choice);
+    Row->addStretch(1);
+    Layout.addLayout(Row);
+    return Choice;
+}
+
+void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)
+{
+    RememberDriverManager(Kind);
+    const TDriverManager &Chosen = TDriverManager::Of(Kind);
+    if (Kind == DriverManagerInUse().Kind)
+        return;
+    ShowMessage({tr("Driver manager"),
+                 tr("The program works over %1 from its next start; this window stays with %2.")
+                     .arg(Chosen.DisplayName(), DriverManagerInUse().DisplayName()),
+                 QMessageBox::Information, QMessageBox::Ok});
 }
 
 void TMainForm::SaveLayout() const
@@ -244,8 +440,8 @@ void TMainForm::SaveLayout() const
     QSettings Settings = LayoutSettings();
     Settings.setValue(QStringLiteral("MainWindow/Geometry"), saveGeometry());
     Settings.setValue(QStringLiteral("MainWindow/Page"), ui->PageControl1->currentWidget()->objectName());
-    for (const TGridDataFrame *Frame : std::initializer_list<const TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    // A page never shown keeps what was saved for it.
+    for (const TGridDataFrame *Frame : FListFrames)
         Frame->SaveColumns(Settings);
     // Qt writes the file (and makes its folders) as this process: run as
     // root with a user's HOME, they are the user's.
@@ -266,8 +462,7 @@ bool TMainForm::RestoreLayout()
         resize(Saved.expandedTo(minimumSize()));
     if (!isMaximized() && !isFullScreen())
         resize(size().expandedTo(minimumSizeHint()));
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->RestoreColumns(Settings);
     const QString PageName = Settings.value(QStringLiteral("MainWindow/Page")).toString();
     for (int Index = 0; Index < ui->PageControl1->count() && !PageName.isEmpty(); ++Index)
@@ -411,21 +606,13 @@ bool TMainForm::eventFilter(QObject *Watched, QEvent *Event)
 
 void TMainForm::FormShow()
 {
-    const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
-    FDriverListFrame->Init();
-    FSystemDataSourceFrame->Init();
-    FUserDataSourceFrame->Init();
-    FFileDataSourceFrame->Init();
-    FTracingFrame->Init();
-    FPoolingFrame->Init();
+    LoadPage(ui->PageControl1->currentWidget());
 }
 
 void TMainForm::FormResize()
 {
-    if (!FDriverListFrame)   // a resize while the form is still being built
-        return;
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             FDriverListFrame, FSystemDataSourceFrame, FUserDataSourceFrame, FFileDataSourceFrame})
+    FResized = true;
+    for (TGridDataFrame *Frame : FListFrames)
         Frame->Grid()->header()->setStretchLastSection(true);
 }
 

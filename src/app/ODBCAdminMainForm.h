@@ -1,14 +1,23 @@
 #pragma once
 
-#include <QMainWindow>
-#include <memory>
+#include "odbc/DriverManager.h"
 
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QBoxLayout;
+class QComboBox;
+class QDialog;
 class QLabel;
 class QStatusBar;
 class QTabWidget;
 class QUndoStack;
 class TDataSourceFrame;
 class TDriverListFrame;
+class TGridDataFrame;
 class TFileDSNFrame;
 class TPoolingFrame;
 class TTracingFrame;
@@ -16,8 +25,10 @@ class QPushButton;
 namespace Ui { class TMainForm; }
 
 // The application's one window: user and system data sources, the installed
-// drivers and an About page. It owns the three list frames, has them load
-// their lists when it is first shown, and never calls the data service itself.
+// drivers and an About page. It owns the list frames and never calls the data
+// service itself. A page's frame is made the first time it is needed, and
+// reads its list the first time its page is shown: before the first paint
+// only the page on show is built and read.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -26,14 +37,21 @@ public:
     explicit TMainForm(QWidget *Owner = nullptr);
     ~TMainForm() override;
 
-    TDriverListFrame *DriverListFrame() const { return FDriverListFrame; }
-    TDataSourceFrame *UserDataSourceFrame() const { return FUserDataSourceFrame; }
-    TDataSourceFrame *SystemDataSourceFrame() const { return FSystemDataSourceFrame; }
-    TFileDSNFrame *FileDataSourceFrame() const { return FFileDataSourceFrame; }
-    TTracingFrame *TracingFrame() const { return FTracingFrame; }
-    TPoolingFrame *PoolingFrame() const { return FPoolingFrame; }
+    // Each page's frame, made (not loaded) on first use.
+    TDriverListFrame *DriverListFrame();
+    TDataSourceFrame *UserDataSourceFrame();
+    TDataSourceFrame *SystemDataSourceFrame();
+    TFileDSNFrame *FileDataSourceFrame();
+    TTracingFrame *TracingFrame();
+    TPoolingFrame *PoolingFrame();
+    // Whether Page's frame exists, and whether it has read its list.
+    bool IsPageBuilt(const QWidget *Page) const;
+    bool IsPageLoaded(const QWidget *Page) const;
     // "Configuration files" in the status bar: where iODBC's files are.
     QPushButton *buConfigFiles() const { return FbuConfigFiles; }
+    // The driver manager in use, in the status bar and on the About page.
+    QLabel *laDriverManager() const { return FlaDriverManager; }
+    QLabel *lbDriverManagerVersion() const;
     void ShowConfigurationFiles();
     QTabWidget *PageControl1() const;
     QStatusBar *StatusBar1() const;
@@ -65,9 +83,29 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    void CreateFrames();
+    // How one page's frame is made, and its state.
+    struct TPage
+    {
+        std::function<QWidget *()> Build;   // makes the frame, placed on its page
+        std::function<void()> Load;         // reads the frame's list
+        QWidget *Frame = nullptr;
+        bool Loaded = false;
+    };
+
+    void DeclarePages();
     void CreateSettingsPages();
+    TPage *PageOf(const QWidget *Tab);   // none for the About page
+    QWidget *BuildPage(const QWidget *Tab);
+    void LoadPage(const QWidget *Tab);
+    void PageShown(int Index);
+    void ReloadLoadedPages();
+    // What every list frame gets once made: its saved columns, the stretch
+    // of its last column after a resize, a reload after a file is replaced.
+    void ListFrameBuilt(TGridDataFrame *Frame);
     void CreateUndoHistory();
+    void CreateDriverManagerChoice();
+    QComboBox *AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout);
+    void ChooseDriverManager(TDriverManagerKind Kind);
     void SetupAboutPage();
     void CentreOnScreen();
 
@@ -86,7 +124,13 @@ private:
     TTracingFrame *FTracingFrame = nullptr;
     TPoolingFrame *FPoolingFrame = nullptr;
     QPushButton *FbuConfigFiles = nullptr;
+    QLabel *FlaDriverManager = nullptr;
+    QWidget *FTracingTab = nullptr;
+    QWidget *FPoolingTab = nullptr;
+    std::map<const QWidget *, TPage> FPages;
+    std::vector<TGridDataFrame *> FListFrames;   // the list frames made so far
     bool FListsLoaded = false;
+    bool FResized = false;
     QUndoStack *FUndoStack = nullptr;
     QAction *FActUndo = nullptr;
     QAction *FActRedo = nullptr;

@@ -1,40 +1,31 @@
 #include "app/PidName.h"
 
-#include "app/HelpUtils.h"
-#include "odbc/Exception.h"
+#include <QByteArray>
 
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStringList>
+#include <cerrno>
+#include <pwd.h>
 #include <unistd.h>
 
-QString PidNameCommand(pid_t Pid)
+QString UserNameOf(uid_t Uid)
 {
-    return QStringLiteral("ps aux | awk -v PID=") + QString::number(Pid)
-           + QStringLiteral(" '$2 == PID { print $1 }'");
-}
-
-QString PidNameFromOutput(const QByteArray &Output)
-{
-    QStringList Lines = QString::fromUtf8(Output).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    // A final line break ends the last line; it does not start another one.
-    if (!Lines.isEmpty() && Lines.last().isEmpty())
-        Lines.removeLast();
-    QString Joined = Lines.join(QLatin1Char('\n'));
-    Joined.remove(QLatin1Char('\r'));
-    Joined.remove(QLatin1Char('\n'));
-    return TrimText(Joined);
+    long Suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray Buffer(Suggested > 0 ? int(Suggested) : 1024, '\0');
+    passwd Entry {};
+    passwd *Found = nullptr;
+    for (;;) {
+        const int Error = ::getpwuid_r(Uid, &Entry, Buffer.data(), size_t(Buffer.size()), &Found);
+        if (Error != ERANGE)
+            break;
+        // A database entry larger than the buffer: try again with more room.
+        Buffer.resize(Buffer.size() * 2);
+    }
+    return Found && Found->pw_name ? QString::fromLocal8Bit(Found->pw_name) : QString();
 }
 
 QString GetPidName()
 {
-    if (getuid() == 0)
+    const uid_t Owner = ::geteuid();
+    if (Owner == 0)
         return QStringLiteral("root");
-    QProcess Shell;
-    Shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), PidNameCommand(getpid())});
-    if (!Shell.waitForStarted(-1))
-        throw Exception(QStringLiteral("Cannot start /bin/sh: ") + Shell.errorString());
-    Shell.closeWriteChannel();
-    Shell.waitForFinished(-1);
-    return PidNameFromOutput(Shell.readAllStandardOutput());
+    return UserNameOf(Owner);
 }

@@ -1,6 +1,7 @@
 #include "app/ApplicationRun.h"
 #include "app/CommandLine.h"
 #include "app/CommandModes.h"
+#include "app/DriverManagerChoice.h"
 #include "app/QuorinApplication.h"
 #include "app/Translations.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         QString Error;
         if (!CommandLine::Parse(QCoreApplication::arguments(), Options, Error))
             return ReportUsageError(Error, stderr);
+        UseDriverManager(ChooseDriverManager(TDriverManager::FromId(Options.DriverManager)));
         if (Options.Mode != TRunMode::Window)
             return RunCommand(Options, stdout, stderr);
     }

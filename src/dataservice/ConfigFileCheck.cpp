@@ -7,11 +7,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <QCoreApplication>
 
@@ -48,33 +49,69 @@ QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Er
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
-void ScanForNulBytes(const FileIO::TOwnedFd &File, TFileCondition &Condition)
+// The whole file, read as it is now (it may have grown since its size was
+// taken); false with the reason set when reading fails.
+bool ReadWhole(const FileIO::TOwnedFd &File, qint64 SizeHint, QByteArray &Text, TFileCondition &Condition)
 {
-    std::array<char, 65536> Buffer {};
-    qint64 Offset = 0;
+    constexpr qint64 Step = 65536;
+    Text.resize(std::max<qint64>(SizeHint, 0) + 1);
+    qint64 Filled = 0;
     for (;;) {
-        const ssize_t Count = ::read(File.Get(), Buffer.data(), Buffer.size());
+        if (Filled == Text.size())
+            Text.resize(Text.size() + Step);
+        const ssize_t Count = ::read(File.Get(), Text.data() + Filled, size_t(Text.size() - Filled));
         if (Count < 0) {
             if (errno == EINTR)
                 continue;
             Condition.Damage = TFileDamage::Unreadable;
             Condition.Reason = SystemReason(errno);
-            return;
+            return false;
         }
         if (Count == 0)
             break;
-        for (ssize_t I = 0; I < Count; ++I) {
-            if (Buffer[static_cast<size_t>(I)] != '\0')
-                continue;
-            if (Condition.FirstNulOffset < 0)
-                Condition.FirstNulOffset = Offset + I;
-            ++Condition.NulCount;
-        }
-        Offset += Count;
+        Filled += Count;
     }
-    Condition.Size = Offset;
+    Text.truncate(Filled);
+    return true;
+}
+
+void ScanForNulBytes(const QByteArray &Text, TFileCondition &Condition)
+{
+    const char *Data = Text.constData();
+    const qint64 Size = Text.size();
+    for (const char *Nul = static_cast<const char *>(std::memchr(Data, '\0', size_t(Size))); Nul != nullptr;
+         Nul = static_cast<const char *>(std::memchr(Nul + 1, '\0', size_t(Size - (Nul + 1 - Data))))) {
+        if (Condition.FirstNulOffset < 0)
+            Condition.FirstNulOffset = Nul - Data;
+        ++Condition.NulCount;
+    }
+    Condition.Size = Size;
     if (Condition.NulCount > 0)
         Condition.Damage = TFileDamage::NulBytes;
+}
+
+// The first line longer than LongestLine bytes (0: any length is fine),
+// its line end not counted.
+void FindLongLine(const QByteArray &Text, int LongestLine, TFileCondition &Condition)
+{
+    if (LongestLine <= 0)
+        return;
+    qint64 Line = 1;
+    for (qsizetype Start = 0; Start <= Text.size(); ++Line) {
+        qsizetype End = Text.indexOf('\n', Start);
+        if (End < 0)
+            End = Text.size();
+        qsizetype Length = End - Start;
+        if (Length > 0 && Text[End - 1] == '\r')
+            --Length;
+        if (Length > LongestLine) {
+            Condition.LongLineNumber = Line;
+            Condition.LongLineBytes = Length;
+            Condition.Damage = TFileDamage::LongLine;
+            return;
+        }
+        Start = End + 1;
+    }
 }
 
 QString WhatTheFileHolds(TConfigFileRole Role)
@@ -107,9 +144,9 @@ TConfigurationCheck::TStamp TConfigurationCheck::StampOf(const struct stat &Info
                   static_cast<qint64>(QUORIN_STAT_TIME(Info, c).tv_nsec)};
 }
 
-TConfigurationFile ConfigurationFile(TConfigFileRole Role)
+TConfigurationFile ConfigurationFile(TConfigFileRole Role, const TDriverManager &Manager)
 {
-    const QStringList Candidates = ODBCPlatform::ConfigFileCandidates(Role);
+    const QStringList Candidates = Manager.ConfigFileCandidates(Role);
     TConfigurationFile File;
     File.Role = Role;
     for (const QString &Candidate : Candidates) {
@@ -127,11 +164,11 @@ TConfigurationFile ConfigurationFile(TConfigFileRole Role)
     return File;
 }
 
-std::vector<TConfigurationFile> ConfigurationFiles()
+std::vector<TConfigurationFile> ConfigurationFiles(const TDriverManager &Manager)
 {
     std::vector<TConfigurationFile> Files;
     for (const TConfigFileRole Role : AllRoles)
-        Files.push_back(ConfigurationFile(Role));
+        Files.push_back(ConfigurationFile(Role, Manager));
     return Files;
 }
 
@@ -146,7 +183,7 @@ QString ConfigFileRoleName(TConfigFileRole Role)
     return QString();
 }
 
-TFileCondition CheckConfigFile(const TConfigurationFile &File)
+TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverManager &Manager)
 {
     TFileCondition Condition;
     Condition.File = File;
@@ -171,7 +208,14 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File)
         Condition.Reason = SystemReason(errno);
         return Condition;
     }
-    ScanForNulBytes(Opened, Condition);
+    QByteArray Text;
+    if (!ReadWhole(Opened, Info.st_size, Text, Condition))
+        return Condition;
+    ScanForNulBytes(Text, Condition);
+    if (!Condition.IsDamaged())
+        FindLongLine(Text, Manager.LongestLine, Condition);
+    if (!Condition.IsDamaged())
+        Condition.Image = std::make_shared<const IODBCIni::TFileImage>(Text);
     return Condition;
 }
 
@@ -186,6 +230,7 @@ QString DisplayPath(const QString &Path)
 QString DescribeDamage(const TFileCondition &Condition)
 {
     const QString Name = DisplayPath(Condition.File.Path);
+    const TDriverManager &Manager = DriverManagerInUse();
     switch (Condition.Damage) {
     case TFileDamage::None:
         return QString();
@@ -196,17 +241,27 @@ QString DescribeDamage(const TFileCondition &Condition)
                                  "cut during a rewrite leaves a file")
                       .arg(Thousands(Condition.Size))
                 : QCoreApplication::translate("ConfigFileCheck", "holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
-        return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program that starts "
-                              "now will hang.")
-            .arg(Name, Where);
+        if (Manager.HangsOnNulBytes)
+            return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program "
+                                                                  "that starts now will hang.")
+                .arg(Name, Where);
+        return QCoreApplication::translate("ConfigFileCheck", "%1 %2; %3 reads each line only up to its first NUL "
+                                                              "byte, and its next write of the file drops the rest.")
+            .arg(Name, Where, Manager.DisplayName());
     }
     case TFileDamage::NotAFile:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; iODBC reads nothing from it, so %3 do not show.")
-            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; %4 reads nothing from it, so %3 do not show.")
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
     case TFileDamage::Unreadable:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); iODBC passes over it without a word, so %3 "
+        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); %4 passes over it without a word, so %3 "
                               "do not show.")
-            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role));
+            .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
+    case TFileDamage::LongLine:
+        return QCoreApplication::translate("ConfigFileCheck", "Line %2 of %1 is %3 bytes long; %4 reads at most %5 bytes "
+                                                              "of a line and takes the rest for a key of its own, and "
+                                                              "its next write of the file would cut the line for good.")
+            .arg(Name, Thousands(Condition.LongLineNumber), Thousands(Condition.LongLineBytes), Manager.DisplayName(),
+                 Thousands(Manager.LongestLine));
     }
     return QString();
 }
@@ -222,6 +277,10 @@ QString DescribeCondition(const TFileCondition &Condition)
             .arg(Thousands(Condition.NulCount), Thousands(Condition.FirstNulOffset));
     case TFileDamage::NotAFile:
         return QStringLiteral("DAMAGED: %1, not a file").arg(Condition.Reason);
+    case TFileDamage::LongLine:
+        return QStringLiteral("DAMAGED: line %1 is %2 bytes long, more than %3 reads whole")
+            .arg(Thousands(Condition.LongLineNumber), Thousands(Condition.LongLineBytes),
+                 DriverManagerInUse().DisplayName());
     case TFileDamage::Unreadable:
         return QStringLiteral("DAMAGED: cannot be read (%1)").arg(Condition.Reason);
     }
@@ -248,13 +307,17 @@ TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
     }
     const TStamp Stamp = StampOf(Info);
     const auto Found = FCache.find(File.Path);
-    if (Found != FCache.end() && Found->second.Stamp == Stamp) {
+    if (Found != FCache.end() && Found->second.Stamp == Stamp && Found->second.Settled) {
         TFileCondition Condition = Found->second.Condition;
         Condition.File = File;
         return Condition;
     }
+    timespec Now {};
+    ::clock_gettime(CLOCK_REALTIME, &Now);
+    const bool Settled = Now.tv_sec - Stamp.ModifiedSeconds > RecentSeconds
+                         && Now.tv_sec - Stamp.ChangedSeconds > RecentSeconds;
     TFileCondition Condition = CheckConfigFile(File);
-    FCache[File.Path] = TCached{Stamp, Condition};
+    FCache[File.Path] = TCached{Stamp, Condition, Settled};
     return Condition;
 }
 

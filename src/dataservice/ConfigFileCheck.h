@@ -1,9 +1,11 @@
 #pragma once
 
-#include "odbc/ODBCPlatform.h"
+#include "odbc/DriverManager.h"
+#include "odbc/IODBCIniModel.h"
 
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct stat;
@@ -23,16 +25,19 @@ struct TConfigurationFile
 // system drivers. For each role the first candidate that exists, as iODBC
 // takes the first it may read; when none exists, the first candidate, which is
 // where iODBC creates the file on its first write.
-std::vector<TConfigurationFile> ConfigurationFiles();
-TConfigurationFile ConfigurationFile(TConfigFileRole Role);
+// Resolved as Manager resolves them (the driver manager in use unless said).
+std::vector<TConfigurationFile> ConfigurationFiles(const TDriverManager &Manager = DriverManagerInUse());
+TConfigurationFile ConfigurationFile(TConfigFileRole Role, const TDriverManager &Manager = DriverManagerInUse());
 
 // "user odbc.ini", "system odbcinst.ini", ...
 QString ConfigFileRoleName(TConfigFileRole Role);
 
-// What keeps iODBC from reading a file safely. iODBC's parser never gets past
-// a NUL byte, so one is enough to make every iODBC call that reads the file
-// loop for ever.
-enum class TFileDamage : uint8_t { None, NulBytes, NotAFile, Unreadable };
+// What keeps the driver manager from reading a file safely. iODBC's parser
+// never gets past a NUL byte, so one is enough to make every iODBC call that
+// reads the file loop for ever; unixODBC drops the rest of the line. A line
+// longer than unixODBC reads whole is cut, and cut for good by its next
+// write (only where the driver manager in use has that limit).
+enum class TFileDamage : uint8_t { None, NulBytes, NotAFile, Unreadable, LongLine };
 
 struct TFileCondition
 {
@@ -41,14 +46,21 @@ struct TFileCondition
     qint64 Size = 0;
     qint64 FirstNulOffset = -1;
     qint64 NulCount = 0;
+    qint64 LongLineNumber = 0;   // the first line too long (from 1), LongLine only
+    qint64 LongLineBytes = 0;
     QString Reason;   // the system's word for an unreadable file
+    // The file as iODBC's installer reads it, parsed from the same read as the
+    // check; none for a file that is missing or damaged (iODBC is handed an
+    // empty one instead).
+    std::shared_ptr<const IODBCIni::TFileImage> Image;
 
     bool IsDamaged() const { return Damage != TFileDamage::None; }
 };
 
-// Reads Path once and says whether iODBC may be given it. A missing file is
-// sound: iODBC reads it as empty.
-TFileCondition CheckConfigFile(const TConfigurationFile &File);
+// Reads Path once and says whether the driver manager in use may be given
+// it. A missing file is sound: it is read as empty. A sound file comes with
+// its image (as iODBC's installer reads it).
+TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverManager &Manager = DriverManagerInUse());
 
 // "~/.odbc.ini holds NUL bytes at offset 1,234; iODBC cannot read it, and
 // every ODBC program that starts now will hang."
@@ -68,7 +80,9 @@ bool DamageAffects(TConfigFileRole Role, TCataloguePart Part);
 
 // Checks the four files, reading a file again only when it changed since the
 // last check (device, inode, size, and modification and change time to the
-// nanosecond).
+// nanosecond). File systems keep those times in steps of milliseconds to
+// seconds, so two writes in one step look alike: a file read within
+// RecentSeconds of its last change is read again at the next check.
 class TConfigurationCheck
 {
 public:
@@ -90,7 +104,9 @@ private:
     {
         TStamp Stamp;
         TFileCondition Condition;
+        bool Settled = false;   // read long enough after its last change
     };
+    static constexpr int RecentSeconds = 2;
     static TStamp StampOf(const struct stat &Info);
     TFileCondition CheckCached(const TConfigurationFile &File);
 

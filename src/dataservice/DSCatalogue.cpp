@@ -1,6 +1,9 @@
 #include "dataservice/DSClasses.h"
+#include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,7 +20,7 @@ bool IsDriverListSection(const QString &Name)
 
 // Continuation segments of long values are joined to their base key when the
 // base key is read, so they are never keys of their own.
-bool IsContinuationKey(const QString &Key)
+bool IsContinuationKey(QStringView Key)
 {
     return Key.endsWith(QLatin1Char('#'));
 }
@@ -30,6 +33,11 @@ void SplitKeyList(const QString &KeyList, QStringList &Keys, QStringList &Contin
         (IsContinuationKey(Key) ? ContinuationKeys : Keys).append(Key);
 }
 
+uint32_t ConfigModeOf(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+}
+
 } // namespace
 
 void TDataService::LoadDrivers()
@@ -39,23 +47,36 @@ void TDataService::LoadDrivers()
     Drivers.clear();
     const TSingleCheck SingleCheck(*this);
     RequireSound(TCataloguePart::Drivers);
-    TODBCClient &Client = ODBCClient();
-    QString Name;
-    bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name);
-    while (Delivered) {
-        if (!IsDriverListSection(Name)) {
-            // In the list before its keys are read: a read that raises ends
-            // the load with the driver already listed.
-            TODBCDriver &Driver = *Drivers.emplace_back(std::make_unique<TODBCDriver>());
-            Driver.Name = Name;
-            TODBCInst &Inst = ODBCInst();
-            Driver.FileName = Inst.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile);
-            Driver.SetupFileName = Inst.GetParamValue(Name, QStringLiteral("Setup"), DriverIniFile);
-            Driver.Version = Inst.GetParamValue(Name, QStringLiteral("DriverODBCVer"), DriverIniFile);
-            if (Driver.Version.isEmpty())
-                Driver.Version = MissingVersion;
+    const auto Add = [this](const QString &Name, TProfileReader &Reads) {
+        if (IsDriverListSection(Name))
+            return;
+        // In the list before its keys are read: a read that raises ends
+        // the load with the driver already listed.
+        TODBCDriver &Driver = *Drivers.emplace_back(std::make_unique<TODBCDriver>());
+        Driver.Name = Name;
+        Driver.FileName = Reads.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile);
+        Driver.SetupFileName = Reads.GetParamValue(Name, QStringLiteral("Setup"), DriverIniFile);
+        Driver.Version = Reads.GetParamValue(Name, QStringLiteral("DriverODBCVer"), DriverIniFile);
+        if (Driver.Version.isEmpty())
+            Driver.Version = MissingVersion;
+    };
+    if (DriversReadFromFiles()) {
+        TConfigReader &Reader = FileReader();
+        for (const QString &Name : Reader.Drivers())
+            Add(Name, Reader);
+    } else if (!DriverManagerInUse().EnumeratesAllDrivers) {
+        // What its enumeration would list, every section, in one read.
+        for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
+            if (!IsReservedDriverSection(Name))
+                Add(Name, ODBCInst());
+    } else {
+        TODBCClient &Client = ODBCClient();
+        QString Name;
+        bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name);
+        while (Delivered) {
+            Add(Name, ODBCInst());
+            Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name);
         }
-        Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name);
     }
     FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
@@ -65,13 +86,13 @@ void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList
 {
     const TSingleCheck SingleCheck(*this);
     LoadDataSourceNames(Location, List);
+    TProfileReader &Reads = ListReads();
     for (const auto &DataSource : List) {
-        if (Load == TDataSourceLoad::Description) {
-            LoadDataSourceSummary(*DataSource);
-        } else {
-            ReadMissingDriverName(*DataSource);
-            LoadDataSourceParams(*DataSource);
-        }
+        ReadMissingDriverName(Reads, *DataSource);
+        if (Load == TDataSourceLoad::Description)
+            LoadDataSourceDescription(Reads, *DataSource);
+        else
+            ReadDataSourceParams(Reads, *DataSource, TDescriptionPlace::Apart);
     }
 }
 
@@ -90,10 +111,15 @@ void TDataService::LoadDataSourceNames(TODBCConfigLocation Location, TDataSource
     // walks a name list of 4,096 bytes (it stops after some 500 names) and
     // cuts long names; it is asked only when the key list cannot be read.
     // The driver names, the keys' values, come with each row's summary.
-    if (SQLSetConfigMode(Location)) {
-        const QString Keys = ODBCInst().GetParamList(DataSourceListSection, DataSourceIniFile);
-        for (const QString &Name : DSText::SplitNameList(Keys))
-            if (!IsContinuationKey(Name))
+    const TDriverManager &Manager = DriverManagerInUse();
+    TProfileReader &Reads = ListReads();
+    if (Reads.SQLSetConfigMode(ConfigModeOf(Location))) {
+        // unixODBC lists every section but its settings, with or without
+        // [ODBC Data Sources].
+        const QString Names = Manager.NeedsDataSourceList ? Reads.GetParamList(DataSourceListSection, DataSourceIniFile)
+                                                          : Reads.GetSectionList(DataSourceIniFile);
+        for (const QString &Name : DSText::SplitNameList(Names))
+            if (Manager.NeedsDataSourceList ? !IsContinuationKey(Name) : !Manager.IsSettingsSection(Name))
                 Append(Name, QString());
         return;
     }
@@ -111,17 +137,45 @@ void TDataService::LoadDataSourceNames(TODBCConfigLocation Location, TDataSource
 void TDataService::LoadDataSourceSummary(TDataSourceName &DataSource)
 {
     RequireSound(CataloguePartOf(DataSource.Location));
-    ReadMissingDriverName(DataSource);
-    LoadDataSourceDescription(DataSource);
+    TProfileReader &Reads = ListReads();
+    ReadMissingDriverName(Reads, DataSource);
+    LoadDataSourceDescription(Reads, DataSource);
 }
 
 // The value of a name's key in [ODBC Data Sources] is its driver's name.
-void TDataService::ReadMissingDriverName(TDataSourceName &DataSource)
+// Where that list is not needed and not there, the data source's own Driver
+// key: a driver's name, or a library path, shown as the driver that names
+// that library.
+void TDataService::ReadMissingDriverName(TProfileReader &Reads, TDataSourceName &DataSource)
 {
-    if (DataSource.DriverName.isEmpty() && SQLSetConfigMode(DataSource.Location))
+    if (DataSource.DriverName.isEmpty() && Reads.SQLSetConfigMode(ConfigModeOf(DataSource.Location)))
         // A driver name has no continuation keys: one read of the file.
-        DataSource.DriverName = ODBCInst().GetParamValue(DataSourceListSection, DataSource.Name,
-                                                         DataSourceIniFile, QStringList());
+        DataSource.DriverName =
+            Reads.GetParamValue(DataSourceListSection, DataSource.Name, DataSourceIniFile, QStringList());
+    if (!DataSource.DriverName.isEmpty() || DriverManagerInUse().NeedsDataSourceList
+        || !Reads.SQLSetConfigMode(ConfigModeOf(DataSource.Location)))
+        return;
+    const QString Driver = Reads.GetParamValue(DataSource.Name, QStringLiteral("Driver"), DataSourceIniFile,
+                                               QStringList());
+    DataSource.DriverName = Driver;
+    if (!Driver.contains(QLatin1Char('/')))
+        return;
+    const QString Library = QFileInfo(Driver).canonicalFilePath();
+    if (!FDriverLibraries) {
+        // Read once until the release: every driver's library as it is found.
+        FDriverLibraries.emplace();
+        for (const QString &Name : DSText::SplitNameList(Reads.GetSectionList(DriverIniFile)))
+            if (!IsReservedDriverSection(Name))
+                FDriverLibraries->emplace_back(
+                    QFileInfo(FindDriverLibrary(Reads.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile)))
+                        .canonicalFilePath(),
+                    Name);
+    }
+    for (const auto &[Found, Name] : *FDriverLibraries)
+        if (!Library.isEmpty() && Found == Library) {
+            DataSource.DriverName = Name;
+            return;
+        }
 }
 
 void TDataService::LoadUserDataSources(TDataSourceList &List)
@@ -138,22 +192,27 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource, TDescriptio
 {
     const TSingleCheck SingleCheck(*this);
     RequireSound(CataloguePartOf(DataSource.Location));
-    if (!SQLSetConfigMode(DataSource.Location))
+    ReadDataSourceParams(ODBCInst(), DataSource, Place);
+}
+
+void TDataService::ReadDataSourceParams(TProfileReader &Reads, TDataSourceName &DataSource,
+                                        TDescriptionPlace Place)
+{
+    const uint32_t Mode = ConfigModeOf(DataSource.Location);
+    if (!Reads.SQLSetConfigMode(Mode))
         return;
-    TODBCInst &Inst = ODBCInst();
     QStringList Keys;
     QStringList ContinuationKeys;
-    SplitKeyList(Inst.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
+    SplitKeyList(Reads.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
     for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call, so each read
         // selects the configuration again.
-        if (!SQLSetConfigMode(DataSource.Location))
+        if (!Reads.SQLSetConfigMode(Mode))
             return;
         // The key list shows which values go on in continuation keys; the
         // others cost one read. Values stay as the file holds them: a save
         // writes them back as they are.
-        const QString Value =
-            Inst.GetParamValue(DataSource.Name, Key, DataSourceIniFile, ContinuationKeys);
+        const QString Value = Reads.GetParamValue(DataSource.Name, Key, DataSourceIniFile, ContinuationKeys);
         if (Place == TDescriptionPlace::Apart && DSText::SameTextAscii(Key, DescriptionKey))
             DataSource.Description = Value;
         else
@@ -161,32 +220,38 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource, TDescriptio
     }
 }
 
-void TDataService::LoadDataSourceDescription(TDataSourceName &DataSource)
+void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceName &DataSource)
 {
-    if (!SQLSetConfigMode(DataSource.Location))
+    const uint32_t Mode = ConfigModeOf(DataSource.Location);
+    if (!Reads.SQLSetConfigMode(Mode))
         return;
-    TODBCInst &Inst = ODBCInst();
     // The key list tells whether the description goes on in continuation
     // keys, which another program may have written after a first chunk of
     // any length; the description then costs one read more, and no other
-    // key is read.
-    QStringList Keys;
+    // key is read. Only the first "Description" and the continuation keys
+    // are taken out of the list: a page asks this of every row.
+    const QString KeyList = Reads.GetParamList(DataSource.Name, DataSourceIniFile);
+    QString Description;
     QStringList ContinuationKeys;
-    SplitKeyList(Inst.GetParamList(DataSource.Name, DataSourceIniFile), Keys, ContinuationKeys);
-    const auto Description = std::find_if(Keys.cbegin(), Keys.cend(), [](const QString &Key) {
-        return DSText::SameTextAscii(Key, DescriptionKey);
-    });
-    if (Description == Keys.cend())
+    for (const QStringView Segment : QStringView(KeyList).tokenize(QChar(u'\0'), Qt::SkipEmptyParts)) {
+        const QStringView Key = DSText::TrimBlanksAndControls(Segment);
+        if (Key.isEmpty())
+            continue;
+        if (IsContinuationKey(Key))
+            ContinuationKeys.append(Key.toString());
+        else if (Description.isNull() && DSText::SameTextAscii(Key, DescriptionKey))
+            Description = Key.toString();
+    }
+    if (Description.isNull())
         return;
-    if (!SQLSetConfigMode(DataSource.Location))
+    if (!Reads.SQLSetConfigMode(Mode))
         return;
-    DataSource.Description =
-        Inst.GetParamValue(DataSource.Name, *Description, DataSourceIniFile, ContinuationKeys);
+    DataSource.Description = Reads.GetParamValue(DataSource.Name, Description, DataSourceIniFile, ContinuationKeys);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)
 {
-    return ODBCInst().SQLSetConfigMode(Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
+    return ODBCInst().SQLSetConfigMode(ConfigModeOf(Location));
 }
 
 bool TDataService::SQLSetConfigMode(uint16_t Request)

@@ -38,7 +38,7 @@ TDataService::~TDataService()
     }
 }
 
-TODBCClient &TDataService::ODBCClient()
+TODBCClient &TDataService::DriverManager()
 {
     GuardConfiguration();
     if (!FODBCClient) {
@@ -46,11 +46,17 @@ TODBCClient &TDataService::ODBCClient()
         if (!FTestDriverManagerName.isEmpty())
             FODBCClient->SetLibraryName(FTestDriverManagerName);
     }
+    return *FODBCClient;
+}
+
+TODBCClient &TDataService::ODBCClient()
+{
+    TODBCClient &Client = DriverManager();
     // Does nothing once the environment is set; after a failed set-up within
     // the same action it tries again instead of handing out a client without
     // an environment.
-    FODBCClient->InitEnvironment();
-    return *FODBCClient;
+    Client.InitEnvironment();
+    return Client;
 }
 
 TODBCInst &TDataService::ODBCInst()
@@ -65,6 +71,36 @@ TODBCInst &TDataService::ODBCInst()
     return *FODBCInst;
 }
 
+bool TDataService::ListsReadFromFiles()
+{
+    TODBCInst &Inst = ODBCInst();
+    if (!FInstallerIsIODBC)
+        FInstallerIsIODBC = Inst.IsIODBC();
+    return FFileReaderEnabled && *FInstallerIsIODBC;
+}
+
+bool TDataService::DriversReadFromFiles()
+{
+    // The driver manager first: a missing one is the error to report.
+    if (!FDriverManagerIsIODBC)
+        FDriverManagerIsIODBC = DriverManager().IsIODBC();
+    return ListsReadFromFiles() && *FDriverManagerIsIODBC;
+}
+
+TConfigReader &TDataService::FileReader()
+{
+    GuardConfiguration();
+    FFileReader.SetFiles(FGuardedConditions);
+    return FFileReader;
+}
+
+TProfileReader &TDataService::ListReads()
+{
+    if (!ListsReadFromFiles())
+        return ODBCInst();
+    return FileReader();
+}
+
 void TDataService::Release()
 {
     // Taken out first so that both clients, and with them both libraries,
@@ -73,6 +109,9 @@ void TDataService::Release()
     const std::unique_ptr<TODBCInst> Inst = std::move(FODBCInst);
     // The masks go with the release, so a call after it checks again.
     FCheckedInSingleCheck = false;
+    FInstallerIsIODBC.reset();
+    FDriverManagerIsIODBC.reset();
+    FDriverLibraries.reset();
     FWriteProblem.clear();
     FNoBackupAgreedFor.clear();
     // Put back after the clients are gone, even when freeing raises.
@@ -104,7 +143,12 @@ void TDataService::GuardConfiguration()
     for (const TFileCondition &Condition : FGuardedConditions) {
         if (!Condition.IsDamaged())
             continue;
-        const char *Variable = ODBCPlatform::ConfigFileVariable(Condition.File.Role);
+        // Only a driver manager that hangs on a damaged file needs it out of
+        // sight; the others are kept off it by RequireSound alone.
+        const TDriverManager &Manager = DriverManagerInUse();
+        const char *Variable = Manager.HangsOnNulBytes ? Manager.FileVariable(Condition.File.Role) : nullptr;
+        if (!Variable)
+            continue;
         FMaskedVariables.emplace_back(Variable, qgetenv(Variable));
         qputenv(Variable, QFile::encodeName(ODBCPlatform::EmptyConfigFile()));
     }

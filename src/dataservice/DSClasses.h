@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservice/ConfigFileCheck.h"
+#include "dataservice/ConfigReader.h"
 #include "dataservice/DSConnectionTest.h"
 #include "odbc/ODBC_Classes.h"
 
@@ -122,6 +123,19 @@ public:
     TODBCClient &ODBCClient();
     TODBCInst &ODBCInst();
     void Release();
+    // The reads of the list pages (names, driver names, descriptions, the
+    // driver list, pooling): answered from one read of each file by the
+    // program's reader when the installer library is iODBC's, whose answers
+    // the reader gives; by the installer itself otherwise. Writes, and what
+    // Configure opens, always go through the installer.
+    TProfileReader &ListReads();
+    // The reader over the files as the last check found them.
+    TConfigReader &FileReader();
+    // Whether ListReads answers from the files (loads the installer to know).
+    bool ListsReadFromFiles();
+    // Test seam: with false the list pages ask the installer even when it is
+    // iODBC's, so that a test can set the two side by side.
+    void SetFileReaderForTesting(bool Enabled) { FFileReaderEnabled = Enabled; }
     // Whether each client currently exists (for tests and assertions).
     bool HasODBCClient() const { return FODBCClient != nullptr; }
     bool HasODBCInst() const { return FODBCInst != nullptr; }
@@ -251,6 +265,14 @@ public:
     // The section and its line in [ODBC Drivers]; the file is read back to
     // make sure both are gone.
     bool RemoveDriver(const QString &Name, TODBCConfigLocation Location);
+    // What iODBC's registration does to the other driver manager that reads
+    // the same files: unixODBC lists [ODBC Drivers] as a driver named "ODBC
+    // Drivers". Empty when that other one is not installed or needs the
+    // section itself. DriverListNotice says it of the files as they are
+    // (empty when neither holds the section); RegistrationSideEffect before
+    // Register writes it.
+    QString DriverListNotice();
+    static QString RegistrationSideEffect();
     // User and system data sources whose driver is Name, as "name (user)".
     QStringList DataSourcesUsingDriver(const QString &Name);
 
@@ -292,6 +314,16 @@ public:
     // The same in two steps, for a caller that shows progress and offers
     // Cancel: start, wait for Finished, then take the answer (raises as above).
     std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource);
+    // The same attempt through Manager, which may be the driver manager not
+    // in use: its own child, its own library, its own rules for the driver.
+    std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource,
+                                                         const TDriverManager &Manager);
+    // The installed driver manager other than the one in use, which Test
+    // Connection asks too; null when it is not installed.
+    static const TDriverManager *SecondDriverManager();
+    // One driver manager's part of the answer: "unixODBC: connected
+    // (programs such as pyodbc use this)." or why it did not connect.
+    static QString DriverManagerAnswer(const TDriverManager &Manager, bool Connected, const QString &Failure);
     TConnectionInfo ConnectionTestAnswer(const TConnectionTest &Test, const TDataSourceName &DataSource);
     // The connection made in this process: the child's work.
     bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
@@ -323,13 +355,24 @@ public:
     static QString BuildConnectionString(const TDataSourceName &DataSource);
 
 private:
-    void LoadDataSourceDescription(TDataSourceName &DataSource);
-    void ReadMissingDriverName(TDataSourceName &DataSource);
+    void LoadDataSourceDescription(TProfileReader &Reads, TDataSourceName &DataSource);
+    void ReadMissingDriverName(TProfileReader &Reads, TDataSourceName &DataSource);
+    void ReadDataSourceParams(TProfileReader &Reads, TDataSourceName &DataSource, TDescriptionPlace Place);
+    // The driver-manager client with its library loaded, without the
+    // environment (allocating one reads both odbc.ini files).
+    TODBCClient &DriverManager();
+    // The driver list read from the files as iODBC's driver manager reads
+    // it: when both libraries are iODBC's.
+    bool DriversReadFromFiles();
     bool CheckLastError(bool Quiet, const QString &Hint);
     TFileChange PrepareDriverWrite(TODBCConfigLocation Location, bool Quiet = false);
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
                         const QString *Value);
-    QStringList DriverSectionNames(TODBCConfigLocation Location);
+    QStringList DriverSectionNames(TProfileReader &Reads, TODBCConfigLocation Location);
+    bool ReadDriverSection(TProfileReader &Reads, const QString &Name, TODBCConfigLocation Location,
+                           TDriverSection &Section);
+    // Location's odbcinst.ini holds iODBC's [ODBC Drivers].
+    bool HasDriverList(TODBCConfigLocation Location);
     bool WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value);
     bool RemoveValue(const TDataSourceName &DataSource, const QString &Key);
     QString CrashText(int Signal, const QString &DriverName);
@@ -353,8 +396,17 @@ private:
     // Variable name and its value before the mask (null: it was unset).
     std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;
 
+    // Library path (as found) and the driver that names it, for data
+    // sources whose Driver key is a path; read when first needed, until the
+    // release.
+    std::optional<std::vector<std::pair<QString, QString>>> FDriverLibraries;
     std::unique_ptr<TODBCClient> FODBCClient;
     std::unique_ptr<TODBCInst> FODBCInst;
+    TConfigReader FFileReader;
+    bool FFileReaderEnabled = true;
+    // Whether the loaded libraries are iODBC's, known until Release.
+    std::optional<bool> FInstallerIsIODBC;
+    std::optional<bool> FDriverManagerIsIODBC;
     QString FTestDriverManagerName;
     QString FTestInstallerName;
     int FConnectionTestLimitSeconds = ConnectionTestLimitSeconds;

@@ -28,7 +28,14 @@ TConfigLocationEntry FolderEntry(const QString &Folder)
     TConfigLocationEntry Entry;
     Entry.What = QCoreApplication::translate("DSConfigFiles", "File data sources");
     Entry.Path = Folder;
-    Entry.Variable = QStringLiteral("FILEDSNPATH");
+    const TDriverManager &Manager = DriverManagerInUse();
+    Entry.Variable = Manager.FileDSNFolderVariable ? QString::fromLatin1(Manager.FileDSNFolderVariable) : QString();
+    Entry.HowToMove = Manager.FileDSNFolderVariable
+                          ? QCoreApplication::translate("DSConfigFiles", "Set the environment variable %1 to use "
+                                                                         "another folder.").arg(Entry.Variable)
+                          : QCoreApplication::translate("DSConfigFiles", "Set FileDSNPath in [ODBC] of odbcinst.ini "
+                                                                         "(Change folder... on the File DSN page) "
+                                                                         "to use another folder.");
     Entry.IsFolder = true;
     const QFileInfo Info(Folder);
     Entry.Exists = Info.isDir();
@@ -46,11 +53,27 @@ TConfigLocationEntry FolderEntry(const QString &Folder)
 std::vector<TConfigLocationEntry> ConfigurationLocations(TDataService &Service)
 {
     std::vector<TConfigLocationEntry> Entries;
-    for (const TConfigurationFile &File : ConfigurationFiles())
-        Entries.push_back({RoleTitle(File.Role), File.Path, QString::fromLatin1(ODBCPlatform::ConfigFileVariable(File.Role)),
+    for (const TConfigurationFile &File : ConfigurationFiles()) {
+        const QString Variables = DriverManagerInUse().ConfigFileVariables(File.Role).join(QStringLiteral(", "));
+        Entries.push_back({RoleTitle(File.Role), File.Path, Variables,
+                           QCoreApplication::translate("DSConfigFiles", "Set the environment variable %1 to use "
+                                                                        "another file.").arg(Variables),
                            false, File.Exists, File.Readable, File.Writable});
+    }
     Entries.push_back(FolderEntry(GetFileDSNFolder(Service).Path));
     return Entries;
 }
 
 QString DriverManagerVersion(TDataService &Service) { return Service.ODBCClient().DriverManagerVersion(); }
+
+QString DriverManagerDescription(TDataService &Service)
+{
+    const QString Name = DriverManagerInUse().DisplayName();
+    try {
+        const QString Version = DriverManagerVersion(Service);
+        return Version.isEmpty() ? QCoreApplication::translate("DSConfigFiles", "%1 (release unknown)").arg(Name)
+                                 : Name + QLatin1Char(' ') + Version;
+    } catch (const Exception &Failure) {
+        return QCoreApplication::translate("DSConfigFiles", "%1: %2").arg(Name, Failure.Message());
+    }
+}

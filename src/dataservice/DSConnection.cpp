@@ -125,7 +125,7 @@ std::optional<QString> InstallerWriterProgramOverride;
 
 // The check of the library odbcinst.ini names for DriverName; not checked
 // when it names none (iODBC then says so itself) or cannot be read.
-TDriverCheck CheckLibraryOf(TODBCInst &Inst, const QString &DriverName)
+TDriverCheck CheckLibraryOf(TODBCInst &Inst, const QString &DriverName, const TDriverManager &Manager)
 {
     TODBCDriver Driver;
     Driver.Name = DriverName;
@@ -136,7 +136,7 @@ TDriverCheck CheckLibraryOf(TODBCInst &Inst, const QString &DriverName)
     }
     if (Driver.FileName.isEmpty())
         return {};
-    return CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram());
+    return CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, {}, Manager);
 }
 
 } // namespace
@@ -185,24 +185,55 @@ void TDataService::SetConnectionTestLimitForTesting(int Seconds)
 
 std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource)
 {
+    return StartConnectionTest(DataSource, DriverManagerInUse());
+}
+
+std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource,
+                                                                   const TDriverManager &Manager)
+{
+    const bool InUse = Manager.Kind == DriverManagerInUse().Kind;
     // The child inherits this process's environment, damaged files masked;
     // the drivers' own file must be sound for a connection to mean anything.
     RequireSound(TCataloguePart::Drivers);
-    // A driver built for 2-byte wide characters reads the connection string
-    // as its first letter alone and would connect somewhere else or answer in
-    // text that cannot be read: it is not tried.
-    if (const TDriverCheck Check = CheckLibraryOf(ODBCInst(), DataSource.DriverName);
-        Check.State == TDriverState::TwoByteWide)
+    // The other driver manager reads its own files, which nothing here
+    // masks: one that would hang on them is not asked.
+    if (!InUse) {
+        for (const TConfigurationFile &File : ConfigurationFiles(Manager))
+            if (const TFileCondition Condition = CheckConfigFile(File, Manager); Condition.IsDamaged())
+                throw Exception(QCoreApplication::translate("DSConnection", "%1 is damaged for %2, so no connection "
+                                                                            "was tried.")
+                                    .arg(DisplayPath(File.Path), Manager.DisplayName()));
+    }
+    // A driver built for the other wide-character size reads the connection
+    // string as its first letter alone and would connect somewhere else or
+    // answer in text that cannot be read: it is not tried.
+    if (const TDriverCheck Check = CheckLibraryOf(ODBCInst(), DataSource.DriverName, Manager);
+        Check.State == TDriverState::WrongWideSize)
         throw Exception(Check.Text + QStringLiteral("\n\n")
-                        + QCoreApplication::translate("DSConnection", "The driver \"%1\" cannot work with iODBC, so no "
+                        + QCoreApplication::translate("DSConnection", "The driver \"%1\" cannot work with %2, so no "
                                                                       "connection was tried.")
-                              .arg(DataSource.DriverName));
-    auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(),
-                                                  BuildConnectionString(DataSource),
-                                                  FTestDriverManagerName,
-                                                  FConnectionTestLimitSeconds);
+                              .arg(DataSource.DriverName, Manager.DisplayName()));
+    auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(), BuildConnectionString(DataSource),
+                                                  InUse ? FTestDriverManagerName : QString(),
+                                                  FConnectionTestLimitSeconds, nullptr,
+                                                  QString::fromLatin1(Manager.Id));
     Test->Start();
     return Test;
+}
+
+const TDriverManager *TDataService::SecondDriverManager()
+{
+    const TDriverManager &Other = TDriverManager::Other(DriverManagerInUse().Kind);
+    return Other.IsInstalled() ? &Other : nullptr;
+}
+
+QString TDataService::DriverManagerAnswer(const TDriverManager &Manager, bool Connected, const QString &Failure)
+{
+    if (Connected)
+        return QCoreApplication::translate("DSConnection", "%1: connected (%2).")
+            .arg(Manager.DisplayName(), QCoreApplication::translate("DSConnection", Manager.UsedBy));
+    return QCoreApplication::translate("DSConnection", "%1: not connected (%2): %3")
+        .arg(Manager.DisplayName(), QCoreApplication::translate("DSConnection", Manager.UsedBy), Failure);
 }
 
 TConnectionInfo TDataService::ConnectionTestAnswer(const TConnectionTest &Test,

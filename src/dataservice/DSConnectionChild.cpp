@@ -45,8 +45,12 @@ QByteArray ReadRequest()
     return Data;
 }
 
-ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &DriverManager)
+ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &DriverManager,
+                                const QString &DriverManagerId)
 {
+    // The attempt goes through the driver manager the program asked for.
+    if (const std::optional<TDriverManagerKind> Kind = TDriverManager::FromId(DriverManagerId))
+        UseDriverManager(*Kind);
     TDataService Service;
     // Only tests put another driver manager under the service; the child
     // follows the program's choice.
@@ -89,6 +93,6 @@ int RunConnectionTestChild()
     // ends this child, never the program.
     const ConnectionWire::TMessage Message = Request->Kind == TKind::CheckLibrary
                                                  ? LibraryReport(Request->Fields[0], Request->Fields[1])
-                                                 : Answer(Request->Fields[0], Request->Fields[1]);
+                                                 : Answer(Request->Fields[0], Request->Fields[1], Request->Fields[2]);
     return FileIO::WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
 }

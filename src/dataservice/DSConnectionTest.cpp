@@ -1,6 +1,7 @@
 #include "dataservice/DSConnectionTest.h"
 
 #include "dataservice/DSConnectionWire.h"
+#include "odbc/DriverManager.h"
 
 #include <csignal>
 #include <sys/types.h>
@@ -23,9 +24,12 @@ constexpr int ReapMilliseconds = 1000;
 
 TConnectionTest::TConnectionTest(const QString &Program, const QString &ConnectionString,
                                  const QString &DriverManagerLibrary, int AnswerLimitSeconds,
-                                 QObject *Parent)
+                                 QObject *Parent, const QString &DriverManagerId)
     : TConnectionTest(Program,
-                      ConnectionWire::Encode({TKind::Request, {ConnectionString, DriverManagerLibrary}}),
+                      ConnectionWire::Encode({TKind::Request,
+                                              {ConnectionString, DriverManagerLibrary,
+                                               DriverManagerId.isEmpty() ? QString::fromLatin1(DriverManagerInUse().Id)
+                                                                         : DriverManagerId}}),
                       AnswerLimitSeconds, Parent)
 {
 }

@@ -40,9 +40,11 @@ class TConnectionTest : public QObject
     Q_OBJECT
 
 public:
+    // The child connects through the driver manager DriverManagerId names
+    // ("iodbc", "unixodbc"), from DriverManagerLibrary when that is given.
     TConnectionTest(const QString &Program, const QString &ConnectionString,
                     const QString &DriverManagerLibrary, int AnswerLimitSeconds,
-                    QObject *Parent = nullptr);
+                    QObject *Parent = nullptr, const QString &DriverManagerId = QString());
     ~TConnectionTest() override;
 
     // The same child, asked to load Library and look up Symbols instead of

@@ -25,7 +25,7 @@ int FieldCountOf(TKind Kind)
 {
     switch (Kind) {
     case TKind::Request:
-        return 2;
+        return 3;
     case TKind::Connected:
         return 5;
     case TKind::Failed:

@@ -18,7 +18,7 @@ constexpr uint8_t Version = 1;
 constexpr qsizetype MaxMessageSize = 1024 * 1024;
 
 enum class TKind : uint8_t {
-    Request = 1,     // connection string, driver-manager library (empty: default)
+    Request = 1,     // connection string, driver-manager library (empty: default), driver manager's Id
     Connected = 2,   // DBMS name, DBMS version, driver name, driver version, driver ODBC version
     Failed = 3,      // the message for the user
     CheckLibrary = 4,   // library path, entry point names (one per line)

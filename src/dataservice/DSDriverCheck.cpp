@@ -241,7 +241,7 @@ void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeco
 bool TDriverCheck::IsFault() const
 {
     return State == TDriverState::LibraryNotFound || State == TDriverState::NotLoadable
-        || State == TDriverState::NotADriver || State == TDriverState::TwoByteWide;
+        || State == TDriverState::NotADriver || State == TDriverState::WrongWideSize;
 }
 
 TLibraryFile ReadLibraryFile(const QString &Path)
@@ -263,15 +263,21 @@ TLibraryFile ReadLibraryFile(const QString &Path)
     return File;
 }
 
-bool NamesOtherDriverManager(const QStringList &Needed)
+bool NamesOtherDriverManager(const QStringList &Needed, const TDriverManager &Manager)
 {
-    return std::any_of(Needed.cbegin(), Needed.cend(), [](const QString &Name) {
-        return Name.startsWith(QLatin1String("libodbc.so")) || Name.startsWith(QLatin1String("libodbcinst.so"));
+    const TDriverManager &Other = TDriverManager::Other(Manager.Kind);
+    // "libodbc.so.2" as "libodbc.so": the versions differ between systems.
+    const auto Stem = [](const QString &Name) { return Name.left(Name.indexOf(QLatin1String(".so")) + 3); };
+    const QString DriverManagerStem = Stem(Other.DriverManagerLibrary());
+    const QString InstallerStem = Stem(Other.InstallerLibrary());
+    return std::any_of(Needed.cbegin(), Needed.cend(), [&](const QString &Name) {
+        return Name.startsWith(DriverManagerStem + QLatin1Char('.')) || Name == DriverManagerStem
+            || Name.startsWith(InstallerStem + QLatin1Char('.')) || Name == InstallerStem;
     });
 }
 
 TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds,
-                                const TCheckWaiter &Wait)
+                                const TCheckWaiter &Wait, const TDriverManager &Manager)
 {
     if (Driver.FileName.isEmpty())
         return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
@@ -287,8 +293,12 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
                        {QCoreApplication::translate("DSDriverCheck", "The check program %1 is missing.").arg(Program)});
     QStringList Details;
     if (Library != Driver.FileName)
-        Details << QCoreApplication::translate("DSDriverCheck", "%1 is a bare file name, found as %2; iODBC needs the full path "
-                                  "(Register writes it).").arg(Driver.FileName, Library);
+        Details << (Manager.NeedsDriverRegistration
+                        ? QCoreApplication::translate("DSDriverCheck", "%1 is a bare file name, found as %2; iODBC "
+                                                                       "needs the full path (Register writes it).")
+                              .arg(Driver.FileName, Library)
+                        : QCoreApplication::translate("DSDriverCheck", "%1 is a bare file name; %3 finds it as %2.")
+                              .arg(Driver.FileName, Library, Manager.DisplayName()));
     const TLibraryFile File = ReadLibraryFile(Library);
     if (File.IsELF)
         Details << QCoreApplication::translate("DSDriverCheck", "Needs: %1.").arg(File.Needed.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "nothing")
@@ -307,21 +317,27 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
         return Verdict(TDriverState::NotADriver, QCoreApplication::translate("DSDriverCheck", "Not an ODBC driver: no connect entry points"),
                        Details);
     const bool Wide = FoundAny(Load.Found, {"SQLDriverConnectW", "SQLConnectW"});
-    if (Wide && NamesOtherDriverManager(File.Needed)) {
+    const TDriverManager &Other = TDriverManager::Other(Manager.Kind);
+    if (Wide && NamesOtherDriverManager(File.Needed, Manager)) {
         const QString Sibling = AnsiSibling(Library);
-        Details << QCoreApplication::translate("DSDriverCheck", "It exports wide entry points and is linked against unixODBC, whose "
-                                  "wide characters are 2 bytes; iODBC passes 4.");
-        return Verdict(TDriverState::TwoByteWide,
-                       QCoreApplication::translate("DSDriverCheck", "Built for 2-byte wide characters")
+        Details << QCoreApplication::translate("DSDriverCheck", "It exports wide entry points and is linked against %1, "
+                                                                "whose wide characters are %2 bytes; %3 passes %4.")
+                       .arg(Other.DisplayName())
+                       .arg(Other.WideCharSize)
+                       .arg(Manager.DisplayName())
+                       .arg(Manager.WideCharSize);
+        return Verdict(TDriverState::WrongWideSize,
+                       QCoreApplication::translate("DSDriverCheck", "Built for %1-byte wide characters").arg(Other.WideCharSize)
                            + (Sibling.isEmpty() ? QString() : QCoreApplication::translate("DSDriverCheck", ": use ") + Sibling),
                        Details);
     }
     if (Wide && !File.IsELF)
         Details << QCoreApplication::translate("DSDriverCheck", "The size of its wide characters cannot be told from the file.");
     else if (Wide && !NamesOtherDriverManager(File.Needed))
-        Details << QCoreApplication::translate("DSDriverCheck", "Wide entry points, not linked against another driver manager: "
-                                  "taken to use 4-byte wide characters (a driver linked statically "
-                                  "against one cannot be told apart).");
+        Details << QCoreApplication::translate("DSDriverCheck", "Wide entry points, not linked against another driver "
+                                                                "manager: taken to use %1-byte wide characters (a driver "
+                                                                "linked statically against one cannot be told apart).")
+                       .arg(Manager.WideCharSize);
     return Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
 }
 
@@ -335,7 +351,8 @@ TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int 
     if (Check.Cancelled)
         return Check;
     if (!Driver.Registered) {
-        Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until [ODBC Drivers] names it."));
+        Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until "
+                                                                           "[ODBC Drivers] names it."));
         Check.State = TDriverState::NotRegistered;
         Check.Text = QCoreApplication::translate("DSDriverCheck", "Not registered");
     }

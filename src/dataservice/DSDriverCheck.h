@@ -10,8 +10,8 @@
 class TConnectionTest;
 
 // How a driver fares: its library exists, loads, exports what a driver
-// manager calls, suits iODBC's 4-byte wide characters, and its setup
-// library (if named) exports ConfigDSNW.
+// manager calls, suits the wide characters of the driver manager in use, and
+// its setup library (if named) exports ConfigDSNW.
 enum class TDriverState : uint8_t {
     NotChecked,        // the check itself could not run (Text says why)
     OK,
@@ -20,7 +20,7 @@ enum class TDriverState : uint8_t {
     LibraryNotFound,
     NotLoadable,       // the loader refused it, it crashed or hung while loading
     NotADriver,        // it loads but exports no connect entry points
-    TwoByteWide,       // built for 2-byte wide characters (another driver manager)
+    WrongWideSize,     // built for the other driver manager's wide characters
 };
 
 struct TDriverCheck
@@ -30,7 +30,7 @@ struct TDriverCheck
     QStringList Details;   // one line per fact found
     bool Cancelled = false;   // the user ended it: it tells nothing
 
-    // The driver cannot be used through iODBC as it stands.
+    // The driver cannot be used through the driver manager in use as it stands.
     bool IsFault() const;
 };
 
@@ -45,9 +45,9 @@ struct TLibraryFile
 // order); anything else leaves IsELF false.
 TLibraryFile ReadLibraryFile(const QString &Path);
 
-// unixODBC's libraries: a wide driver linked against them takes 2-byte
-// wide characters.
-bool NamesOtherDriverManager(const QStringList &Needed);
+// The libraries of the driver manager other than Manager: a wide driver
+// linked against them takes that one's wide characters.
+bool NamesOtherDriverManager(const QStringList &Needed, const TDriverManager &Manager = DriverManagerInUse());
 
 // Waits until a check's child has finished; Cancel on it ends the check. A
 // window shows a progress box with Cancel meanwhile. Without one, the wait
@@ -59,8 +59,9 @@ using TCheckWaiter = std::function<void(TConnectionTest &Child)>;
 // hangs in its constructors cannot harm the caller.
 TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10,
                          const TCheckWaiter &Wait = {});
-// The driver library alone: whether it can work with iODBC, without its
-// setup library or its registration. What registering, the driver chooser
-// and Test Connection go by.
+// The driver library alone: whether it can work with Manager (the driver
+// manager in use unless told), without its setup library or its
+// registration. What registering, the driver chooser and Test Connection go
+// by.
 TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Program, int LimitSeconds = 10,
-                                const TCheckWaiter &Wait = {});
+                                const TCheckWaiter &Wait = {}, const TDriverManager &Manager = DriverManagerInUse());

@@ -10,6 +10,7 @@
 #include "odbc/IODBCIniModel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <QCoreApplication>
@@ -29,6 +30,30 @@ bool ContainsName(const QStringList &Names, const QString &Name)
 bool IsBareFileName(const QString &FileName)
 {
     return !FileName.isEmpty() && !FileName.contains(QLatin1Char('/'));
+}
+
+// The section names of the file at Path as a driver manager reads them:
+// "[name]" lines; none when it cannot be read.
+QStringList SectionsOfFile(const QString &Path)
+{
+    QFile File(Path);
+    QStringList Names;
+    if (!File.open(QIODevice::ReadOnly))
+        return Names;
+    for (const QByteArray &Line : File.readAll().split('\n')) {
+        const QByteArray Trimmed = Line.trimmed();
+        const qsizetype End = Trimmed.indexOf(']');
+        if (Trimmed.startsWith('[') && End > 1)
+            Names << QString::fromUtf8(Trimmed.mid(1, End - 1));
+    }
+    return Names;
+}
+
+QString UserDriverFileUnwritableText(const TDriverManager &Manager)
+{
+    return QCoreApplication::translate("DSDrivers", "%1's installer writes only the system odbcinst.ini; drivers in "
+                                                    "your own odbcinst.ini (%2) cannot be changed through it.")
+        .arg(Manager.DisplayName(), DisplayPath(DriverFilePath(clUser)));
 }
 
 QString LocationWord(TODBCConfigLocation Location)
@@ -88,7 +113,12 @@ QString FindDriverLibrary(const QString &FileName)
         return QString();
     if (!IsBareFileName(FileName))
         return QFileInfo(FileName).isFile() ? FileName : QString();
-    for (const QString &Folder : ODBCPlatform::DriverLibraryFolders()) {
+    // Where the driver manager in use finds it; for one that does not look
+    // (iODBC), where Register will find it.
+    QStringList Folders = DriverManagerInUse().BareLibraryFolders();
+    if (Folders.isEmpty())
+        Folders = ODBCPlatform::DriverLibraryFolders();
+    for (const QString &Folder : Folders) {
         const QString Candidate = QDir(Folder).filePath(FileName);
         if (QFileInfo(Candidate).isFile())
             return Candidate;
@@ -98,10 +128,12 @@ QString FindDriverLibrary(const QString &FileName)
 
 bool IsReservedDriverSection(const QString &Name)
 {
-    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver", "ODBC", "ODBC Connection Pooling", "Default"})
+    // The iODBC sections stay out of the driver list under either driver
+    // manager: "ODBC Drivers" is only what unixODBC makes of iODBC's list.
+    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver"})
         if (DSText::SameTextAscii(Name, QString::fromLatin1(Reserved)))
             return true;
-    return false;
+    return !DriverManagerInUse().IsDriverSection(Name);
 }
 
 QString DriverFileName(TODBCConfigLocation Location)
@@ -112,16 +144,29 @@ QString DriverFileName(TODBCConfigLocation Location)
 // ---------------------------------------------------------------------------
 // Reading
 
-QStringList TDataService::DriverSectionNames(TODBCConfigLocation Location)
+bool TDataService::HasDriverList(TODBCConfigLocation Location)
+{
+    return ContainsName(SectionsOfFile(DriverFilePath(Location)), DriverListSection);
+}
+
+QStringList TDataService::DriverSectionNames(TProfileReader &Reads, TODBCConfigLocation Location)
 {
     QStringList Names;
     // Without a per-user odbcinst.ini iODBC answers the user mode from the
     // system file; its sections are the system's, not the user's.
     if (Location == clUser && !ConfigurationFile(TConfigFileRole::UserDrivers).Exists)
         return Names;
-    if (!SQLSetConfigMode(Location))
+    // An installer that reads both files as one cannot say which holds a
+    // section: the file itself is asked.
+    if (!DriverManagerInUse().KeepsDriverFilesApart) {
+        for (const QString &Name : SectionsOfFile(DriverFilePath(Location)))
+            if (!IsReservedDriverSection(Name))
+                Names << Name;
         return Names;
-    for (const QString &Name : DSText::SplitNameList(ODBCInst().GetSectionList(DriverIniFile)))
+    }
+    if (!Reads.SQLSetConfigMode(Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN))
+        return Names;
+    for (const QString &Name : DSText::SplitNameList(Reads.GetSectionList(DriverIniFile)))
         if (!IsReservedDriverSection(Name))
             Names << Name;
     return Names;
@@ -131,7 +176,7 @@ std::optional<TODBCConfigLocation> TDataService::DriverLocation(const QString &N
 {
     RequireSound(TCataloguePart::Drivers);
     for (const TODBCConfigLocation Location : {clUser, clSystem})
-        if (ContainsName(DriverSectionNames(Location), Name))
+        if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name))
             return Location;
     return std::nullopt;
 }
@@ -140,18 +185,24 @@ bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Lo
                                      TDriverSection &Section)
 {
     RequireSound(TCataloguePart::Drivers);
+    return ReadDriverSection(ODBCInst(), Name, Location, Section);
+}
+
+bool TDataService::ReadDriverSection(TProfileReader &Reads, const QString &Name, TODBCConfigLocation Location,
+                                     TDriverSection &Section)
+{
     Section = TDriverSection();
     Section.Name = Name;
     Section.Location = Location;
-    if (!ContainsName(DriverSectionNames(Location), Name) || !SQLSetConfigMode(Location))
+    const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+    if (!ContainsName(DriverSectionNames(Reads, Location), Name) || !Reads.SQLSetConfigMode(Mode))
         return false;
-    TODBCInst &Inst = ODBCInst();
-    const QStringList Keys = DSText::SplitNameList(Inst.GetParamList(Name, DriverIniFile));
+    const QStringList Keys = DSText::SplitNameList(Reads.GetParamList(Name, DriverIniFile));
     for (const QString &Key : Keys) {
         // The installer falls back to "both" after every call.
-        if (!SQLSetConfigMode(Location))
+        if (!Reads.SQLSetConfigMode(Mode))
             return false;
-        Section.Params << Key + QLatin1Char('=') + Inst.GetParamValue(Name, Key, DriverIniFile, Keys);
+        Section.Params << Key + QLatin1Char('=') + Reads.GetParamValue(Name, Key, DriverIniFile, Keys);
     }
     return true;
 }
@@ -160,18 +211,27 @@ void TDataService::LoadUnregisteredDrivers(TDriverList &List)
 {
     List.clear();
     RequireSound(TCataloguePart::Drivers);
+    // A driver manager that lists every section has none unregistered.
+    if (!DriverManagerInUse().NeedsDriverRegistration)
+        return;
     QStringList Listed;
-    TODBCClient &Client = ODBCClient();
-    QString Name;
-    for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
-         Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
-        Listed << Name;
+    const bool FromFiles = DriversReadFromFiles();
+    if (FromFiles) {
+        Listed = FileReader().Drivers();
+    } else {
+        TODBCClient &Client = ODBCClient();
+        QString Name;
+        for (bool Delivered = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Delivered;
+             Delivered = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
+            Listed << Name;
+    }
+    TProfileReader &Reads = FromFiles ? static_cast<TProfileReader &>(FileReader()) : ODBCInst();
     for (const TODBCConfigLocation Location : {clUser, clSystem}) {
-        for (const QString &Section : DriverSectionNames(Location)) {
+        for (const QString &Section : DriverSectionNames(Reads, Location)) {
             if (ContainsName(Listed, Section))
                 continue;
             TDriverSection Keys;
-            if (!LoadDriverSection(Section, Location, Keys) || Keys.Value(DriverKey).isEmpty())
+            if (!ReadDriverSection(Reads, Section, Location, Keys) || Keys.Value(DriverKey).isEmpty())
                 continue;   // no Driver key: some other program's section
             auto &Driver = *List.emplace_back(std::make_unique<TODBCDriver>());
             Driver.Name = Section;
@@ -186,6 +246,26 @@ void TDataService::LoadUnregisteredDrivers(TDriverList &List)
             Listed << Section;
         }
     }
+}
+
+QString TDataService::RegistrationSideEffect()
+{
+    const TDriverManager &InUse = DriverManagerInUse();
+    const TDriverManager &Other = TDriverManager::Other(InUse.Kind);
+    if (!InUse.NeedsDriverRegistration || Other.NeedsDriverRegistration || !Other.IsInstalled())
+        return QString();
+    return QCoreApplication::translate("DSDrivers", "%1 reads the same odbcinst.ini: its programs (pyodbc, isql, "
+                                                    "LibreOffice) list the [ODBC Drivers] section that %2 needs as "
+                                                    "a driver named \"ODBC Drivers\", which does not work.")
+        .arg(Other.DisplayName(), InUse.DisplayName());
+}
+
+QString TDataService::DriverListNotice()
+{
+    const QString SideEffect = RegistrationSideEffect();
+    if (SideEffect.isEmpty() || !(HasDriverList(clSystem) || HasDriverList(clUser)))
+        return QString();
+    return SideEffect;
 }
 
 QStringList TDataService::DataSourcesUsingDriver(const QString &Name)
@@ -264,6 +344,12 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
 bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
                                   const QString &Key, const QString *Value)
 {
+    // unixODBC's installer would write the key into the system file.
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (Location == clUser && !Manager.KeepsDriverFilesApart) {
+        FWriteProblem = UserDriverFileUnwritableText(Manager);
+        return false;
+    }
     // The installer's mode picks the user or the system odbcinst.ini as it
     // does odbc.ini, and falls back to "both" after every call.
     return WriteGuarded(DriverFilePath(Location), [&] {
@@ -329,7 +415,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
     const TFileChange Change = PrepareDriverWrite(Section.Location);
     if (!Change)
         return false;
-    if (ContainsName(DriverSectionNames(Section.Location), Section.Name)) {
+    if (ContainsName(DriverSectionNames(ODBCInst(), Section.Location), Section.Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
                       .arg(DriverFileName(Section.Location), Section.Name));
         return false;
@@ -339,7 +425,9 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         if (!WriteDriverKey(Section.Location, Section.Name, ParamKeyword(Entry), &Value))
             return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
     }
-    if (!WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
+    // unixODBC needs no [ODBC Drivers]; iODBC's list is kept only where it is.
+    if ((DriverManagerInUse().NeedsDriverRegistration || HasDriverList(Section.Location))
+        && !WriteDriverKey(Section.Location, DriverListSection, Section.Name, &InstalledValue))
         return CheckLastError(false, DescribeDriverWriteProblem(Section.Location)), false;
     return Change.Confirm();
 }
@@ -392,7 +480,7 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
     if (!WriteDriverKey(Location, Name, QString(), nullptr)
         || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
-    if (ContainsName(DriverSectionNames(Location), Name)) {
+    if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
                       .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
                   + DescribeDriverWriteProblem(Location));

@@ -134,6 +134,10 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     Change.FLock = TConfigFileLock::Acquire(File, Error);
     if (!Change.FLock)
         return TFileChange();
+    // What the action reads from here on is the file as it is now, not what
+    // an installer cache kept from before another program changed it.
+    if (FODBCInst)
+        FODBCInst->ForgetCachedReads();
     if (Nested)
         return Change;
     bool Restored = false;
@@ -180,6 +184,9 @@ bool TDataService::WriteGuarded(const QString &File, const std::function<bool()>
         return false;
     }
     const bool Written = Write();
+    // The file is read again before the next read of this run, even within
+    // a single check.
+    FCheckedInSingleCheck = false;
     Lock->NoteOwnWrite();
     if (FAfterWriteHook)
         FAfterWriteHook(File);

@@ -251,14 +251,16 @@ QString FindUnsavable(const TDataSourceName &Record, const QString &Target)
 
 TFileDSNFolder GetFileDSNFolder(TDataService &Service)
 {
-    // iODBC takes the variable whenever it is set, even empty.
-    if (qEnvironmentVariableIsSet("FILEDSNPATH"))
-        return {qEnvironmentVariable("FILEDSNPATH"), true};
+    // iODBC takes its variable whenever it is set, even empty.
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (const char *Variable = Manager.FileDSNFolderVariable; Variable && qEnvironmentVariableIsSet(Variable))
+        return {qEnvironmentVariable(Variable), true};
     TODBCInst &Inst = Service.ODBCInst();
-    // "Both" reads the user's odbcinst.ini first and the system's after it.
+    // "Both" reads the user's odbcinst.ini first and the system's after it
+    // (iODBC); unixODBC reads both whatever the mode.
     Inst.SQLSetConfigMode(ODBC_BOTH_DSN);
     const QString Configured = Inst.GetParamValue(FileDSNSection, FolderKey, DriverIniFile);
-    return {Configured.isEmpty() ? ODBCPlatform::DefaultFileDSNFolder() : Configured, false};
+    return {Configured.isEmpty() ? Manager.DefaultFileDSNFolder() : Configured, false};
 }
 
 bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error)
@@ -271,13 +273,17 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
     Error = FindMisreadValue(QCoreApplication::translate("DSFileDSN", "The folder name"), Folder, TValueLayout::OneLine);
     if (!Error.isEmpty())
         return false;
-    const QString File = DriverFilePath(clUser);
+    // An installer that writes only the system odbcinst.ini (unixODBC) is
+    // given that file by name, so the lock and the backup are the right ones.
+    const TODBCConfigLocation Location = DriverManagerInUse().KeepsDriverFilesApart ? clUser : clSystem;
+    const QString File = DriverFilePath(Location);
     const TFileChange Change = Service.BeginFileChange(File, Error);
     if (!Change)
         return false;
     TODBCInst &Inst = Service.ODBCInst();
     if (Service.WriteGuarded(File, [&] {
-            return Inst.SQLSetConfigMode(ODBC_USER_DSN) && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder);
+            return Inst.SQLSetConfigMode(Location == clUser ? ODBC_USER_DSN : ODBC_SYSTEM_DSN)
+                   && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder);
         }))
         return Change.Confirm(Error);
     Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));

@@ -38,7 +38,8 @@ inline const QString FileDSNSection = QStringLiteral("ODBC");
 
 TFileDSNFolder GetFileDSNFolder(TDataService &Service);
 // Writes Folder as FileDSNPath into the [ODBC] section of the user's
-// odbcinst.ini, the file iODBC reads first; Error says why it failed.
+// odbcinst.ini, the file iODBC reads first (the system's under unixODBC,
+// whose installer writes no other); Error says why it failed.
 bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error);
 
 // What keeps Folder from taking new files, as the message naming it; empty

@@ -11,13 +11,13 @@ namespace {
 
 uint32_t ModeOf(TODBCConfigLocation Location) { return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN; }
 
-QString ReadKey(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
+QString ReadKey(TProfileReader &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
     return Inst.GetParamValue(Section, Key, DriverIniFile);
 }
 
-bool HasSection(TODBCInst &Inst, TODBCConfigLocation Location, const QString &Section)
+bool HasSection(TProfileReader &Inst, TODBCConfigLocation Location, const QString &Section)
 {
     Inst.SQLSetConfigMode(ModeOf(Location));
     return !Inst.GetParamList(Section, DriverIniFile).isEmpty();
@@ -28,8 +28,12 @@ bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDriv
 // Where iODBC reads Key: the user's file when it holds the key, else the
 // system's. A key in neither goes to Home (the file that holds the section)
 // when this user may write it, else to the user's file, which iODBC reads first.
-TPoolingValue ReadValue(TODBCInst &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
+TPoolingValue ReadValue(TProfileReader &Inst, const QString &Section, const QString &Key, TODBCConfigLocation Home)
 {
+    // An installer that reads both files as one answers as its driver
+    // manager reads; it writes only the system file.
+    if (!DriverManagerInUse().KeepsDriverFilesApart)
+        return {ReadKey(Inst, clSystem, Section, Key), clSystem};
     if (QString Value = ReadKey(Inst, clUser, Section, Key); !Value.isEmpty())
         return {Value, clUser};
     if (QString Value = ReadKey(Inst, clSystem, Section, Key); !Value.isEmpty())
@@ -71,7 +75,7 @@ bool BeginChanges(TDataService &Service, const std::vector<TPendingWrite> &Write
 
 // Under the locks: what the page showed is still what iODBC finds, so a
 // change made meanwhile by another program is not written over.
-bool StillAsShown(TODBCInst &Inst, const std::vector<TPendingWrite> &Writes, QString &Error)
+bool StillAsShown(TProfileReader &Inst, const std::vector<TPendingWrite> &Writes, QString &Error)
 {
     for (const TPendingWrite &Write : Writes) {
         if (ReadValue(Inst, Write.Section, Write.Key, Write.Value.Location).Value == Write.Before)
@@ -101,17 +105,48 @@ bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 TPoolingSettings LoadPoolingSettings(TDataService &Service)
 {
     Service.LoadDrivers();
-    TODBCInst &Inst = Service.ODBCInst();
+    TProfileReader &Inst = Service.ListReads();
+    const TDriverManager &Manager = DriverManagerInUse();
     TPoolingSettings Settings;
-    Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
-                                   HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
+    if (Manager.HasPoolingSwitch)
+        Settings.Pooling = ReadValue(Inst, PoolingSwitchSection, PoolingSwitchKey, clSystem);
+    if (Manager.HasPoolingProbe)
+        Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
+                                       HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
     for (const auto &Driver : Service.Drivers) {
         const TODBCConfigLocation Home = HasSection(Inst, clUser, Driver->Name) ? clUser : clSystem;
         Settings.Drivers.push_back({Driver->Name, ReadValue(Inst, Driver->Name, CPTimeoutKey, Home),
-                                    ReadValue(Inst, Driver->Name, CPProbeKey, Home)});
+                                    Manager.HasPoolingProbe ? ReadValue(Inst, Driver->Name, CPProbeKey, Home)
+                                                            : TPoolingValue{QString(), Home}});
     }
     return Settings;
 }
+
+TPoolingTexts PoolingTexts()
+{
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (!Manager.HasPoolingSwitch)
+        return {QCoreApplication::translate("DSPooling", "iODBC pools connections for programs that ask for pooling, for the drivers with a "
+                               "time-out."),
+                QCoreApplication::translate("DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool of a "
+                               "program that asked for pooling. Empty or 0: the driver's connections are not "
+                               "pooled."),
+                QString()};
+    return {QCoreApplication::translate("DSPooling", "%1 pools the connections of every program while pooling is on, each driver's for its "
+                           "time-out.").arg(Manager.DisplayName()),
+            QCoreApplication::translate("DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool. Empty or 0: "
+                           "only until the program's next connection."),
+            QCoreApplication::translate("DSPooling", "Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program's closed connections "
+                           "for reuse.").arg(Manager.DisplayName())};
+}
+
+bool IsPoolingOn(const QString &Value)
+{
+    return Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+        || Value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
+}
+
+QString PoolingOnValue() { return QStringLiteral("Yes"); }
 
 bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Error)
 {
@@ -133,6 +168,7 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
     if (!CheckPoolingSeconds(After.RetryWait.Value, QCoreApplication::translate("DSPooling", "Retry wait"), Error))
         return false;
     std::vector<TPendingWrite> Writes;
+    AddIfChanged(Writes, PoolingSwitchSection, PoolingSwitchKey, Before.Pooling, After.Pooling);
     AddIfChanged(Writes, PoolingSection, RetryWaitKey, Before.RetryWait, After.RetryWait);
     for (const TDriverPooling &Driver : After.Drivers) {
         if (!CheckPoolingSeconds(Driver.Timeout.Value, QCoreApplication::translate("DSPooling", "Time-out of \"%1\"").arg(Driver.DriverName), Error)

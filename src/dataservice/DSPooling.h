@@ -17,7 +17,14 @@
 // - Retry Wait in [ODBC Connection Pooling]: seconds before a pooled
 //   connection whose server could not be reached is tried again.
 
+// unixODBC instead pools the connections of every program when Pooling in
+// [ODBC] of odbcinst.ini says so ("Yes", "On" or "1"), for CPTimeout seconds
+// (missing or 0: until the program's next connect); it reads each section
+// from the system file when that holds it, else from the user's.
+
 inline const QString PoolingSection = QStringLiteral("ODBC Connection Pooling");
+inline const QString PoolingSwitchSection = QStringLiteral("ODBC");
+inline const QString PoolingSwitchKey = QStringLiteral("Pooling");
 inline const QString RetryWaitKey = QStringLiteral("Retry Wait");
 inline const QString CPTimeoutKey = QStringLiteral("CPTimeout");
 inline const QString CPProbeKey = QStringLiteral("CPProbe");
@@ -41,9 +48,24 @@ struct TDriverPooling
 
 struct TPoolingSettings
 {
+    // The switch of a driver manager that has one (empty otherwise).
+    TPoolingValue Pooling;
     TPoolingValue RetryWait;
     std::vector<TDriverPooling> Drivers;   // the drivers iODBC lists, in its order
 };
+
+// What the page says of the driver manager's rules.
+struct TPoolingTexts
+{
+    QString Intro;
+    QString Timeout;   // CPTimeout
+    QString Switch;    // Pooling (empty: the driver manager has none)
+};
+TPoolingTexts PoolingTexts();
+
+// Whether the switch's value turns pooling on, and what "on" is written as.
+bool IsPoolingOn(const QString &Value);
+QString PoolingOnValue();
 
 // Reads the settings; the drivers are the ones SQLDrivers lists.
 TPoolingSettings LoadPoolingSettings(TDataService &Service);

@@ -100,6 +100,11 @@ bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint1
     if (!IsAddRequest(Request) && !IsConfigRequest(Request))
         return false;
     const QString Attributes = BuildAttributeList(DataSource, Request);
+    // The installer's error records are to be the setup library's alone.
+    // The lists are read from the files, without the installer calls that
+    // cleared older records; selecting "both", the mode the installer falls
+    // back to after every call anyway, clears them.
+    ODBCInst().SQLSetConfigMode(ODBC_BOTH_DSN);
     // A setup library that cannot be loaded or lacks ConfigDSNW is not an
     // error to report: the caller falls back to the generic editor.
     try {

@@ -26,6 +26,11 @@ QString AsciiUpper(const QString &Text)
 
 bool SameTextAscii(const QString &A, const QString &B)
 {
+    return SameTextAscii(QStringView(A), QStringView(B));
+}
+
+bool SameTextAscii(QStringView A, QStringView B)
+{
     if (A.size() != B.size())
         return false;
     for (qsizetype I = 0; I < A.size(); ++I) {
@@ -37,13 +42,18 @@ bool SameTextAscii(const QString &A, const QString &B)
 
 QString TrimBlanksAndControls(const QString &Text)
 {
+    return TrimBlanksAndControls(QStringView(Text)).toString();
+}
+
+QStringView TrimBlanksAndControls(QStringView Text)
+{
     qsizetype First = 0;
     qsizetype Last = Text.size();
     while (First < Last && IsBlankOrControl(Text[First]))
         ++First;
     while (Last > First && IsBlankOrControl(Text[Last - 1]))
         --Last;
-    return Text.mid(First, Last - First);
+    return Text.sliced(First, Last - First);
 }
 
 QStringList SplitNameList(const QString &List)

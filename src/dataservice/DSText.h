@@ -13,9 +13,11 @@ QString AsciiUpper(const QString &Text);
 
 // Equal when they differ at most in the letter case of ASCII letters.
 bool SameTextAscii(const QString &A, const QString &B);
+bool SameTextAscii(QStringView A, QStringView B);
 
 // Without leading and trailing blanks and control characters (code <= 32).
 QString TrimBlanksAndControls(const QString &Text);
+QStringView TrimBlanksAndControls(QStringView Text);
 
 // The names of an installer key or section list (each name ended by a NUL),
 // trimmed as above, empty ones left out.

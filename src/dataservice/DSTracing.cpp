@@ -22,13 +22,16 @@ namespace {
 
 const QString StandardError = QStringLiteral("stderr");
 
+bool InDriverFile() { return QLatin1String(DriverManagerInUse().TraceIniFile) == DriverIniFile; }
+
 TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
 {
+    const QString File = QString::fromLatin1(DriverManagerInUse().TraceIniFile);
     TTraceSettings Settings;
     Inst.SQLSetConfigMode(Mode);
-    Settings.Trace = Inst.GetParamValue(TraceSection, TraceKey, DataSourceIniFile);
+    Settings.Trace = Inst.GetParamValue(TraceSection, TraceKey, File);
     Inst.SQLSetConfigMode(Mode);
-    Settings.TraceFile = Inst.GetParamValue(TraceSection, TraceFileKey, DataSourceIniFile);
+    Settings.TraceFile = Inst.GetParamValue(TraceSection, TraceFileKey, File);
     return Settings;
 }
 
@@ -36,9 +39,13 @@ bool WriteKey(TDataService &Service, TODBCConfigLocation Location, const QString
 {
     TODBCInst &Inst = Service.ODBCInst();
     const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
-    return Service.WriteGuarded(DataSourceFilePath(Location), [&] {
-        return Inst.SQLSetConfigMode(Mode)
-               && (Value.isEmpty() ? Inst.RemoveDNSString(TraceSection, Key) : Inst.SetDNSString(TraceSection, Key, Value));
+    return Service.WriteGuarded(TraceSettingsFile(Location), [&] {
+        if (!Inst.SQLSetConfigMode(Mode))
+            return false;
+        if (InDriverFile())
+            return Value.isEmpty() ? Inst.RemoveInstallerString(TraceSection, Key)
+                                   : Inst.WriteInstallerString(TraceSection, Key, Value);
+        return Value.isEmpty() ? Inst.RemoveDNSString(TraceSection, Key) : Inst.SetDNSString(TraceSection, Key, Value);
     });
 }
 
@@ -73,7 +80,48 @@ template <class TText, class TEscape> void WalkTemplate(const QString &Template,
 
 } // namespace
 
-QString DefaultTraceFile() { return QStringLiteral("/tmp/odbc.log"); }
+QString DefaultTraceFile() { return QString::fromLatin1(DriverManagerInUse().DefaultTraceFile); }
+
+QString TraceOnValue() { return QString::fromLatin1(DriverManagerInUse().TraceOnValue); }
+
+QString TraceSettingsFile(TODBCConfigLocation Location)
+{
+    return InDriverFile() ? DriverFilePath(Location) : DataSourceFilePath(Location);
+}
+
+std::vector<TODBCConfigLocation> TraceLocations()
+{
+    if (InDriverFile() && !DriverManagerInUse().KeepsDriverFilesApart)
+        return {clSystem};
+    return {clUser, clSystem};
+}
+
+TTraceTexts TraceTexts()
+{
+    const TDriverManager &Manager = DriverManagerInUse();
+    if (Manager.ExpandsTraceFileEscapes)
+        return {QCoreApplication::translate("DSTracing", "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from "
+                               "your file first and from the system's when yours does not have it."),
+                QCoreApplication::translate("DSTracing", "Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads it when it "
+                               "opens its first ODBC environment."),
+                QCoreApplication::translate("DSTracing", "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the "
+                               "process id, $T by the time the program started and $$ by a dollar sign; \"stderr\" "
+                               "writes to the program's error output. Every program that starts tracing empties "
+                               "the file first.")};
+    return {QCoreApplication::translate("DSTracing", "%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system's "
+                           "when it has that section, else yours. Its installer writes only the system file.")
+                .arg(Manager.DisplayName()),
+            QCoreApplication::translate("DSTracing", "Trace = Yes (%1 also takes \"on\" and \"1\"). A program reads it when it opens its "
+                           "first ODBC environment.")
+                .arg(Manager.DisplayName()),
+            QCoreApplication::translate("DSTracing", "TraceFile: the whole path of the file %1 writes every call into, as it stands.")
+                .arg(Manager.DisplayName())};
+}
+
+TCataloguePart TraceCataloguePart()
+{
+    return InDriverFile() ? TCataloguePart::Drivers : TCataloguePart::UserDataSources;
+}
 
 bool IsTraceOn(const QString &Value)
 {
@@ -81,11 +129,20 @@ bool IsTraceOn(const QString &Value)
            || Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
 }
 
-QString TTraceConfiguration::EffectiveTrace() const { return User.Trace.isEmpty() ? System.Trace : User.Trace; }
+TODBCConfigLocation TTraceConfiguration::TraceDecidedBy() const
+{
+    if (DriverManagerInUse().TraceOrder == TSettingsOrder::SystemSectionFirst)
+        return clSystem;
+    return User.Trace.isEmpty() ? clSystem : clUser;
+}
+
+QString TTraceConfiguration::EffectiveTrace() const { return At(TraceDecidedBy()).Trace; }
 
 QString TTraceConfiguration::EffectiveTraceFile() const
 {
-    const QString File = User.TraceFile.isEmpty() ? System.TraceFile : User.TraceFile;
+    const QString File = DriverManagerInUse().TraceOrder == TSettingsOrder::SystemSectionFirst || User.TraceFile.isEmpty()
+                             ? System.TraceFile
+                             : User.TraceFile;
     return File.isEmpty() ? DefaultTraceFile() : File;
 }
 
@@ -93,18 +150,23 @@ TTraceConfiguration LoadTraceConfiguration(TDataService &Service)
 {
     TODBCInst &Inst = Service.ODBCInst();
     TTraceConfiguration Configuration;
-    Configuration.User = ReadSettings(Inst, ODBC_USER_DSN);
+    // An installer that reads both files as one gives what its programs use;
+    // that stands as the system's, the one file it writes.
+    const bool Apart = !InDriverFile() || DriverManagerInUse().KeepsDriverFilesApart;
+    if (Apart)
+        Configuration.User = ReadSettings(Inst, ODBC_USER_DSN);
     Configuration.System = ReadSettings(Inst, ODBC_SYSTEM_DSN);
     return Configuration;
 }
 
 QString FindTraceFileProblem(const QString &Value)
 {
-    if (Value.isEmpty() || Value.compare(StandardError, Qt::CaseInsensitive) == 0)
+    const bool Escapes = DriverManagerInUse().ExpandsTraceFileEscapes;
+    if (Value.isEmpty() || (Escapes && Value.compare(StandardError, Qt::CaseInsensitive) == 0))
         return QString();
     if (ContainsControlCharacter(Value))
         return QCoreApplication::translate("DSTracing", "The trace file name contains a line break or other control character.");
-    if (!Value.startsWith(QLatin1Char('/')) && !Value.startsWith(QLatin1String("$H"), Qt::CaseInsensitive))
+    if (!Value.startsWith(QLatin1Char('/')) && !(Escapes && Value.startsWith(QLatin1String("$H"), Qt::CaseInsensitive)))
         return QCoreApplication::translate("DSTracing", "The trace file must be given with its whole path (starting with \"/\"), "
                               "since every program would otherwise look for it in its own working folder.");
     return QString();
@@ -176,7 +238,7 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
         if (!Error.isEmpty())
             return false;
     }
-    const TFileChange Change = Service.BeginFileChange(DataSourceFilePath(Location), Error);
+    const TFileChange Change = Service.BeginFileChange(TraceSettingsFile(Location), Error);
     if (!Change)
         return false;
     const uint32_t Mode = Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
@@ -240,6 +302,9 @@ bool NamesFilePerProgram(const QString &Template)
 
 QString CurrentTraceFile(const QString &Template)
 {
+    // unixODBC takes the name as it stands.
+    if (!DriverManagerInUse().ExpandsTraceFileEscapes)
+        return Template;
     if (Template.compare(StandardError, Qt::CaseInsensitive) == 0)
         return QString();
     const QString Expanded = ExpandTraceFile(Template, UserName(), HomeFolder());

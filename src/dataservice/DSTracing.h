@@ -11,12 +11,34 @@
 // "1" (any case) turn it on; without TraceFile iODBC writes to /tmp/odbc.log.
 // Each program that starts tracing empties the file and writes it anew.
 
+// unixODBC reads the same two keys from [ODBC] of odbcinst.ini instead,
+// from the system file when it holds that section, else from the user's;
+// "Yes", "On" and "1" turn it on; without TraceFile it writes /tmp/sql.log.
+// Its installer writes only the system odbcinst.ini.
+
 inline const QString TraceSection = QStringLiteral("ODBC");
 inline const QString TraceKey = QStringLiteral("Trace");
 inline const QString TraceFileKey = QStringLiteral("TraceFile");
 
-// iODBC's file when TraceFile is absent or empty.
+// The driver manager's file when TraceFile is absent or empty.
 QString DefaultTraceFile();
+// What a ticked box writes as Trace.
+QString TraceOnValue();
+// The file that holds the settings of Location, and the locations whose
+// settings this program can write (both, or the system's alone where the
+// installer writes no other).
+QString TraceSettingsFile(TODBCConfigLocation Location);
+std::vector<TODBCConfigLocation> TraceLocations();
+// The part of the catalogue whose files hold the settings.
+TCataloguePart TraceCataloguePart();
+// What the page says of the driver manager's rules.
+struct TTraceTexts
+{
+    QString WhereRead;    // which file and section, in which order
+    QString TraceKey;     // the values that turn it on
+    QString TraceFile;    // what the name may hold
+};
+TTraceTexts TraceTexts();
 // Whether iODBC takes Value of the Trace key as "on".
 bool IsTraceOn(const QString &Value);
 
@@ -34,8 +56,11 @@ struct TTraceConfiguration
     TTraceSettings System;
 
     // What a program starting now uses: the user's key when it is there,
-    // the system's otherwise.
+    // the system's otherwise (iODBC); the system's section, which stands for
+    // both files where the installer reads them as one (unixODBC).
     QString EffectiveTrace() const;
+    // The file whose Trace decides.
+    TODBCConfigLocation TraceDecidedBy() const;
     QString EffectiveTraceFile() const;   // DefaultTraceFile() when neither names one
     bool Enabled() const { return IsTraceOn(EffectiveTrace()); }
     const TTraceSettings &At(TODBCConfigLocation Location) const

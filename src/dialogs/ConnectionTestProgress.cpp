@@ -72,23 +72,45 @@ void TConnectionTestProgress::RunAndReport(const TDataSourceName &DataSource, QW
 {
     const QString Caption = DataSource.DriverName;
     TConnectionInfo Info;
+    QString Failure;
+    // The user ended it and knows.
+    if (!Attempt(DataSource, DriverManagerInUse(), Owner, Info, Failure))
+        return;
+    // Both driver managers read the same files: where the other one is
+    // installed, the answer says whether its programs connect too.
+    QString Both;
+    if (const TDriverManager *Other = TDataService::SecondDriverManager()) {
+        TConnectionInfo OtherInfo;
+        QString OtherFailure;
+        if (Attempt(DataSource, *Other, Owner, OtherInfo, OtherFailure))
+            Both = QStringLiteral("\n\n")
+                 + (Failure.isEmpty() ? tr("%1: connected.") : tr("%1: not connected."))
+                       .arg(DriverManagerInUse().DisplayName())
+                 + QLatin1Char(' ') + TDataService::DriverManagerAnswer(*Other, OtherFailure.isEmpty(), OtherFailure);
+    }
+    if (!Failure.isEmpty()) {
+        ShowMessage({Caption, Failure + Both, QMessageBox::Critical, QMessageBox::Ok});
+        return;
+    }
+    ShowMessage({Caption, TDataService::ConnectionSuccessText(Info) + Both, QMessageBox::Information,
+                 QMessageBox::Ok});
+}
+
+bool TConnectionTestProgress::Attempt(const TDataSourceName &DataSource, const TDriverManager &Manager,
+                                      QWidget *Owner, TConnectionInfo &Info, QString &Failure)
+{
     bool Cancelled = false;
     try {
         // Released after every test, whichever way it ended.
         WithRelease([&] {
-            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(DataSource);
-            Wait(*Test, Caption, Owner);
+            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(DataSource, Manager);
+            Wait(*Test, DataSource.DriverName, Owner);
             Cancelled = Test->Outcome() == TConnectionTestOutcome::Cancelled;
             if (!Cancelled)
                 Info = DataService->ConnectionTestAnswer(*Test, DataSource);
         });
     } catch (const Exception &E) {
-        ShowMessage({Caption, E.Message(), QMessageBox::Critical, QMessageBox::Ok});
-        return;
+        Failure = E.Message();
     }
-    // The user ended it and knows.
-    if (Cancelled)
-        return;
-    ShowMessage({Caption, TDataService::ConnectionSuccessText(Info), QMessageBox::Information,
-                 QMessageBox::Ok});
+    return !Cancelled;
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class QLabel;
+struct TConnectionInfo;
+struct TDriverManager;
 class QPushButton;
 class TConnectionTest;
 class TDataSourceName;
@@ -26,13 +28,20 @@ public:
 
     // Tests a connection with DataSource as it stands and tells the user the
     // answer in a box captioned with the driver's name; a test the user
-    // cancelled ends without one. Releases the data service afterwards.
+    // cancelled ends without one. Where the other driver manager is
+    // installed, a second attempt through it (in a child of its own) adds
+    // whether its programs connect too. Releases the data service after
+    // each attempt.
     static void RunAndReport(const TDataSourceName &DataSource, QWidget *Owner);
 
     QPushButton *buCancel() const { return FCancel; }
 
 private:
     void ShowElapsed(int Seconds);
+    // One attempt through Manager: false when the user cancelled it;
+    // otherwise Info, or Failure with the message.
+    static bool Attempt(const TDataSourceName &DataSource, const TDriverManager &Manager, QWidget *Owner,
+                        TConnectionInfo &Info, QString &Failure);
 
     TConnectionTest &FTest;
     QLabel *FElapsed = nullptr;

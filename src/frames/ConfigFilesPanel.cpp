@@ -50,6 +50,11 @@ QTreeWidget *TConfigFilesPanel::Grid() const { return ui->ConfigFilesGrid; }
 QLabel *TConfigFilesPanel::laVersion() const { return ui->laVersion; }
 QPushButton *TConfigFilesPanel::buOpenFolder() const { return ui->buOpenFolder; }
 
+QString DriverManagerText()
+{
+    return WithRelease([] { return DriverManagerDescription(*DataService); });
+}
+
 void TConfigFilesPanel::SetFolderOpener(TFolderOpener Opener)
 {
     FFolderOpener = Opener ? std::move(Opener) : TFolderOpener(OpenWithDesktop);
@@ -60,20 +65,17 @@ void TConfigFilesPanel::Init()
     QString Version;
     WithRelease([&] {
         FEntries = ConfigurationLocations(*DataService);
-        Version = DriverManagerVersion(*DataService);
+        Version = DriverManagerDescription(*DataService);
     });
     ui->ConfigFilesGrid->clear();
     for (const TConfigLocationEntry &Entry : FEntries) {
         auto *Row = new QTreeWidgetItem(ui->ConfigFilesGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists), YesNo(Entry.Readable),
                                                 YesNo(Entry.Writable)});
-        Row->setToolTip(cfPath, (Entry.IsFolder ? tr("Set the environment variable %1 to use another folder.")
-                                                : tr("Set the environment variable %1 to use another file."))
-                                    .arg(Entry.Variable));
+        Row->setToolTip(cfPath, Entry.HowToMove);
     }
     for (int Column = 0; Column < ui->ConfigFilesGrid->columnCount(); ++Column)
         ui->ConfigFilesGrid->resizeColumnToContents(Column);
-    ui->laVersion->setText(Version.isEmpty() ? tr("iODBC driver manager (release unknown)")
-                                          : tr("iODBC driver manager %1").arg(Version));
+    ui->laVersion->setText(tr("Driver manager: %1").arg(Version));
 }
 
 void TConfigFilesPanel::OpenFolder()

@@ -11,9 +11,13 @@ class QPushButton;
 class QTreeWidget;
 namespace Ui { class TConfigFilesPanel; }
 
-// The files and the folder iODBC takes its configuration from, as it
-// resolves them now, each with whether it exists and whether this user may
-// read and write it, and the iODBC release in use.
+// The files and the folder the driver manager in use takes its
+// configuration from, as it resolves them now, each with whether it exists
+// and whether this user may read and write it, and that driver manager's
+// release.
+// "unixODBC 2.3": the driver manager in use, read for one action.
+QString DriverManagerText();
+
 class TConfigFilesPanel final : public QWidget
 {
     Q_OBJECT

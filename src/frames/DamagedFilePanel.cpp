@@ -126,17 +126,19 @@ void TDamagedFilePanel::AddFileRow(int Index, const TFileCondition &Condition)
     Form.laDamage->setText(DescribeDamage(Condition));
     // Selectable text gets click focus only; Tab stops at the finding too.
     Form.laDamage->setFocusPolicy(Qt::StrongFocus);
-    // Only the file's content is at fault with NUL bytes; a folder or a file
-    // this user may not read needs the user's own hand.
-    if (Condition.Damage == TFileDamage::NulBytes) {
+    // Only the file's content is at fault with NUL bytes or a long line; a
+    // folder or a file this user may not read needs the user's own hand.
+    // Taking out NUL bytes is the one repair that loses nothing.
+    if (Condition.Damage == TFileDamage::NulBytes || Condition.Damage == TFileDamage::LongLine)
         connect(Form.buRestore, &QPushButton::clicked, this,
                 [this, Index] { RestoreBackup(FDamaged[static_cast<size_t>(Index)]); });
+    else
+        delete Form.buRestore;
+    if (Condition.Damage == TFileDamage::NulBytes)
         connect(Form.buRepair, &QPushButton::clicked, this,
                 [this, Index] { Repair(FDamaged[static_cast<size_t>(Index)]); });
-    } else {
-        delete Form.buRestore;
+    else
         delete Form.buRepair;
-    }
     connect(Form.buOpenFolder, &QPushButton::clicked, this,
             [this, Index] { OpenFolder(FDamaged[static_cast<size_t>(Index)]); });
     ui->RowsLayout->addWidget(Row);

@@ -9,6 +9,7 @@
 #include "widgets/ActionButton.h"
 #include "dialogs/ConnectionTestProgress.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,8 +118,9 @@ void TDataSourceFrame::ShowFile()
 
 void TDataSourceFrame::TestConnection()
 {
-    if (GetItemIndex() < 0 || BlockedByDamagedFiles())
+    if (!SelectedRowReady() || BlockedByDamagedFiles())
         return;
+    TActionScope Scope(*this);
     TDataSourceName Record;
     Record.Name = GetDSN();
     Record.DriverName = GetDriverName();
@@ -139,7 +141,6 @@ void TDataSourceFrame::Init()
     FRows.clear();
     FNextToFill = 0;
     FFillProgress->hide();
-    SetLoading(false);
     FWatch->Rearm();
     if (BlockedByDamagedFiles())
         return;
@@ -148,35 +149,53 @@ void TDataSourceFrame::Init()
     NoteFileAsSeen();
     LoadDriverLibraries();
     TDataSourceList List;
+    std::size_t FilledAtOnce = 0;
     WithRelease([&] {
         const TDataService::TSingleCheck SingleCheck(*DataService);
         DataService->LoadDataSourceNames(ConfigLocation, List);
-        // A short list is shown filled, as it always was; a long one shows
-        // its names now and the rest as it is read.
-        const bool NamesOnly = List.size() > FillAtOnceLimit;
-        if (!NamesOnly)
+        FilledAtOnce = std::min<std::size_t>(
+            List.size(), DataService->ListsReadFromFiles() ? FillAtOnceFromFiles : FillAtOnceLimit);
+        if (List.size() == FilledAtOnce) {
             for (const auto &DataSource : List)
                 DataService->LoadDataSourceSummary(*DataSource);
-        const QScopedValueRollback<bool> ShowingNamesOnly(FShowingNamesOnly, NamesOnly);
-        InternalLoad(List);
+            InternalLoad(List);
+            return;
+        }
+        // A long list shows every name now, its first rows filled in.
+        {
+            const QScopedValueRollback<bool> ShowingNamesOnly(FShowingNamesOnly, true);
+            InternalLoad(List);
+        }
+        for (std::size_t Index = 0; Index < FilledAtOnce; ++Index) {
+            DataService->LoadDataSourceSummary(*List[Index]);
+            InitRecord(Grid()->topLevelItem(static_cast<int>(Index)), List[Index].get());
+        }
     });
     if (const int Row = RowOf(Place.Selected); Row >= 0)
         SetItemIndex(Row);
     Grid()->verticalScrollBar()->setValue(Place.Scroll);
-    if (List.size() <= FillAtOnceLimit) {
+    if (List.size() == FilledAtOnce) {
         emit RowsFilled();
         return;
     }
     FRows = std::move(List);
-    SetLoading(true);
+    FNextToFill = FilledAtOnce;
     FFillProgress->setRange(0, static_cast<int>(FRows.size()));
     ShowFillProgress();
     FFillProgress->show();
     FFillTimer.start();
 }
 
+bool TDataSourceFrame::RowReady(int Index) const
+{
+    return !IsFilling() || static_cast<std::size_t>(Index) < FNextToFill;
+}
+
 void TDataSourceFrame::FillSlice()
 {
+    // Not under an action, nor under a dialog of another page's.
+    if (FActionDepth > 0 || QApplication::activeModalWidget())
+        return;
     QElapsedTimer Clock;
     Clock.start();
     try {
@@ -218,7 +237,6 @@ void TDataSourceFrame::EndFill()
     FRows.clear();
     FNextToFill = 0;
     FFillProgress->hide();
-    SetLoading(false);
     emit RowsFilled();
 }
 
@@ -249,6 +267,7 @@ void TDataSourceFrame::UpdateRows(const QStringList &Names)
         Init();
         return;
     }
+    FLibraryMissing.clear();
     TDataSourceList Present;
     const auto AlreadyRead = [&Present](const QString &Name) {
         return std::any_of(Present.cbegin(), Present.cend(),
@@ -340,11 +359,13 @@ TDataSourceFrame::TActionScope::TActionScope(TDataSourceFrame &Frame) : FFrame(F
 {
     // Not under an open editor or a running step: after it.
     FFrame.FWatch->Hold();
+    ++FFrame.FActionDepth;
     FFrame.FChangeNoted = false;
 }
 
 TDataSourceFrame::TActionScope::~TActionScope()
 {
+    --FFrame.FActionDepth;
     FFrame.FWatch->EndHold();
 }
 
@@ -389,6 +410,7 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
 void TDataSourceFrame::LoadDriverLibraries()
 {
     FDriverLibraries.clear();
+    FLibraryMissing.clear();
     FDriversKnown = false;
     try {
         WithRelease([&] {
@@ -409,7 +431,11 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
     const auto Found = FDriverLibraries.find(DSText::AsciiUpper(DriverName));
     if (Found == FDriverLibraries.end())
         return tr("The driver \"%1\" is not installed.").arg(DriverName);
-    if (FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/')))
+    // Many rows name the same driver: its library is looked for once a load.
+    auto [Known, Missing] = FLibraryMissing.try_emplace(Found->second, false);
+    if (Missing)
+        Known->second = FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/'));
+    if (Known->second)
         return tr("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
     return QString();
 }

@@ -85,7 +85,12 @@ public:
     QAction *acTestConnection() const { return FacTestConnection; }
     void TestConnection();
 
-    // Up to this many rows are read in full before the page is shown.
+    // Up to this many rows are read in full before the page is shown: with
+    // the program's reader of the files, which answers every row from one
+    // read of the file; with another installer library, which reads the
+    // file again for every value. A longer list shows the rest by name and
+    // fills it in while the event loop runs on.
+    static constexpr int FillAtOnceFromFiles = 1000;
     static constexpr int FillAtOnceLimit = 100;
     // One slice of filling in, kept well below what a user notices.
     static constexpr int FillSliceMilliseconds = 25;
@@ -108,6 +113,9 @@ protected:
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
     QList<QAction *> RowMenuActions() const override { return {FacTestConnection}; }
+    // Rows are ready once filled in: actions on them work while later rows
+    // still fill.
+    bool RowReady(int Index) const override;
 
 
 private:
@@ -122,6 +130,8 @@ private:
     bool FDriversKnown = false;
     // Registered drivers and their library, read with the list.
     std::map<QString, QString> FDriverLibraries;
+    // Whether each library of FDriverLibraries is missing, once looked for.
+    mutable std::map<QString, bool> FLibraryMissing;
 
     // Marks an action in progress: a change of the file seen meanwhile is
     // dealt with when the last one ends; the undo step noted by the action is
@@ -168,6 +178,9 @@ private:
     std::vector<TDataSourceState> FChangeBefore;
     std::vector<TDataSourceState> FChangeAfter;
     bool FChangeNoted = false;
+    // Actions under way: filling waits for them (a slice would end their
+    // use of the data service).
+    int FActionDepth = 0;
 
     void BuildMoreMenu();
 

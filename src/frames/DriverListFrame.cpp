@@ -92,6 +92,9 @@ void TDriverListFrame::AddPageActions()
                                  [this] { return GetItemIndex() >= 0 && !SelectedIsRegistered(); });
     FactRegisterAll = AddPageAction(QStringLiteral("actRegisterAll"), tr("Regi&ster All"),
                                     [this] { RegisterAll(); }, [this] { return HasUnregistered(); });
+    // A driver manager that lists every section has nothing to register.
+    FactRegister->setVisible(DriverManagerInUse().NeedsDriverRegistration);
+    FactRegisterAll->setVisible(DriverManagerInUse().NeedsDriverRegistration);
     FactCheck = AddPageAction(QStringLiteral("actCheck"), tr("C&heck"),
                               [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
     // The check's findings without the mouse: the Status column is read
@@ -123,6 +126,7 @@ void TDriverListFrame::LoadPage()
     // Taken before reading: a change made while the page loads reloads it.
     FWatch->NoteAsSeen();
     WithRelease([&] {
+        ShowNotice(DataService->DriverListNotice());
         DataService->LoadDrivers();
         Sort(DataService->Drivers);
         FRows.clear();
@@ -170,7 +174,8 @@ void TDriverListFrame::MarkFaultyChoices()
         const TDriverCheck Check = CheckDriverLibrary(Driver, Program);
         if (!Check.IsFault())
             continue;
-        const QString Problem = tr("\"%1\" cannot work with iODBC: %2").arg(Driver.Name, Check.Text);
+        const QString Problem =
+            tr("\"%1\" cannot work with %2: %3").arg(Driver.Name, DriverManagerInUse().DisplayName(), Check.Text);
         Row->setData(dcDriver, ProblemRole, Problem);
         Row->setIcon(dcDriver, StateIcon(Check.State));
         Row->setText(dcStatus, Check.Text);
@@ -178,6 +183,24 @@ void TDriverListFrame::MarkFaultyChoices()
             Row->setToolTip(Column, Problem + QLatin1Char('\n') + Check.Details.join(QLatin1Char('\n')));
     }
     ShowChoiceProblem();
+}
+
+void TDriverListFrame::ShowNotice(const QString &Text)
+{
+    if (!FlaNotice) {
+        if (Text.isEmpty())
+            return;
+        FlaNotice = new QLabel(this);   // owned by the frame
+        FlaNotice->setObjectName(QStringLiteral("laNotice"));
+        FlaNotice->setWordWrap(true);
+        FlaNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // It wraps to the list's width and never widens the page, which
+        // would squeeze the buttons beside the list.
+        FlaNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        GridColumnLayout()->insertWidget(0, FlaNotice);
+    }
+    FlaNotice->setText(Text);
+    FlaNotice->setVisible(!Text.isEmpty());
 }
 
 void TDriverListFrame::ShowChoiceProblem()
@@ -379,14 +402,20 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
             return false;
         }
         const TDriverRegistration &Plan = Plans.front();
-        const QString Question =
+        QString Question =
             tr("%1: %2.\n\nIt cannot work with iODBC as it stands. Register it anyway? This writes:\n\n%3 (%4)")
                 .arg(Plan.Name, Plan.Fault, Plan.Describe(), DriverFilePath(Plan.Location));
+        if (const QString SideEffect = TDataService::RegistrationSideEffect(); !SideEffect.isEmpty())
+            Question += QStringLiteral("\n\n") + SideEffect;
         Force = ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
                 == QMessageBox::Yes;
         return Force;
     }
     QString Question = tr("Register these drivers? This writes:\n\n%1").arg(Writes.join(QLatin1Char('\n')));
+    // Said before anything is written, since the other driver manager's
+    // programs see the section at once.
+    if (const QString SideEffect = TDataService::RegistrationSideEffect(); !SideEffect.isEmpty())
+        Question += QStringLiteral("\n\n") + SideEffect;
     if (!Skips.isEmpty())
         Question += tr("\n\nSkipped, as they cannot work with iODBC:\n%1").arg(Skips.join(QLatin1Char('\n')));
     return ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})

@@ -48,6 +48,10 @@ public:
     QLabel *laProblem() const { return FlaProblem; }
 
     // The actions' work, callable from tests as from the buttons.
+    // The notice above the list (laNotice): what the files as they are do
+    // to the other driver manager; hidden when Text is empty.
+    void ShowNotice(const QString &Text);
+    QLabel *laNotice() const { return FlaNotice; }
     void RegisterSelected();
     void RegisterAll();
     void CheckSelected();
@@ -97,6 +101,7 @@ private:
     TDriverList FRows;
     // Check results by driver name, kept across reloads of the list.
     std::map<QString, TDriverCheck> FChecks;
+    QLabel *FlaNotice = nullptr;
     QAction *FactRegister = nullptr;
     QAction *FactRegisterAll = nullptr;
     QAction *FactCheck = nullptr;

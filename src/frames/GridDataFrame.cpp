@@ -263,7 +263,7 @@ QPushButton *TGridDataFrame::ConfigureButton() const { return ui->ConfigureButto
 
 void TGridDataFrame::GridDblClick()
 {
-    if (GetItemIndex() >= 0 && !FLoading)
+    if (SelectedRowReady())
         EditRecord();
 }
 
@@ -273,8 +273,14 @@ void TGridDataFrame::SetGridDoubleClickHandler(std::function<void()> Handler)
 }
 
 bool TGridDataFrame::actAddRecordUpdate() const { return !ShowsDamagedFiles() && !FLoading; }
-bool TGridDataFrame::actRemoveRecordUpdate() const { return GetItemIndex() >= 0 && !FLoading; }
-bool TGridDataFrame::actConfigureRecordUpdate() const { return GetItemIndex() >= 0 && !FLoading; }
+bool TGridDataFrame::actRemoveRecordUpdate() const { return SelectedRowReady(); }
+bool TGridDataFrame::actConfigureRecordUpdate() const { return SelectedRowReady(); }
+
+bool TGridDataFrame::SelectedRowReady() const
+{
+    const int Index = GetItemIndex();
+    return Index >= 0 && !FLoading && RowReady(Index);
+}
 
 void TGridDataFrame::actAddRecordExecute() { AddRecord(); }
 void TGridDataFrame::actRemoveRecordExecute() { RemoveRecord(); }

@@ -77,6 +77,9 @@ public:
     // Replaces what a double-click on Grid does (the driver chooser accepts).
     void SetGridDoubleClickHandler(std::function<void()> Handler);
 
+    // A row is selected, and it shows all there is to it: the actions on
+    // rows may run.
+    bool SelectedRowReady() const;
     // Whether each action is enabled right now; the idle-time update applies
     // these to the actions.
     bool actAddRecordUpdate() const;
@@ -124,6 +127,14 @@ protected:
     // "Refresh" (F5 while the frame is on show) and its button, placed at
     // Index of the action panel's layout; it runs Refresh().
     QAction *AddRefreshAction(int Index);
+
+    // Whether row Index shows all of its record yet, for a frame that fills
+    // its rows in after showing them.
+    virtual bool RowReady(int Index) const
+    {
+        Q_UNUSED(Index);
+        return true;
+    }
 
     // Actions of the concrete frame for the row menu, after "Remove".
     virtual QList<QAction *> RowMenuActions() const { return {}; }

@@ -5,6 +5,7 @@
 #include "dataservice/MessageDialog.h"
 #include "widgets/TabLeavingDelegate.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,14 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString TimeoutTip()
-{
-    return QCoreApplication::translate(
-        "TPoolingFrame",
-        "CPTimeout: seconds an unused connection of this driver stays in the pool of a program that asked "
-        "for pooling. Empty or 0: the driver's connections are not pooled.");
-}
 
 QString ProbeTip()
 {
@@ -55,18 +48,25 @@ void TPoolingFrame::CreateControls()
 {
     auto *Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
-    auto *Intro = new QLabel(tr("iODBC pools connections for programs that ask for pooling, "
-                                "for the drivers with a time-out."), this);
+    const TPoolingTexts Texts = PoolingTexts();
+    const TDriverManager &Manager = DriverManagerInUse();
+    auto *Intro = new QLabel(Texts.Intro, this);
     Intro->setWordWrap(true);
     Layout->addWidget(Intro);
+    FcbPooling = new QCheckBox(tr("Pool the connections of every progra&m"), this);
+    FcbPooling->setObjectName(QStringLiteral("cbPooling"));
+    FcbPooling->setToolTip(Texts.Switch);
+    FcbPooling->setVisible(Manager.HasPoolingSwitch);
+    Layout->addWidget(FcbPooling);
 
     FGrid = new QTableWidget(0, 3, this);
     FGrid->setObjectName(QStringLiteral("PoolingGrid"));
     FGrid->setAccessibleName(tr("Connection pooling per driver"));
-    FGrid->setAccessibleDescription(tr("Each driver iODBC lists, with its pooling time-out and probe statement"));
+    FGrid->setAccessibleDescription(tr("Each driver the driver manager lists, with its pooling settings"));
     FGrid->setHorizontalHeaderLabels({tr("Driver"), tr("Time-out (s)"), tr("Probe statement")});
-    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(TimeoutTip());
+    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(Texts.Timeout);
     FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip());
+    FGrid->setColumnHidden(pcProbe, !Manager.HasPoolingProbe);
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->verticalHeader()->hide();
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,6 +92,8 @@ void TPoolingFrame::CreateControls()
     FbuRevert->setObjectName(QStringLiteral("buRevert"));
     Bottom->addWidget(RetryLabel);
     Bottom->addWidget(FedRetryWait);
+    RetryLabel->setVisible(Manager.HasPoolingProbe);
+    FedRetryWait->setVisible(Manager.HasPoolingProbe);
     Bottom->addStretch(1);
     Bottom->addWidget(FbuSave);
     Bottom->addWidget(FbuRevert);
@@ -99,6 +101,7 @@ void TPoolingFrame::CreateControls()
 
     connect(FGrid, &QTableWidget::itemChanged, this, [this] { UpdateButtons(); });
     connect(FedRetryWait, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(FcbPooling, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
     connect(FbuSave, &QPushButton::clicked, this, &TPoolingFrame::Save);
     connect(FbuRevert, &QPushButton::clicked, this, &TPoolingFrame::ShowSettings);
 }
@@ -124,7 +127,7 @@ void TPoolingFrame::ShowSettings()
         auto *Name = new QTableWidgetItem(Driver.DriverName);
         Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
         auto *Timeout = new QTableWidgetItem(Driver.Timeout.Value);
-        Timeout->setToolTip(FileTip(TimeoutTip(), Driver.Timeout.Location));
+        Timeout->setToolTip(FileTip(PoolingTexts().Timeout, Driver.Timeout.Location));
         auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
         Probe->setToolTip(FileTip(ProbeTip(), Driver.Probe.Location));
         FGrid->setItem(Row, pcDriver, Name);
@@ -133,6 +136,11 @@ void TPoolingFrame::ShowSettings()
     }
     FGrid->resizeColumnToContents(pcDriver);
     FedRetryWait->setText(FSettings.RetryWait.Value);
+    {
+        const QSignalBlocker Block(FcbPooling);
+        FcbPooling->setChecked(IsPoolingOn(FSettings.Pooling.Value));
+    }
+    FcbPooling->setToolTip(FileTip(PoolingTexts().Switch, FSettings.Pooling.Location));
     FedRetryWait->setToolTip(FileTip(RetryTip(), FSettings.RetryWait.Location));
     UpdateButtons();
 }
@@ -141,6 +149,9 @@ TPoolingSettings TPoolingFrame::EditedSettings() const
 {
     TPoolingSettings Edited = FSettings;
     Edited.RetryWait.Value = FedRetryWait->text().trimmed();
+    // An unchanged box keeps the word the file has ("on", "1"...).
+    if (FcbPooling->isChecked() != IsPoolingOn(FSettings.Pooling.Value))
+        Edited.Pooling.Value = FcbPooling->isChecked() ? PoolingOnValue() : QStringLiteral("No");
     for (int Row = 0; Row < FGrid->rowCount() && size_t(Row) < Edited.Drivers.size(); ++Row) {
         Edited.Drivers[size_t(Row)].Timeout.Value = FGrid->item(Row, pcTimeout)->text().trimmed();
         Edited.Drivers[size_t(Row)].Probe.Value = FGrid->item(Row, pcProbe)->text().trimmed();
@@ -151,7 +162,8 @@ TPoolingSettings TPoolingFrame::EditedSettings() const
 void TPoolingFrame::UpdateButtons()
 {
     const TPoolingSettings Edited = EditedSettings();
-    const bool Changed = Edited.RetryWait != FSettings.RetryWait || Edited.Drivers != FSettings.Drivers;
+    const bool Changed = Edited.Pooling != FSettings.Pooling || Edited.RetryWait != FSettings.RetryWait
+                      || Edited.Drivers != FSettings.Drivers;
     FbuSave->setEnabled(Changed);
     FbuRevert->setEnabled(Changed);
 }

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -27,6 +28,7 @@ public:
     const TPoolingSettings &Settings() const { return FSettings; }
     QTableWidget *Grid() const { return FGrid; }
     QLineEdit *edRetryWait() const { return FedRetryWait; }
+    QCheckBox *cbPooling() const { return FcbPooling; }
     QPushButton *buSave() const { return FbuSave; }
     QPushButton *buRevert() const { return FbuRevert; }
 
@@ -39,6 +41,7 @@ private:
     TPoolingSettings FSettings;
     QTableWidget *FGrid = nullptr;
     QLineEdit *FedRetryWait = nullptr;
+    QCheckBox *FcbPooling = nullptr;
     QPushButton *FbuSave = nullptr;
     QPushButton *FbuRevert = nullptr;
 };

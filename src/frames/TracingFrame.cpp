@@ -59,30 +59,25 @@ void TTracingFrame::CreateControls()
     Layout->addWidget(Warning);
 
     auto *Form = new QFormLayout;
+    const TTraceTexts Texts = TraceTexts();
     FcbLocation = new QComboBox(this);
     FcbLocation->setObjectName(QStringLiteral("cbLocation"));
-    FcbLocation->addItem(QString(), int(clUser));
-    FcbLocation->addItem(QString(), int(clSystem));
-    FcbLocation->setToolTip(tr(
-        "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file "
-        "first and from the system's when yours does not have it."));
+    for (const TODBCConfigLocation Location : TraceLocations())
+        FcbLocation->addItem(QString(), int(Location));
+    FcbLocation->setToolTip(Texts.WhereRead);
     Form->addRow(tr("Settin&gs of:"), FcbLocation);
 
     FcbTrace = new QCheckBox(tr("T&race every ODBC call of programs that start from now on"), this);
     FcbTrace->setObjectName(QStringLiteral("cbTrace"));
-    FcbTrace->setToolTip(tr("Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads "
-                            "it when it opens its first ODBC environment."));
+    FcbTrace->setToolTip(Texts.TraceKey);
     Form->addRow(QString(), FcbTrace);
 
     auto *FileRow = new QHBoxLayout;
     FedTraceFile = new QLineEdit(this);
     FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
     FedTraceFile->setAccessibleName(tr("Trace file"));
-    FedTraceFile->setPlaceholderText(tr("%1 (iODBC's default)").arg(DefaultTraceFile()));
-    FedTraceFile->setToolTip(tr(
-        "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the process id, "
-        "$T by the time the program started and $$ by a dollar sign; \"stderr\" writes to the "
-        "program's error output. Every program that starts tracing empties the file first."));
+    FedTraceFile->setPlaceholderText(tr("%1 (the driver manager's default)").arg(DefaultTraceFile()));
+    FedTraceFile->setToolTip(Texts.TraceFile);
     auto *Browse = new QPushButton(tr("Bro&wse..."), this);
     Browse->setObjectName(QStringLiteral("buBrowse"));
     FileRow->addWidget(FedTraceFile, 1);
@@ -141,18 +136,24 @@ void TTracingFrame::SetLocation(TODBCConfigLocation Location)
 
 void TTracingFrame::Init()
 {
-    // iODBC must never be handed a damaged odbc.ini; the data-source pages
-    // say which file it is and offer the repair.
-    const bool Damaged = !DataService->DamagedFiles(TCataloguePart::UserDataSources).empty()
-                         || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
+    // The driver manager must never be handed a damaged file; the pages of
+    // that file say which it is and offer the repair.
+    const bool InDriverFile = TraceCataloguePart() == TCataloguePart::Drivers;
+    const bool Damaged = InDriverFile ? !DataService->DamagedFiles(TCataloguePart::Drivers).empty()
+                                      : !DataService->DamagedFiles(TCataloguePart::UserDataSources).empty()
+                                            || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
     setEnabled(!Damaged);
     if (Damaged) {
-        FlaEffective->setText(tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
+        FlaEffective->setText(InDriverFile ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
+                                           : tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
         return;
     }
     FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
-    FcbLocation->setItemText(0, tr("Your configuration (%1)").arg(DisplayPath(DataSourceFilePath(clUser))));
-    FcbLocation->setItemText(1, tr("All users (%1)").arg(DisplayPath(DataSourceFilePath(clSystem))));
+    for (int Index = 0; Index < FcbLocation->count(); ++Index) {
+        const auto Where = static_cast<TODBCConfigLocation>(FcbLocation->itemData(Index).toInt());
+        FcbLocation->setItemText(Index, (Where == clUser ? tr("Your configuration (%1)") : tr("All users (%1)"))
+                                            .arg(DisplayPath(TraceSettingsFile(Where))));
+    }
     ShowSettings();
 }
 
@@ -168,10 +169,9 @@ void TTracingFrame::ShowSettings()
 
 void TTracingFrame::ShowEffective()
 {
-    const bool UserDecides = !FConfiguration.User.Trace.isEmpty();
     QString Text = FConfiguration.Enabled()
                        ? tr("Programs that start now trace into %1 (set by %2).")
-                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(UserDecides ? clUser : clSystem))
+                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(FConfiguration.TraceDecidedBy()))
                        : tr("Programs that start now do not trace.");
     if (FConfiguration.EffectiveTraceFile().startsWith(QLatin1String("/tmp/")))
         Text += QLatin1Char(' ') + tr("The file is in a folder every user can see; a folder of your own is safer.");
@@ -194,7 +194,7 @@ TTraceSettings TTracingFrame::EditedSettings() const
     TTraceSettings After = Before;
     // An unchanged box keeps the word the file has ("yes", "on"...).
     if (FcbTrace->isChecked() != IsTraceOn(Before.Trace))
-        After.Trace = FcbTrace->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        After.Trace = FcbTrace->isChecked() ? TraceOnValue() : QStringLiteral("0");
     After.TraceFile = FedTraceFile->text().trimmed();
     return After;
 }

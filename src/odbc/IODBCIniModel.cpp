@@ -2,9 +2,12 @@
 
 #include <QList>
 
+#include <array>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <strings.h>
+#include <unordered_map>
 
 namespace IODBCIni {
 
@@ -25,49 +28,141 @@ bool IsBlank(char C)
     return C == ' ' || C == '\t' || C == '\f';
 }
 
-QByteArray RightTrimmed(QByteArray Text)
+// iODBC trims names with isspace, which also takes line ends and \v.
+bool IsSpace(char C)
 {
-    // iODBC trims with isspace here, which also takes line ends and \v.
-    while (!Text.isEmpty() && std::strchr(" \t\n\v\f\r", Text.back()) != nullptr)
-        Text.chop(1);
-    return Text;
+    return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' || C == '\r';
 }
 
-TEntry Comment(const QByteArray &Text)
-{
-    // iODBC's blank test matches the terminating NUL too, so an empty
-    // comment counts as one that begins with a blank.
-    return {TEntryKind::Comment, {}, Text.isEmpty() || IsBlank(Text[0]) || Text[0] == ';'};
-}
-
-// One line as iODBC reads it; none for a line it does not keep.
-std::optional<TEntry> ReadLine(QByteArray Line)
+// Text[Start, End) as iODBC keeps one entry of it.
+struct TSpan
 {
     qsizetype Start = 0;
-    while (Start < Line.size() && IsBlank(Line[Start]))
-        ++Start;
-    const bool Continues = Start > 0;
-    Line = Line.mid(Start);
-    if (Line.startsWith('[')) {
-        const qsizetype Close = Line.indexOf(']');
-        qsizetype NameStart = 1;
-        while (NameStart < Line.size() && IsBlank(Line[NameStart]))
-            ++NameStart;
-        if (Close < 0)
-            return std::nullopt;
-        const QByteArray Name = RightTrimmed(Line.mid(NameStart, Close - NameStart));
-        if (Name.isEmpty())
-            return std::nullopt;
-        return TEntry{TEntryKind::Section, Name, false};
+    qsizetype End = 0;
+};
+
+struct TScanned
+{
+    TEntryKind Kind = TEntryKind::Comment;
+    TSpan Name;
+    TSpan Value;
+    bool LooseComment = false;
+};
+
+qsizetype RightTrimmedEnd(const char *Text, qsizetype Start, qsizetype End)
+{
+    while (End > Start && IsSpace(Text[End - 1]))
+        --End;
+    return End;
+}
+
+// A value from Start to End: up to a ";" or "#" outside quotes that stands
+// first or after a blank (iODBC looks at the byte before it, which for the
+// first one is a blank it skipped or the "=" it cut off), blanks before
+// such a comment cut.
+TSpan ValueSpan(const char *Text, qsizetype Start, qsizetype End)
+{
+    // Most values hold none of the four bytes that matter here.
+    static const std::array<bool, 256> Special = [] {
+        std::array<bool, 256> Bytes {};
+        for (const unsigned char C : {'"', '\'', ';', '#'})
+            Bytes[C] = true;
+        return Bytes;
+    }();
+    char Quote = 0;
+    for (qsizetype At = Start; At < End; ++At) {
+        const char C = Text[At];
+        if (!Special[static_cast<unsigned char>(C)])
+            continue;
+        if (Quote != 0) {
+            if (C == Quote)
+                Quote = 0;
+        } else if (C == '"' || C == '\'') {
+            Quote = C;
+        } else if ((C == ';' || C == '#') && (At == Start || IsBlank(Text[At - 1]))) {
+            return {Start, RightTrimmedEnd(Text, Start, At)};
+        }
     }
-    if (Line.startsWith(';') || Line.startsWith('#'))
-        return Comment(Line.mid(1));
-    if (Continues)
-        return TEntry{TEntryKind::Continuation, {}, false};
-    const qsizetype Equals = Line.indexOf('=');
-    if (Equals < 0)
-        return std::nullopt;
-    return TEntry{TEntryKind::Key, RightTrimmed(Line.left(Equals)), false};
+    return {Start, End};
+}
+
+// One line, its line end and trailing blanks gone, as iODBC reads it; false
+// for a line it does not keep.
+bool ScanLine(const char *Text, qsizetype Start, qsizetype End, TScanned &Entry)
+{
+    const bool Continues = IsBlank(Text[Start]);
+    while (Start < End && IsBlank(Text[Start]))
+        ++Start;
+    if (Start < End && Text[Start] == '[') {
+        qsizetype NameStart = Start + 1;
+        while (NameStart < End && IsBlank(Text[NameStart]))
+            ++NameStart;
+        const char *Close = static_cast<const char *>(std::memchr(Text + NameStart, ']', size_t(End - NameStart)));
+        if (Close == nullptr)
+            return false;
+        const qsizetype NameEnd = RightTrimmedEnd(Text, NameStart, Close - Text);
+        if (NameEnd == NameStart)
+            return false;
+        Entry = {TEntryKind::Section, {NameStart, NameEnd}, {}, false};
+        return true;
+    }
+    if (Start < End && (Text[Start] == ';' || Text[Start] == '#')) {
+        // iODBC's blank test matches the terminating NUL too, so an empty
+        // comment counts as one that begins with a blank.
+        const bool Loose = Start + 1 == End || IsBlank(Text[Start + 1]) || Text[Start + 1] == ';';
+        Entry = {TEntryKind::Comment, {}, {}, Loose};
+        return true;
+    }
+    if (Continues) {
+        Entry = {TEntryKind::Continuation, {}, ValueSpan(Text, Start, End), false};
+        return true;
+    }
+    const char *Equals = static_cast<const char *>(std::memchr(Text + Start, '=', size_t(End - Start)));
+    if (Equals == nullptr)
+        return false;
+    const qsizetype NameEnd = Equals - Text;
+    qsizetype ValueStart = NameEnd + 1;
+    while (ValueStart < End && IsBlank(Text[ValueStart]))
+        ++ValueStart;
+    Entry = {TEntryKind::Key, {Start, RightTrimmedEnd(Text, Start, NameEnd)}, ValueSpan(Text, ValueStart, End), false};
+    return true;
+}
+
+// Where the line from Start ends: at the first line end byte, or at Size.
+// Most files end their lines in "\n" alone (OnlyNewlines): memchr finds it.
+qsizetype LineEndFrom(const char *Data, qsizetype Start, qsizetype Size, bool OnlyNewlines)
+{
+    if (!OnlyNewlines) {
+        while (Start < Size && !IsLineEnd(Data[Start]))
+            ++Start;
+        return Start;
+    }
+    const auto *Newline = static_cast<const char *>(std::memchr(Data + Start, '\n', size_t(Size - Start)));
+    return Newline ? Newline - Data : Size;
+}
+
+// Calls Keep for every entry iODBC keeps of Text, in the file's order.
+template <class TKeep> void ScanEntries(const QByteArray &Text, TKeep &&Keep)
+{
+    const char *Data = Text.constData();
+    // The file ends, for iODBC, at its first NUL byte.
+    const qsizetype Size = qstrnlen(Data, size_t(Text.size()));
+    const bool OnlyNewlines = !std::memchr(Data, '\r', size_t(Size)) && !std::memchr(Data, '\x1a', size_t(Size));
+    qsizetype Position = 0;
+    TScanned Entry;
+    while (Position < Size) {
+        while (Position < Size && IsLineEnd(Data[Position]))
+            ++Position;
+        const qsizetype Start = Position;
+        Position = LineEndFrom(Data, Position, Size, OnlyNewlines);
+        qsizetype End = Position;
+        // Trailing blanks go only from a line that has a line end after it.
+        if (End < Size)
+            while (End > Start && IsBlank(Data[End - 1]))
+                --End;
+        if (End > Start && ScanLine(Data, Start, End, Entry))
+            Keep(Entry);
+    }
 }
 
 bool SameName(const QByteArray &First, const QByteArray &Second)
@@ -81,7 +176,7 @@ class TTable
 public:
     TTable(std::vector<TEntry> Entries, int Padding)
     {
-        FEntries.assign(size_t(Padding), TEntry{TEntryKind::Comment, {}, false});
+        FEntries.assign(size_t(Padding), TEntry{TEntryKind::Comment, {}, false, {}});
         FEntries.insert(FEntries.end(), Entries.begin(), Entries.end());
         FRoom = TableRoom(int(FEntries.size()));
     }
@@ -124,10 +219,10 @@ private:
 
     bool WriteKey(const QByteArray &Section, const QByteArray &Key)
     {
-        const TEntry NewKey{TEntryKind::Key, Key, false};
+        const TEntry NewKey{TEntryKind::Key, Key, false, {}};
         const std::optional<size_t> Header = FindSection(Section);
         if (!Header) {
-            Append({TEntryKind::Section, Section, false});
+            Append({TEntryKind::Section, Section, false, {}});
             Append(NewKey);
             return true;
         }
@@ -197,47 +292,24 @@ private:
 
 std::vector<TEntry> Parse(const QByteArray &Text)
 {
-    // The file ends, for iODBC, at its first NUL byte.
-    const qsizetype Nul = Text.indexOf('\0');
-    const QByteArray Image = Nul < 0 ? Text : Text.left(Nul);
     std::vector<TEntry> Entries;
-    qsizetype Position = 0;
-    while (Position < Image.size()) {
-        while (Position < Image.size() && IsLineEnd(Image[Position]))
-            ++Position;
-        qsizetype End = Position;
-        while (End < Image.size() && !IsLineEnd(Image[End]))
-            ++End;
-        QByteArray Line = Image.mid(Position, End - Position);
-        // Trailing blanks go only from a line that has a line end after it.
-        if (End < Image.size())
-            while (!Line.isEmpty() && IsBlank(Line.back()))
-                Line.chop(1);
-        Position = End;
-        if (Line.isEmpty())
-            continue;
-        if (std::optional<TEntry> Entry = ReadLine(Line))
-            Entries.push_back(std::move(*Entry));
-    }
+    const auto Bytes = [&Text](TSpan Span) { return Text.mid(Span.Start, Span.End - Span.Start); };
+    ScanEntries(Text, [&](const TScanned &Entry) {
+        Entries.push_back({Entry.Kind, Bytes(Entry.Name), Entry.LooseComment, Bytes(Entry.Value)});
+    });
     return Entries;
 }
 
 qsizetype CommentStart(const QByteArray &Value)
 {
-    char Quote = 0;
-    for (qsizetype Index = 0; Index < Value.size(); ++Index) {
-        const char C = Value[Index];
-        if (Quote) {
-            if (C == Quote)
-                Quote = 0;
-        } else if (C == '"' || C == '\'') {
-            Quote = C;
-        } else if ((C == ';' || C == '#') && (Index == 0 || IsBlank(Value[Index - 1]))) {
-            // At the start the blank iODBC writes after "=" stands before it.
-            return Index;
-        }
-    }
-    return -1;
+    // At the start the blank iODBC writes after "=" stands before it.
+    const TSpan Kept = ValueSpan(Value.constData(), 0, Value.size());
+    if (Kept.End == Value.size())
+        return -1;
+    qsizetype Comment = Kept.End;
+    while (Value[Comment] != ';' && Value[Comment] != '#')
+        ++Comment;
+    return Comment;
 }
 
 QByteArray ValueAsRead(const QByteArray &Value)
@@ -265,10 +337,11 @@ bool HeaderLosesText(QByteArray Line, QByteArray &Name)
     while (Start < Line.size() && IsBlank(Line[Start]))
         ++Start;
     Line = Line.mid(Start);
-    const std::optional<TEntry> Entry = Line.startsWith('[') ? ReadLine(Line) : std::nullopt;
-    if (!Entry || Entry->Kind != TEntryKind::Section)
+    TScanned Entry;
+    if (!Line.startsWith('[') || !ScanLine(Line.constData(), 0, Line.size(), Entry)
+        || Entry.Kind != TEntryKind::Section)
         return false;
-    Name = Entry->Name;
+    Name = Line.mid(Entry.Name.Start, Entry.Name.End - Entry.Name.Start);
     QByteArray Rest = Line.mid(Line.indexOf(']') + 1);
     while (!Rest.isEmpty() && IsBlank(Rest.front()))
         Rest.remove(0, 1);
@@ -365,6 +438,198 @@ QByteArray PaddingLines(int Count)
     // A comment that does not begin with a blank or ";": iODBC neither
     // removes it with a section nor walks past it.
     return QByteArray(";quorin-odbc-admin-padding\n").repeated(Count);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+// strcasecmp's fold, which iODBC finds names with: the C library's tolower
+// of each byte in the program's locale (ASCII letters in the C and UTF-8
+// locales).
+char Folded(char C)
+{
+    // The table is taken once: names are compared by the million.
+    static const std::array<char, 256> Table = [] {
+        std::array<char, 256> Bytes {};
+        for (int Byte = 0; Byte < 256; ++Byte)
+            Bytes[size_t(Byte)] = char(std::tolower(Byte));
+        return Bytes;
+    }();
+    return Table[static_cast<unsigned char>(C)];
+}
+
+bool SameFolded(QByteArrayView First, QByteArrayView Second)
+{
+    if (First.size() != Second.size())
+        return false;
+    for (qsizetype At = 0; At < First.size(); ++At)
+        if (First[At] != Second[At] && Folded(First[At]) != Folded(Second[At]))
+            return false;
+    return true;
+}
+
+struct TFoldedHash
+{
+    size_t operator()(QByteArrayView Name) const
+    {
+        size_t Hash = 14695981039346656037ULL;
+        for (const char C : Name)
+            Hash = (Hash ^ uint8_t(Folded(C))) * 1099511628211ULL;
+        return Hash;
+    }
+};
+
+struct TFoldedEqual
+{
+    bool operator()(QByteArrayView First, QByteArrayView Second) const { return SameFolded(First, Second); }
+};
+
+template <class TValue>
+using TFoldedMap = std::unordered_map<QByteArrayView, TValue, TFoldedHash, TFoldedEqual>;
+
+// The name iODBC compares a key by (_iodbcdm_remove_quotes): without its
+// leading quotes and from its next quote on; none when nothing is left.
+std::optional<QByteArrayView> MatchedKeyName(QByteArrayView Name)
+{
+    qsizetype Start = 0;
+    while (Start < Name.size() && (Name[Start] == '\'' || Name[Start] == '"'))
+        ++Start;
+    if (Start == Name.size())
+        return std::nullopt;
+    qsizetype End = Start;
+    while (End < Name.size() && Name[End] != '\'' && Name[End] != '"')
+        ++End;
+    return Name.sliced(Start, End - Start);
+}
+
+// A name handed over as a C string ends at its first NUL.
+QByteArrayView AsCString(QByteArrayView Name)
+{
+    const qsizetype Nul = Name.indexOf('\0');
+    return Nul < 0 ? Name : Name.first(Nul);
+}
+
+// A section this large gets an index of its keys on first use: the list of
+// data sources is asked for each of its names.
+constexpr size_t IndexedSectionKeys = 16;
+
+} // namespace
+
+struct TFileImage::TIndexes
+{
+    struct TLine
+    {
+        bool IsSection = false;
+        TSpan Name;
+        TSpan Value;
+    };
+    std::vector<TLine> Lines;                 // section headers and keys only
+    std::vector<size_t> Sections;             // their indexes in Lines
+    TFoldedMap<size_t> FirstSection;          // name -> index in Sections
+    std::unordered_map<size_t, TFoldedMap<size_t>> SectionKeys;   // by index in Sections
+};
+
+TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>()) {}
+
+TFileImage::TFileImage(const QByteArray &Text) : FText(Text), FIndexes(std::make_unique<TIndexes>())
+{
+    TIndexes &Indexes = *FIndexes;
+    // About one kept line in twenty bytes of a usual file.
+    Indexes.Lines.reserve(size_t(FText.size() / 20 + 16));
+    ScanEntries(FText, [&Indexes](const TScanned &Entry) {
+        if (Entry.Kind == TEntryKind::Section) {
+            Indexes.Sections.push_back(Indexes.Lines.size());
+            Indexes.Lines.push_back({true, Entry.Name, {}});
+        } else if (Entry.Kind == TEntryKind::Key) {
+            Indexes.Lines.push_back({false, Entry.Name, Entry.Value});
+        }
+    });
+    Indexes.FirstSection.reserve(Indexes.Sections.size());
+    for (size_t Ordinal = 0; Ordinal < Indexes.Sections.size(); ++Ordinal) {
+        const TSpan Name = Indexes.Lines[Indexes.Sections[Ordinal]].Name;
+        Indexes.FirstSection.emplace(QByteArrayView(FText.constData() + Name.Start, Name.End - Name.Start), Ordinal);
+    }
+}
+
+TFileImage::~TFileImage() = default;
+TFileImage::TFileImage(TFileImage &&) noexcept = default;
+TFileImage &TFileImage::operator=(TFileImage &&) noexcept = default;
+
+QByteArray TFileImage::SectionList() const
+{
+    QByteArray List;
+    for (const size_t Line : FIndexes->Sections) {
+        const TSpan Name = FIndexes->Lines[Line].Name;
+        List.append(FText.constData() + Name.Start, Name.End - Name.Start);
+        List.append('\0');
+    }
+    return List;
+}
+
+QByteArray TFileImage::KeyList(QByteArrayView Section) const
+{
+    const auto Found = FIndexes->FirstSection.find(AsCString(Section));
+    if (Found == FIndexes->FirstSection.end())
+        return QByteArray();
+    const size_t Ordinal = Found->second;
+    const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    const size_t First = FIndexes->Sections[Ordinal] + 1;
+    qsizetype Size = 0;
+    for (size_t Line = First; Line < End; ++Line)
+        Size += FIndexes->Lines[Line].Name.End - FIndexes->Lines[Line].Name.Start + 1;
+    QByteArray List;
+    List.reserve(Size);
+    for (size_t Line = First; Line < End; ++Line) {
+        const TSpan Name = FIndexes->Lines[Line].Name;
+        List.append(FText.constData() + Name.Start, Name.End - Name.Start);
+        List.append('\0');
+    }
+    return List;
+}
+
+std::optional<QByteArrayView> TFileImage::Value(QByteArrayView Section, QByteArrayView Key) const
+{
+    const auto Found = FIndexes->FirstSection.find(AsCString(Section));
+    if (Found == FIndexes->FirstSection.end())
+        return std::nullopt;
+    Key = AsCString(Key);
+    const size_t Ordinal = Found->second;
+    const size_t First = FIndexes->Sections[Ordinal] + 1;
+    const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    const auto Text = [this](TSpan Span) {
+        return QByteArrayView(FText.constData() + Span.Start, Span.End - Span.Start);
+    };
+    if (End - First <= IndexedSectionKeys) {
+        for (size_t Line = First; Line < End; ++Line) {
+            const std::optional<QByteArrayView> Name = MatchedKeyName(Text(FIndexes->Lines[Line].Name));
+            if (Name && SameFolded(*Name, Key))
+                return Text(FIndexes->Lines[Line].Value);
+        }
+        return std::nullopt;
+    }
+    auto [Keys, Made] = FIndexes->SectionKeys.try_emplace(Ordinal);
+    if (Made) {
+        Keys->second.reserve(End - First);
+        for (size_t Line = First; Line < End; ++Line)
+            if (const std::optional<QByteArrayView> Name = MatchedKeyName(Text(FIndexes->Lines[Line].Name)))
+                Keys->second.emplace(*Name, Line);   // the first of a name stays
+    }
+    const auto Match = Keys->second.find(Key);
+    if (Match == Keys->second.end())
+        return std::nullopt;
+    return Text(FIndexes->Lines[Match->second].Value);
+}
+
+QByteArray TFileImage::Answer(const char *Section, const char *Key) const
+{
+    if (Section == nullptr || *Section == '\0')
+        return SectionList();
+    if (Key == nullptr || *Key == '\0')
+        return KeyList(QByteArrayView(Section));
+    const std::optional<QByteArrayView> Found = Value(QByteArrayView(Section), QByteArrayView(Key));
+    return Found ? Found->toByteArray() : QByteArray();
 }
 
 } // namespace IODBCIni

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // How iODBC's installer holds a configuration file in memory, as far as its
@@ -45,6 +48,7 @@ struct TEntry
     TEntryKind Kind = TEntryKind::Comment;
     QByteArray Name;            // the section's name or the key, as iODBC compares them
     bool LooseComment = false;  // a comment removed along with the section below it
+    QByteArray Value;           // a key's or continuation line's value, as iODBC reads it
 };
 
 // The entries iODBC keeps of Text, in the file's order.
@@ -95,5 +99,46 @@ bool StepsMeetFault(const QByteArray &Text, const std::vector<TStep> &Steps);
 // needs none.
 int PaddingFor(const QByteArray &Text, const std::vector<TStep> &Steps);
 QByteArray PaddingLines(int Count);
+
+// One configuration file as iODBC's installer reads it, answering the three
+// questions of SQLGetPrivateProfileString from one parse, whole (never cut to
+// a buffer). What iODBC does (_iodbcdm_cfg_parse and _iodbcdm_cfg_find), and
+// so what this does:
+// - A line is a section header, a key (up to its first "="), a continuation
+//   (it begins with a blank) or a comment (";" or "#" first); any other line
+//   is skipped. The file ends at its first NUL byte.
+// - A value begins after the blanks behind "=" and ends at a ";" or "#" that
+//   follows a blank (or stands first) outside quotes, blanks before it cut;
+//   a quote (' or ") left open runs to the end of the line. Quotes stay.
+// - Sections and keys are found by name with ASCII letter case ignored; only
+//   the first section of a name counts, and in it the first matching key. A
+//   key is matched by its name without leading quotes and up to its next
+//   quote; a name that is all quotes matches nothing.
+class TFileImage
+{
+public:
+    TFileImage();
+    explicit TFileImage(const QByteArray &Text);
+    ~TFileImage();
+    TFileImage(TFileImage &&) noexcept;
+    TFileImage &operator=(TFileImage &&) noexcept;
+
+    // Every section's name in the file's order, each followed by a NUL.
+    QByteArray SectionList() const;
+    // The keys of the first section named Section as the file writes them,
+    // each followed by a NUL; empty when there is no such section.
+    QByteArray KeyList(QByteArrayView Section) const;
+    // Key's value in the first section named Section; none when absent.
+    std::optional<QByteArrayView> Value(QByteArrayView Section, QByteArrayView Key) const;
+    // SQLGetPrivateProfileString's answer with the default "": a null or
+    // empty Section lists the sections, a null or empty Key the section's
+    // keys, anything else is Key's value (empty when absent).
+    QByteArray Answer(const char *Section, const char *Key) const;
+
+private:
+    struct TIndexes;
+    QByteArray FText;
+    std::unique_ptr<TIndexes> FIndexes;
+};
 
 } // namespace IODBCIni

@@ -23,8 +23,9 @@ constexpr uint32_t SystemMode = 2;
 
 constexpr quint8 WireVersion = 1;
 
+// iODBC's and unixODBC's (ODBCSYSINI, ODBCSEARCH).
 const char *const EnvironmentNames[] = {"ODBCINI", "SYSODBCINI", "ODBCINSTINI", "SYSODBCINSTINI",
-                                        "HOME", "FILEDSNPATH"};
+                                        "HOME", "FILEDSNPATH", "ODBCSYSINI", "ODBCSEARCH"};
 
 QDataStream &operator<<(QDataStream &Out, const std::optional<QByteArray> &Value)
 {
@@ -152,7 +153,7 @@ int PaddingFor(const TInstallerWriteRequest &Request, const QByteArray &Text)
     return IODBCIni::PaddingFor(Text, StepsOf(Request));
 }
 
-QString ExistingTargetFile(const TInstallerWriteRequest &Request)
+QString ExistingTargetFile(const TInstallerWriteRequest &Request, const TDriverManager &Manager)
 {
     if (Request.Kind == TInstallerWriteKind::FileDSN) {
         // Whole paths only; iODBC appends ".dsn" to a name without it.
@@ -166,7 +167,7 @@ QString ExistingTargetFile(const TInstallerWriteRequest &Request)
     const TConfigFileRole Role = WriteRole(Request);
     // For a write iODBC takes the file its variable names even when it
     // cannot read it (it creates it), and only otherwise the usual place.
-    const QStringList Candidates = ODBCPlatform::ConfigFileCandidates(Role);
+    const QStringList Candidates = Manager.ConfigFileCandidates(Role);
     const QString Chosen = Candidates.isEmpty() ? QString() : Candidates.first();
     return !Chosen.isEmpty() && QFileInfo(Chosen).isReadable() && QFileInfo(Chosen).isFile() ? Chosen : QString();
 }
@@ -215,7 +216,8 @@ std::optional<TInstallerWriteRequest> DecodeRequest(const QByteArray &Frame)
         QByteArray Name;
         std::optional<QByteArray> Value;
         In >> Name >> Value;
-        // Only the variables that choose iODBC's files may be set this way.
+        // Only the variables that choose the driver manager's files may be
+        // set this way.
         if (std::none_of(std::begin(EnvironmentNames), std::end(EnvironmentNames),
                          [&Name](const char *Known) { return Name == Known; }))
             return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbc/ODBCPlatform.h"
+#include "odbc/DriverManager.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,11 +61,11 @@ TConfigFileRole WriteRole(const TInstallerWriteRequest &Request);
 // iODBC's writer fault on a file holding Text; 0 when it is not near it.
 int PaddingFor(const TInstallerWriteRequest &Request, const QByteArray &Text);
 
-// The file iODBC will rewrite for Request, when it exists and can be read
-// (resolved as iODBC resolves "odbc.ini" and "odbcinst.ini" for a write, in
-// this process's environment); empty when there is no such file, which then
-// has nothing the fault could meet.
-QString ExistingTargetFile(const TInstallerWriteRequest &Request);
+// The file Manager will rewrite for Request, when it exists and can be read
+// (resolved as Manager resolves "odbc.ini" and "odbcinst.ini" for a write,
+// in this process's environment); empty when there is no such file, which
+// then has nothing the fault could meet.
+QString ExistingTargetFile(const TInstallerWriteRequest &Request, const TDriverManager &Manager);
 
 // Frames of the pipe between the program and its writer child: a 32-bit
 // length, then the fields. Decoding refuses anything malformed.

@@ -37,11 +37,12 @@ bool ReadSome(int Descriptor, QByteArray &Buffer)
 
 } // namespace
 
-TInstallerWriterChild::TInstallerWriterChild(QString Program, QString InstallerLibrary)
+TInstallerWriterChild::TInstallerWriterChild(QString Program, QString InstallerLibrary,
+                                             const TDriverManager &Manager)
     : FProgram(std::move(Program)), FInstallerLibrary(std::move(InstallerLibrary))
 {
     FProcess.setProgram(FProgram);
-    FProcess.setArguments({FInstallerLibrary});
+    FProcess.setArguments({FInstallerLibrary, QString::fromLatin1(Manager.Id)});
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef __linux__
     // No writer outlives the program.
@@ -134,14 +135,19 @@ TInstallerWriterChild::TResult TInstallerWriterChild::Run(const TInstallerWriteR
     return Ended();
 }
 
-int RunInstallerWriterChild(const QString &InstallerLibrary)
+int RunInstallerWriterChild(const QString &InstallerLibrary, const QString &DriverManager)
 {
     // The answers go to a copy of standard output; whatever the installer
     // prints lands on standard error instead of in an answer.
     const int Answers = ::dup(STDOUT_FILENO);
     if (Answers < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 1;
-    TODBCInst Installer;
+    // The writer keeps the driver manager's rules of the program that
+    // started it (iODBC when it names none).
+    const TDriverManager &Manager =
+        TDriverManager::Of(TDriverManager::FromId(DriverManager).value_or(TDriverManagerKind::IODBC));
+    UseDriverManager(Manager.Kind);
+    TODBCInst Installer(Manager);
     if (!InstallerLibrary.isEmpty())
         Installer.SetLibraryName(InstallerLibrary);
     QByteArray Buffer;

@@ -13,8 +13,8 @@ class TInstallerWriterChild
 {
 public:
     // Program is the writer; InstallerLibrary the installer it loads, the
-    // one the program's own client uses.
-    TInstallerWriterChild(QString Program, QString InstallerLibrary);
+    // one the program's own client uses, whose rules are Manager's.
+    TInstallerWriterChild(QString Program, QString InstallerLibrary, const TDriverManager &Manager);
     ~TInstallerWriterChild();
     TInstallerWriterChild(const TInstallerWriterChild &) = delete;
     TInstallerWriterChild &operator=(const TInstallerWriterChild &) = delete;
@@ -45,4 +45,5 @@ private:
 
 // The child's side: answers requests on standard input until it closes.
 // Returns the process's exit code.
-int RunInstallerWriterChild(const QString &InstallerLibrary);
+// DriverManager is the Id of the driver manager whose rules it keeps.
+int RunInstallerWriterChild(const QString &InstallerLibrary, const QString &DriverManager);

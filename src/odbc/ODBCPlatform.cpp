@@ -23,12 +23,32 @@ QString &IODBCFolderOverride()
 namespace ODBCPlatform {
 
 #if defined(Q_OS_MACOS)
-QString DriverManagerLibraryName() { return QStringLiteral("libiodbc.dylib"); }
-QString DriverManagerLibraryPath() { return ShippedIODBCFolder; }
-QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.dylib"); }
+// unixODBC comes from Homebrew, whose prefix differs between the two kinds
+// of Mac.
+#if defined(__aarch64__)
+const QString HomebrewPrefix = QStringLiteral("/opt/homebrew");
+#else
+const QString HomebrewPrefix = QStringLiteral("/usr/local");
+#endif
+QString DriverManagerLibraryName(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbc.dylib") : QStringLiteral("libodbc.2.dylib");
+}
+QString DriverManagerLibraryPath(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? ShippedIODBCFolder : QString();
+}
+QString InstallerLibraryName(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbcinst.dylib")
+                                             : QStringLiteral("libodbcinst.2.dylib");
+}
+QString UnixODBCFallbackFolder() { return HomebrewPrefix + QStringLiteral("/lib/"); }
+QString UnixODBCSystemFolder() { return HomebrewPrefix + QStringLiteral("/etc"); }
+QString UnixODBCDriverFolder() { return HomebrewPrefix + QStringLiteral("/lib"); }
 QString UserODBCFolder() { return QStringLiteral("Library/ODBC"); }
 QString UserODBCFileName() { return QStringLiteral("odbc.ini"); }
-QString DefaultFileDSNFolder() { return QStringLiteral("/Library/ODBC/ODBCDataSources"); }
+QString IODBCFileDSNFolder() { return QStringLiteral("/Library/ODBC/ODBCDataSources"); }
 QString BackupFolder()
 {
     return QDir::homePath()
@@ -42,12 +62,22 @@ QString RuntimeFolder()
 #else
 // Debian ships only the versioned names without the -dev package; the system's
 // search path finds them, so the first attempt uses the bare name.
-QString DriverManagerLibraryName() { return QStringLiteral("libiodbc.so.2"); }
-QString DriverManagerLibraryPath() { return QString(); }
-QString InstallerLibraryName() { return QStringLiteral("libiodbcinst.so.2"); }
+QString DriverManagerLibraryName(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbc.so.2") : QStringLiteral("libodbc.so.2");
+}
+QString DriverManagerLibraryPath(TDriverManagerKind) { return QString(); }
+QString InstallerLibraryName(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbcinst.so.2")
+                                             : QStringLiteral("libodbcinst.so.2");
+}
+// A unixODBC built from its sources installs into /usr/local.
+QString UnixODBCFallbackFolder() { return QStringLiteral("/usr/local/lib/"); }
+QString UnixODBCSystemFolder() { return QStringLiteral("/etc"); }
 QString UserODBCFolder() { return QString(); }
 QString UserODBCFileName() { return QStringLiteral(".odbc.ini"); }
-QString DefaultFileDSNFolder() { return QStringLiteral("/etc/ODBCDataSources"); }
+QString IODBCFileDSNFolder() { return QStringLiteral("/etc/ODBCDataSources"); }
 QString BackupFolder()
 {
     // The XDG rule: a relative XDG_STATE_HOME is to be ignored.
@@ -69,23 +99,74 @@ QStringList DriverLibraryFolders()
     return {QStringLiteral("/usr/local/lib"), QStringLiteral("/opt/homebrew/lib"),
             QStringLiteral("/Library/ODBC")};
 }
+QStringList SystemLibraryFolders()
+{
+    QStringList Folders = qEnvironmentVariable("DYLD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    Folders << QStringLiteral("/usr/local/lib") << QStringLiteral("/usr/lib");
+    return Folders;
+}
 #else
+namespace {
+// A function, not a static object: the tests' own static objects ask for
+// the folders before this file's statics would exist.
+const char *Multiarch()
+{
+#if defined(__x86_64__)
+    return "x86_64-linux-gnu";
+#elif defined(__aarch64__)
+    return "aarch64-linux-gnu";
+#elif defined(__i386__)
+    return "i386-linux-gnu";
+#else
+    return nullptr;
+#endif
+}
+QString MultiarchFolder(const QString &Base)
+{
+    return Multiarch() ? Base + QLatin1Char('/') + QLatin1String(Multiarch()) : Base;
+}
+} // namespace
+
 QStringList DriverLibraryFolders()
 {
     // Debian's driver packages install into the multiarch "odbc" folder.
     QStringList Folders;
-#if defined(__x86_64__)
-    Folders << QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc") << QStringLiteral("/usr/lib/x86_64-linux-gnu");
-#elif defined(__aarch64__)
-    Folders << QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc") << QStringLiteral("/usr/lib/aarch64-linux-gnu");
-#elif defined(__i386__)
-    Folders << QStringLiteral("/usr/lib/i386-linux-gnu/odbc") << QStringLiteral("/usr/lib/i386-linux-gnu");
-#endif
+    if (Multiarch())
+        Folders << MultiarchFolder(QStringLiteral("/usr/lib")) + QStringLiteral("/odbc")
+                << MultiarchFolder(QStringLiteral("/usr/lib"));
     Folders << QStringLiteral("/usr/lib/odbc") << QStringLiteral("/usr/local/lib")
             << QStringLiteral("/usr/local/lib/odbc");
     return Folders;
 }
+
+QString UnixODBCDriverFolder() { return MultiarchFolder(QStringLiteral("/usr/lib")) + QStringLiteral("/odbc"); }
+
+QStringList SystemLibraryFolders()
+{
+    // The loader's order: LD_LIBRARY_PATH, its cache (the folders of
+    // ld.so.conf, /usr/local/lib first on Debian), then the standard folders.
+    QStringList Folders = qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    Folders << QStringLiteral("/usr/local/lib");
+    if (Multiarch())
+        Folders << MultiarchFolder(QStringLiteral("/usr/local/lib")) << MultiarchFolder(QStringLiteral("/lib"))
+                << MultiarchFolder(QStringLiteral("/usr/lib"));
+    Folders << QStringLiteral("/lib") << QStringLiteral("/usr/lib");
+    return Folders;
+}
 #endif
+
+QString LibraryFallbackFolder(TDriverManagerKind Kind)
+{
+    return Kind == TDriverManagerKind::IODBC ? IODBCLibraryFolder() : UnixODBCFallbackFolder();
+}
+
+QString DefaultFileDSNFolder(TDriverManagerKind Kind)
+{
+    if (Kind == TDriverManagerKind::IODBC)
+        return IODBCFileDSNFolder();
+    const QString System = qEnvironmentVariable("ODBCSYSINI");
+    return (System.isEmpty() ? UnixODBCSystemFolder() : System) + QStringLiteral("/ODBCDataSources");
+}
 
 QString IODBCLibraryFolder()
 {
@@ -110,6 +191,14 @@ QString IODBCHomeFolder()
         return QFile::decodeName(Home);
     const passwd *Account = ::getpwuid(::getuid());
     return Account && Account->pw_dir ? QFile::decodeName(Account->pw_dir) : QString();
+}
+
+// unixODBC finds the user's data sources below the home folder of the
+// password database, whatever HOME says.
+QString AccountHomeFolder()
+{
+    const passwd *Account = ::getpwuid(::getuid());
+    return Account && Account->pw_dir ? QFile::decodeName(Account->pw_dir) : QStringLiteral("/home");
 }
 
 struct TRolePlaces
@@ -138,11 +227,7 @@ const TRolePlaces RolePlaces[] = {
 
 const TRolePlaces &PlacesOf(TConfigFileRole Role) { return RolePlaces[static_cast<int>(Role)]; }
 
-} // namespace
-
-namespace ODBCPlatform {
-
-QStringList ConfigFileCandidates(TConfigFileRole Role)
+QStringList IODBCCandidates(TConfigFileRole Role)
 {
     const TRolePlaces &Places = PlacesOf(Role);
     QStringList Candidates;
@@ -157,7 +242,53 @@ QStringList ConfigFileCandidates(TConfigFileRole Role)
     return Candidates;
 }
 
-const char *ConfigFileVariable(TConfigFileRole Role) { return PlacesOf(Role).Variable; }
+// unixODBC builds each name once and takes it whether it exists or not.
+QString UnixODBCFile(TConfigFileRole Role)
+{
+    const QString SystemFolder =
+        qEnvironmentVariableIsSet("ODBCSYSINI") ? qEnvironmentVariable("ODBCSYSINI") : ODBCPlatform::UnixODBCSystemFolder();
+    switch (Role) {
+    case TConfigFileRole::UserDataSources:
+        return qEnvironmentVariableIsEmpty("ODBCINI") ? AccountHomeFolder() + QStringLiteral("/.odbc.ini")
+                                                     : qEnvironmentVariable("ODBCINI");
+    case TConfigFileRole::SystemDataSources:
+        return SystemFolder + QStringLiteral("/odbc.ini");
+    case TConfigFileRole::UserDrivers:
+        return (qEnvironmentVariableIsSet("HOME") ? qEnvironmentVariable("HOME") : QStringLiteral("/home"))
+             + QStringLiteral("/.odbcinst.ini");
+    case TConfigFileRole::SystemDrivers: {
+        // ODBCINSTINI is a name inside that folder, never a path of its own.
+        const QString Name = qEnvironmentVariableIsSet("ODBCINSTINI") ? qEnvironmentVariable("ODBCINSTINI")
+                                                                      : QStringLiteral("odbcinst.ini");
+        return SystemFolder + QLatin1Char('/') + Name;
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace ODBCPlatform {
+
+QStringList ConfigFileCandidates(TDriverManagerKind Kind, TConfigFileRole Role)
+{
+    return Kind == TDriverManagerKind::IODBC ? IODBCCandidates(Role) : QStringList{UnixODBCFile(Role)};
+}
+
+QStringList ConfigFileVariables(TDriverManagerKind Kind, TConfigFileRole Role)
+{
+    if (Kind == TDriverManagerKind::IODBC)
+        return {QString::fromLatin1(PlacesOf(Role).Variable)};
+    switch (Role) {
+    case TConfigFileRole::UserDataSources: return {QStringLiteral("ODBCINI")};
+    case TConfigFileRole::SystemDataSources: return {QStringLiteral("ODBCSYSINI")};
+    case TConfigFileRole::UserDrivers: return {QStringLiteral("HOME")};
+    case TConfigFileRole::SystemDrivers: return {QStringLiteral("ODBCSYSINI"), QStringLiteral("ODBCINSTINI")};
+    }
+    return {};
+}
+
+const char *IODBCFileVariable(TConfigFileRole Role) { return PlacesOf(Role).Variable; }
 
 QString EmptyConfigFile() { return QStringLiteral("/dev/null"); }
 

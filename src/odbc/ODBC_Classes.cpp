@@ -27,47 +27,12 @@ constexpr int32_t FirstProfileBufferSize = 4096;
 constexpr int32_t LargestProfileBufferSize = 64 * 1024 * 1024;
 constexpr int16_t SQL_NTS = -3;
 
-using UCS4Buffer = std::vector<UCS4Char>;
 
 QString EnvironmentError(SQLRETURN Result)
 {
     return QCoreApplication::translate("ODBC_Classes", "Can't initialize SQL environment. Error %1").arg(Result);
 }
 
-QByteArray ContinuationKey(const QByteArray &Key, int Number)
-{
-    return Key + '_' + QByteArray::number(Number) + '#';
-}
-
-// The upper-case form of an ASCII letter, 0 for any other character.
-char16_t FoldedAsciiLetter(char16_t C)
-{
-    if (C >= u'a' && C <= u'z')
-        return char16_t(C - u'a' + u'A');
-    return C >= u'A' && C <= u'Z' ? C : char16_t(0);
-}
-
-// The installer finds keys whatever their ASCII letter case, and only ASCII
-// letters are folded: "k_1#" answers for "K_1#", "é" not for "É".
-bool SameKeyName(const QString &A, const QString &B)
-{
-    if (A.size() != B.size())
-        return false;
-    for (qsizetype I = 0; I < A.size(); ++I) {
-        const char16_t CA = A[I].unicode();
-        const char16_t CB = B[I].unicode();
-        if (CA != CB && (FoldedAsciiLetter(CA) == 0 || FoldedAsciiLetter(CA) != FoldedAsciiLetter(CB)))
-            return false;
-    }
-    return true;
-}
-
-bool NamesKey(const QStringList &Keys, const QByteArray &Key)
-{
-    const QString Wanted = QString::fromUtf8(Key);
-    return std::any_of(Keys.begin(), Keys.end(),
-                       [&](const QString &Listed) { return SameKeyName(Listed, Wanted); });
-}
 
 } // namespace
 
@@ -92,17 +57,29 @@ void TODBCClient::DoInitLibrary()
     BindCLIFunction(FSQLSetConnectAttrW, Library, "SQLSetConnectAttrW");
     BindCLIFunction(FSQLDriverConnectW, Library, "SQLDriverConnectW");
     BindCLIFunction(FSQLGetInfoW, Library, "SQLGetInfoW");
+    BindCLIFunction(FSQLDriverConnect, Library, "SQLDriverConnect");
+    BindCLIFunction(FSQLGetDiagRec, Library, "SQLGetDiagRec");
 }
 
 QString TODBCClient::DefaultLibraryName()
 {
     const QString Current = GetLibraryName();
-    return Current.isEmpty() ? ODBCPlatform::DriverManagerLibraryName() : Current;
+    return Current.isEmpty() ? FManager->DriverManagerLibrary() : Current;
 }
 
 QString TODBCClient::DefaultLibraryPath()
 {
-    return ODBCPlatform::DriverManagerLibraryPath();
+    return FManager->DriverManagerLibraryPath();
+}
+
+QString TODBCClient::FallbackLibraryFolder()
+{
+    return FManager->LibraryFallbackFolder();
+}
+
+QString TODBCClient::Received(const QString &Text) const
+{
+    return FManager->ConvertsBytewise ? UndoBytewiseWidening(Text) : Text;
 }
 
 TODBCClient::~TODBCClient()
@@ -148,21 +125,21 @@ SQLRETURN TODBCClient::GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QSt
 {
     Msg.clear();
     LibraryOrRaise();
-    UCS4Buffer Message(DiagMessageCapacity, 0);
-    UCS4Buffer State(DiagStateCapacity, 0);
+    TWideBuffer Message(DiagMessageCapacity, FManager->WideCharSize);
+    TWideBuffer State(DiagStateCapacity, FManager->WideCharSize);
     int32_t NativeError = 0;
     int16_t TextLength = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLGetDiagRecW,
                                              HandleType,
                                              Handle,
                                              int16_t(1),        // first record only
-                                             State.data(),
+                                             State.Data(),
                                              &NativeError,
-                                             Message.data(),
+                                             Message.Data(),
                                              DiagMessageCapacity,
                                              &TextLength);
     if (!IsODBCError(Result))
-        Msg = ReadableDiagnostic(Message.data(), std::min<int32_t>(TextLength, DiagMessageCapacity - 1));
+        Msg = Received(Message.Diagnostic(std::min<int32_t>(TextLength, DiagMessageCapacity - 1)));
     return Result;
 }
 
@@ -204,43 +181,59 @@ SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHa
                                         const QString &ConnectionString)
 {
     LibraryOrRaise();
-    const UCS4String Converted = StringToUCS4(ConnectionString);
+    // unixODBC would cut every character to one byte for a driver without
+    // wide entry points; UTF-8 through its 8-bit call reaches it unchanged.
+    bool Ascii = true;
+    for (const QChar C : ConnectionString)
+        Ascii = Ascii && C.unicode() < 0x80;
+    if (FManager->ConvertsBytewise && !Ascii)
+        return DriverConnectNarrow(Connection, WindowHandle, ConnectionString);
+    const TWideText Converted(ConnectionString, FManager->WideCharSize);
     // Beyond what a 16-bit length can say, the closing 0 tells the length.
-    const int16_t Length = Converted.size() <= size_t(std::numeric_limits<int16_t>::max())
-                               ? int16_t(Converted.size())
+    const int16_t Length = Converted.Length() <= int32_t(std::numeric_limits<int16_t>::max())
+                               ? int16_t(Converted.Length())
                                : SQL_NTS;
     int16_t OutLength = 0;
     return CallCLIFunction(FSQLDriverConnectW,
                            Connection,
                            WindowHandle,
-                           Converted.data(),
+                           Converted.Data(),
                            Length,               // characters, not UTF-8 bytes
-                           static_cast<UCS4Char *>(nullptr),
+                           static_cast<void *>(nullptr),
                            int16_t(0),
                            &OutLength,
                            SQL_DRIVER_NOPROMPT);  // never a driver-manager dialog
+}
+
+SQLRETURN TODBCClient::DriverConnectNarrow(SQLHANDLE Connection, uintptr_t WindowHandle,
+                                           const QString &ConnectionString)
+{
+    const QByteArray Bytes = ConnectionString.toUtf8();
+    const int16_t Length =
+        Bytes.size() <= qsizetype(std::numeric_limits<int16_t>::max()) ? int16_t(Bytes.size()) : SQL_NTS;
+    int16_t OutLength = 0;
+    return CallCLIFunction(FSQLDriverConnect, Connection, WindowHandle, Bytes.constData(), Length,
+                           static_cast<char *>(nullptr), int16_t(0), &OutLength, SQL_DRIVER_NOPROMPT);
 }
 
 SQLRETURN TODBCClient::SQLGetInfo(SQLHANDLE Connection, uint16_t InfoType, QString &Value)
 {
     Value.clear();
     LibraryOrRaise();
-    UCS4Buffer Text(InfoTextCapacity, 0);
-    constexpr int16_t CapacityBytes = InfoTextCapacity * int16_t(sizeof(UCS4Char));
+    TWideBuffer Text(InfoTextCapacity, FManager->WideCharSize);
     int16_t LengthBytes = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLGetInfoW,
                                              Connection,
                                              InfoType,
-                                             static_cast<void *>(Text.data()),
-                                             CapacityBytes,   // bytes, not characters
+                                             Text.Data(),
+                                             int16_t(Text.CapacityBytes()),   // bytes, not characters
                                              &LengthBytes);
     if (IsODBCError(Result))
         return Result;
     // The length counts bytes and, for a cut answer, the whole text; the
     // closing 0 within the buffer is the safer end.
-    const int32_t Fits = std::min<int32_t>(LengthBytes / int32_t(sizeof(UCS4Char)), InfoTextCapacity - 1);
-    const auto End = std::find(Text.begin(), Text.begin() + std::max(Fits, 0), UCS4Char(0));
-    Value = UBufToString(Text.data(), int32_t(End - Text.begin()));
+    const int32_t Fits = std::min<int32_t>(LengthBytes / Text.CharSize(), InfoTextCapacity - 1);
+    Value = Received(Text.Text(Text.LengthUpToZero(Fits)));
     return Result;
 }
 
@@ -248,26 +241,31 @@ bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)
 {
     DriverDescription.clear();
     LibraryOrRaise();
-    UCS4Buffer Name(DriverNameCapacity, 0);
+    TWideBuffer Name(DriverNameCapacity, FManager->WideCharSize);
     // iODBC crashes on a null attribute buffer once a driver is installed,
     // so one is passed although its content is never used.
-    UCS4Buffer Attributes(DriverAttributesCapacity, 0);
+    TWideBuffer Attributes(DriverAttributesCapacity, FManager->WideCharSize);
     int16_t NameLength = 0;
     int16_t AttributesLength = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLDriversW,
                                              FEnvironmentHandle,
                                              Direction,
-                                             Name.data(),
+                                             Name.Data(),
                                              DriverNameCapacity,
                                              &NameLength,
-                                             Attributes.data(),
+                                             Attributes.Data(),
                                              DriverAttributesCapacity,
                                              &AttributesLength);
     if (IsODBCError(Result))
         return false;
     // iODBC reports the full length of a name it had to cut.
-    DriverDescription = UBufToString(Name.data(), std::min<int32_t>(NameLength, DriverNameCapacity - 1));
+    DriverDescription = Received(Name.Text(std::min<int32_t>(NameLength, DriverNameCapacity - 1)));
     return true;
+}
+
+bool TODBCClient::IsIODBC()
+{
+    return FindFunction(LibraryOrRaise(), "iodbc_version") != nullptr;
 }
 
 bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description)
@@ -275,26 +273,25 @@ bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QStrin
     ServerName.clear();
     Description.clear();
     LibraryOrRaise();
-    UCS4Buffer Name(DataSourceTextCapacity, 0);
-    UCS4Buffer DriverText(DataSourceTextCapacity, 0);
+    TWideBuffer Name(DataSourceTextCapacity, FManager->WideCharSize);
+    TWideBuffer DriverText(DataSourceTextCapacity, FManager->WideCharSize);
     int16_t NameLength = 0;
     int16_t DriverTextLength = 0;
     const SQLRETURN Result = CallCLIFunction(FSQLDataSourcesW,
                                              FEnvironmentHandle,
                                              Direction,
-                                             Name.data(),
+                                             Name.Data(),
                                              DataSourceTextCapacity,
                                              &NameLength,
-                                             DriverText.data(),
+                                             DriverText.Data(),
                                              DataSourceTextCapacity,
                                              &DriverTextLength);
     // A cut name (SQL_SUCCESS_WITH_INFO) ends the list rather than showing a
     // data source under a name that does not exist.
     if (Result != SQL_SUCCESS)
         return false;
-    ServerName = UBufToString(Name.data(), std::min<int32_t>(NameLength, DataSourceTextCapacity - 1));
-    Description = UBufToString(DriverText.data(),
-                               std::min<int32_t>(DriverTextLength, DataSourceTextCapacity - 1));
+    ServerName = Received(Name.Text(std::min<int32_t>(NameLength, DataSourceTextCapacity - 1)));
+    Description = Received(DriverText.Text(std::min<int32_t>(DriverTextLength, DataSourceTextCapacity - 1)));
     return true;
 }
 
@@ -319,6 +316,8 @@ void TODBCInst::DoInitLibrary()
     // convert to UTF-8 and call these.
     FSQLReadFileDSN = reinterpret_cast<_SQLReadFileDSN>(FindFunction(Library, "SQLReadFileDSN"));
     FSQLWriteFileDSN = reinterpret_cast<_SQLWriteFileDSN>(FindFunction(Library, "SQLWriteFileDSN"));
+    // A library opened afresh has an empty cache.
+    FFreshReads = false;
 }
 
 std::optional<uint32_t> TODBCInst::CurrentConfigMode()
@@ -337,12 +336,33 @@ bool TODBCInst::SelectConfigMode(std::optional<uint32_t> Mode)
 QString TODBCInst::DefaultLibraryName()
 {
     const QString Current = GetLibraryName();
-    return Current.isEmpty() ? ODBCPlatform::InstallerLibraryName() : Current;
+    return Current.isEmpty() ? FManager->InstallerLibrary() : Current;
 }
 
 QString TODBCInst::DefaultLibraryPath()
 {
     return QString();
+}
+
+QString TODBCInst::FallbackLibraryFolder()
+{
+    return FManager->LibraryFallbackFolder();
+}
+
+void TODBCInst::ForgetCachedReads()
+{
+    FFreshReads = FManager->CachesReads;
+}
+
+QByteArray TODBCInst::NextFreshDefault()
+{
+    // A control character no value read back as text holds.
+    return "\x1Fquorin-fresh-read-" + QByteArray::number(++FReadNumber);
+}
+
+bool TODBCInst::IsIODBC()
+{
+    return FindFunction(LibraryOrRaise(), "iodbcinst_version") != nullptr;
 }
 
 bool TODBCInst::SQLSetConfigMode(uint32_t Mode)
@@ -397,26 +417,31 @@ QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry,
 {
     FWriteErrors.reset();
     const QByteArray File = FileName.toUtf8();
+    const bool List = !Entry || !Section;
     for (int32_t Size = FirstProfileBufferSize;; Size *= 2) {
         // Cleared on purpose: iODBC leaves a cut value unterminated and then
         // counts it with strlen, so the last byte must already be 0.
         QByteArray Buffer(Size, '\0');
+        // Only value reads are cached; a default of its own misses the cache.
+        const QByteArray Default = FFreshReads && !List ? NextFreshDefault() : QByteArray("");
         // Reading on in another configuration would mix two files.
         if (!SelectConfigMode(Mode))
             return QByteArray();
         const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString,
                                               Section,
                                               Entry,
-                                              "",
+                                              Default.constData(),
                                               Buffer.data(),
                                               Size,
                                               File.constData());
-        if (Count <= 0)
+        if (Count <= 0 || (!Default.isEmpty() && Buffer.startsWith(Default) && Count == Default.size()))
             return QByteArray();
         // A cut value comes back as Size - 1 bytes, a cut key list as Size
-        // bytes; a text that just fits looks the same, and reading it once
-        // more with room to spare tells them apart.
-        const int32_t FilledAt = Entry || !Section ? Size - 1 : Size;
+        // bytes (iODBC) or as the whole names that fit (unixODBC, which then
+        // leaves less room than the longest name); a text that just fits
+        // looks the same, and reading it once more with room to spare tells
+        // them apart.
+        const int32_t FilledAt = !List ? Size - 1 : Size - FManager->ListRoom;
         if (Count < FilledAt || Size >= LargestProfileBufferSize)
             return Buffer.left(std::min(Count, Size));
     }
@@ -439,21 +464,9 @@ QString TODBCInst::ReadParamValue(const QString &Section, const QString &Key,
     LibraryOrRaise();
     const std::optional<uint32_t> Mode = CurrentConfigMode();
     const QByteArray SectionBytes = Section.toUtf8();
-    const QByteArray KeyBytes = Key.toUtf8();
-    // Joined as bytes: a chunk boundary may fall inside a UTF-8 character.
-    QByteArray Value;
-    for (int Number = 0;; ++Number) {
-        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
-        // Every read parses the whole file again; one that can only answer
-        // "absent" is not worth it.
-        if (Number > 0 && Listed && !NamesKey(*Listed, Entry))
-            break;
-        const QByteArray Chunk = ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
-        if (Chunk.isEmpty())
-            break;
-        Value += Chunk;
-    }
-    return QString::fromUtf8(Value);
+    return QString::fromUtf8(ProfileValue::Join(Key.toUtf8(), Listed, [&](const QByteArray &Entry) {
+        return ReadProfileString(SectionBytes, Entry.constData(), FileName, Mode);
+    }));
 }
 
 QString TODBCInst::GetParamList(const QString &Section, const QString &FileName)
@@ -488,12 +501,49 @@ bool TODBCInst::CheckDSN(const QString &DSN)
 
 bool TODBCInst::CreateDSN(const QString &DSN, const QString &Driver)
 {
-    return RunWrite({TInstallerWriteKind::DSNToIni, {}, "odbc.ini", DSN.toUtf8(), {}, Driver.toUtf8(), {}});
+    const QByteArray Name = DSN.toUtf8();
+    const QByteArray DriverName = Driver.toUtf8();
+    return RunWrite({TInstallerWriteKind::DSNToIni, {}, "odbc.ini", Name, {}, DriverName, {}})
+           && (FManager->WritesLibraryPath || CompleteDSN(Name, DriverName));
 }
 
 bool TODBCInst::RemoveDSN(const QString &DSN)
 {
-    return RunWrite({TInstallerWriteKind::RemoveDSN, {}, "odbc.ini", DSN.toUtf8(), {}, {}, {}});
+    const QByteArray Name = DSN.toUtf8();
+    return RunWrite({TInstallerWriteKind::RemoveDSN, {}, "odbc.ini", Name, {}, {}, {}})
+           && (FManager->RemovesDataSourceListEntry || RemoveDataSourceListEntry(Name));
+}
+
+bool TODBCInst::CompleteDSN(const QByteArray &DSN, const QByteArray &Driver)
+{
+    // unixODBC wrote the name it was given. The library path serves both
+    // driver managers (iODBC does not look a name up when it connects by
+    // data source), and a bare library name is resolved as unixODBC does.
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    const QString Library = FManager->ResolveLibrary(
+        QString::fromUtf8(ReadProfileString(Driver, "Driver", QStringLiteral("odbcinst.ini"), Mode)));
+    if (!Library.isEmpty()
+        && !(SelectConfigMode(Mode) && WriteProfileString(DSN, "Driver", Library.toUtf8().constData())))
+        return false;
+    if (DSN.compare("Default", Qt::CaseInsensitive) == 0 || !(SelectConfigMode(Mode) && HasDataSourceList()))
+        return true;
+    return SelectConfigMode(Mode) && WriteProfileString("ODBC Data Sources", DSN, Driver.constData());
+}
+
+bool TODBCInst::RemoveDataSourceListEntry(const QByteArray &DSN)
+{
+    const std::optional<uint32_t> Mode = CurrentConfigMode();
+    const QByteArray Listed = ReadProfileString(QByteArray("ODBC Data Sources"), DSN.constData(),
+                                                QStringLiteral("odbc.ini"), Mode);
+    return Listed.isEmpty() || (SelectConfigMode(Mode) && WriteProfileString("ODBC Data Sources", DSN, nullptr));
+}
+
+bool TODBCInst::HasDataSourceList()
+{
+    // unixODBC leaves [ODBC Data Sources] out of its section list; a
+    // section with names in it is the one that matters.
+    return !ReadProfileString(QByteArray("ODBC Data Sources"), nullptr, QStringLiteral("odbc.ini"), CurrentConfigMode())
+                .isEmpty();
 }
 
 QString TODBCClient::DriverManagerVersion()
@@ -501,9 +551,29 @@ QString TODBCClient::DriverManagerVersion()
     // iodbc_version is a "char *" variable, not a function: the symbol's
     // address is where the pointer to the text is kept.
     const auto Address = reinterpret_cast<const char *const *>(FindFunction(LibraryOrRaise(), "iodbc_version"));
-    if (!Address || !*Address)
+    if (Address && *Address)
+        return QString::fromUtf8(*Address);
+    // Others tell their release only through SQL_DM_VER, which needs a
+    // connection handle but no connection: "03.52.0002.0003" is ODBC 3.52,
+    // unixODBC 2.3.
+    const bool OwnEnvironment = !FEnvironmentHandle;
+    QString Answer;
+    try {
+        InitEnvironment();
+        SQLHANDLE Connection = nullptr;
+        if (!IsODBCError(SQLAllocHandle(SQL_HANDLE_DBC, FEnvironmentHandle, &Connection))) {
+            SQLGetInfo(Connection, SQL_DM_VER, Answer);
+            SQLFreeHandle(SQL_HANDLE_DBC, Connection);
+        }
+    } catch (const Exception &) {
+        Answer.clear();
+    }
+    if (OwnEnvironment)
+        FreeEnvironment();
+    const QStringList Parts = Answer.split(QLatin1Char('.'));
+    if (Parts.size() != 4)
         return QString();
-    return QString::fromUtf8(*Address);
+    return QString::number(Parts[2].toInt()) + QLatin1Char('.') + QString::number(Parts[3].toInt());
 }
 
 bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const QString &Value)
@@ -515,10 +585,16 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
     const QByteArray Bytes = Value.toUtf8();
     if (!FSQLWritePrivateProfileString)
         return false;
+    // Where the driver manager cuts long lines, "Key_n#=chunk" must stay
+    // within them.
+    int ChunkSize = LongValueChunkSize;
+    if (FManager->LongestLine > 0)
+        ChunkSize = std::clamp(FManager->LongestLine - int(ProfileValue::ContinuationKey(KeyBytes, 99999).size()) - 3, 1,
+                               LongValueChunkSize);
     int Number = 0;
     for (qsizetype Offset = 0; Number == 0 || Offset < Bytes.size(); ++Number) {
-        const QByteArray Entry = Number == 0 ? KeyBytes : ContinuationKey(KeyBytes, Number);
-        const QByteArray Chunk = Bytes.mid(Offset, LongValueChunkSize);
+        const QByteArray Entry = Number == 0 ? KeyBytes : ProfileValue::ContinuationKey(KeyBytes, Number);
+        const QByteArray Chunk = Bytes.mid(Offset, ChunkSize);
         Offset += Chunk.size();
         if (!SelectConfigMode(Mode))
             return false;
@@ -561,7 +637,7 @@ void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByt
     if (!FSQLWritePrivateProfileString)
         return;
     for (;; ++Number) {
-        const QByteArray Entry = ContinuationKey(Key, Number);
+        const QByteArray Entry = ProfileValue::ContinuationKey(Key, Number);
         if (ReadProfileString(Section, Entry.constData(), QStringLiteral("odbc.ini"), Mode).isEmpty())
             return;
         if (!SelectConfigMode(Mode))
@@ -654,9 +730,7 @@ bool TODBCSetup::ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QStrin
 {
     if (GetLibrary() == 0)
         return false;
-    const UCS4String WideAttributes = StringToUCS4(Attributes);
-    const UCS4String WideDriver = StringToUCS4(Driver);
-    return CallCLIFunction(FConfigDSNW, hwndParent, fRequest, WideDriver.data(),
-                           WideAttributes.data())
-           != 0;
+    const TWideText WideAttributes(Attributes, FWideCharSize);
+    const TWideText WideDriver(Driver, FWideCharSize);
+    return CallCLIFunction(FConfigDSNW, hwndParent, fRequest, WideDriver.Data(), WideAttributes.Data()) != 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "odbc/DriverManager.h"
 #include "odbc/InstallerWrite.h"
 #include "odbc/ODBC_DSN.h"
+#include "odbc/ProfileReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +40,7 @@ constexpr uint16_t SQL_DRIVER_VER = 7;
 constexpr uint16_t SQL_DBMS_NAME = 17;
 constexpr uint16_t SQL_DBMS_VER = 18;
 constexpr uint16_t SQL_DRIVER_ODBC_VER = 77;
+constexpr uint16_t SQL_DM_VER = 171;
 
 constexpr uint16_t SQL_FETCH_NEXT = 1;
 constexpr uint16_t SQL_FETCH_FIRST = 2;
@@ -64,11 +67,13 @@ constexpr uint32_t ODBC_ERROR_USER_CANCELED = 16;
 // False for SQL_SUCCESS and SQL_SUCCESS_WITH_INFO, true for every other code.
 bool IsODBCError(SQLRETURN Code);
 
-// The iODBC driver manager.
+// A driver manager: iODBC or unixODBC, whichever Manager names. Its wide
+// entry points take characters of the manager's size.
 class TODBCClient : public TODBCLibLoader
 {
 public:
-    TODBCClient() = default;
+    explicit TODBCClient(const TDriverManager &Manager = DriverManagerInUse()) : FManager(&Manager) {}
+    const TDriverManager &Manager() const { return *FManager; }
     // Frees the environment if it is still there.
     ~TODBCClient() override;
     TODBCClient(const TODBCClient &) = delete;
@@ -96,31 +101,48 @@ public:
     bool SQLDrivers(uint16_t Direction, QString &DriverDescription);
     // True when a data source was delivered (SQL_SUCCESS only).
     bool SQLDataSources(uint16_t Direction, QString &ServerName, QString &Description);
-    // The release of the loaded driver manager ("3.52.9"), from the text its
-    // library exports as iodbc_version; empty when it exports none.
+    // Whether the library is iODBC's driver manager (it exports
+    // iodbc_version); loads it, or raises when it cannot.
+    bool IsIODBC();
+    // The release of the loaded driver manager: iODBC's iodbc_version
+    // ("3.52.9"), or the one its SQL_DM_VER answer names ("2.3" from
+    // "03.52.0002.0003"); empty when it tells neither.
     QString DriverManagerVersion();
 
 protected:
     void DoInitLibrary() override;
     QString DefaultLibraryName() override;
     QString DefaultLibraryPath() override;
+    QString FallbackLibraryFolder() override;
 
 private:
+    // Wide buffers are untyped: their characters are 2 or 4 bytes, as the
+    // driver manager has them.
     using _SQLAllocHandle = SQLRETURN (*)(int16_t, SQLHANDLE, SQLHANDLE *);
     using _SQLFreeHandle = SQLRETURN (*)(int16_t, SQLHANDLE);
     // The value travels where the standard signature has a pointer.
     using _SQLSetEnvAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
     using _SQLDisconnect = SQLRETURN (*)(SQLHANDLE);
-    using _SQLGetDiagRec = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, UCS4Char *, int32_t *,
-                                         UCS4Char *, int16_t, int16_t *);
-    using _SQLDrivers = SQLRETURN (*)(SQLHANDLE, uint16_t, UCS4Char *, int16_t, int16_t *,
-                                      UCS4Char *, int16_t, int16_t *);
-    using _SQLDataSources = SQLRETURN (*)(SQLHANDLE, uint16_t, UCS4Char *, int16_t, int16_t *,
-                                          UCS4Char *, int16_t, int16_t *);
+    using _SQLGetDiagRec = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, void *, int32_t *, void *, int16_t,
+                                         int16_t *);
+    using _SQLDrivers = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *, void *, int16_t, int16_t *);
+    using _SQLDataSources = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *, void *, int16_t,
+                                          int16_t *);
     using _SQLSetConnectAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
-    using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const UCS4Char *, int16_t,
-                                            UCS4Char *, int16_t, int16_t *, uint16_t);
+    using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const void *, int16_t, void *, int16_t,
+                                            int16_t *, uint16_t);
     using _SQLGetInfo = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *);
+    using _SQLDriverConnectA = SQLRETURN (*)(SQLHANDLE, uintptr_t, const char *, int16_t, char *, int16_t,
+                                             int16_t *, uint16_t);
+    using _SQLGetDiagRecA = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, char *, int32_t *, char *, int16_t,
+                                          int16_t *);
+
+    // Text that came through a wide call, mended where the driver manager
+    // widened 8-bit text byte by byte.
+    QString Received(const QString &Text) const;
+    SQLRETURN DriverConnectNarrow(SQLHANDLE Connection, uintptr_t WindowHandle, const QString &ConnectionString);
+
+    const TDriverManager *FManager;
 
     _SQLAllocHandle FSQLAllocHandle = nullptr;
     _SQLFreeHandle FSQLFreeHandle = nullptr;
@@ -132,18 +154,21 @@ private:
     _SQLSetConnectAttr FSQLSetConnectAttrW = nullptr;
     _SQLDriverConnect FSQLDriverConnectW = nullptr;
     _SQLGetInfo FSQLGetInfoW = nullptr;
+    _SQLDriverConnectA FSQLDriverConnect = nullptr;
+    _SQLGetDiagRecA FSQLGetDiagRec = nullptr;
 
     SQLHANDLE FEnvironmentHandle = nullptr;
 };
 
 class TInstallerWriterChild;
 
-// The iODBC installer library: odbc.ini and odbcinst.ini, through its 8-bit
-// (UTF-8) entry points.
-class TODBCInst : public TODBCLibLoader
+// The installer library of a driver manager: odbc.ini and odbcinst.ini,
+// through its 8-bit (UTF-8) entry points.
+class TODBCInst : public TODBCLibLoader, public TProfileReader
 {
 public:
-    TODBCInst();
+    explicit TODBCInst(const TDriverManager &Manager = DriverManagerInUse());
+    const TDriverManager &Manager() const { return *FManager; }
     ~TODBCInst() override;
     TODBCInst(const TODBCInst &) = delete;
     TODBCInst &operator=(const TODBCInst &) = delete;
@@ -156,21 +181,24 @@ public:
     // IODBCIniModel.h): what the writer child does for each request.
     TInstallerWriteAnswer ExecuteWrite(const TInstallerWriteRequest &Request);
 
-    bool SQLSetConfigMode(uint32_t Mode);
+    bool SQLSetConfigMode(uint32_t Mode) override;
+    // Whether the library is iODBC's installer (it exports iodbcinst_version);
+    // loads it, or raises when it cannot.
+    bool IsIODBC();
     // True when error record iError exists; ErrorCode is left as the
     // installer left it otherwise.
     bool GetInstallerError(uint16_t iError, uint32_t &ErrorCode, QString &Msg);
     // The whole value of Key, continuation keys joined; empty when absent.
-    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName);
+    QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName) override;
     // The same for a caller that already holds the section's key list:
     // SectionKeys names the section's keys (its continuation keys at least),
     // and a continuation key it does not name is not read, so a value without
     // one costs a single read. Names match as the installer matches them,
     // ignoring ASCII letter case.
     QString GetParamValue(const QString &Section, const QString &Key, const QString &FileName,
-                          const QStringList &SectionKeys);
+                          const QStringList &SectionKeys) override;
     // The section's key names, each followed by a NUL character.
-    QString GetParamList(const QString &Section, const QString &FileName);
+    QString GetParamList(const QString &Section, const QString &FileName) override;
     bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
                              const QString &Attributes);
     bool CheckDSN(const QString &DSN);
@@ -204,14 +232,32 @@ public:
     bool RemoveInstallerString(const QString &Section, const QString &Key);
     // The names of the sections of FileName in the selected configuration
     // mode, each followed by a NUL character.
-    QString GetSectionList(const QString &FileName);
+    QString GetSectionList(const QString &FileName) override;
+    // The files may have been changed by another process since the library
+    // was opened: reads from now on go to the file, never to a cache the
+    // installer keeps of earlier reads (unixODBC's). Writes through this
+    // client do the same by themselves.
+    void ForgetCachedReads();
 
 protected:
     void DoInitLibrary() override;
     QString DefaultLibraryName() override;
     QString DefaultLibraryPath() override;
+    QString FallbackLibraryFolder() override;
 
 private:
+    const TDriverManager *FManager;
+    // Reads pass a default value of their own, which a cache never matches.
+    bool FFreshReads = false;
+    uint64_t FReadNumber = 0;
+    QByteArray NextFreshDefault();
+
+    // What unixODBC leaves to the caller: the library path as Driver and
+    // the line of [ODBC Data Sources], when that section is there.
+    bool CompleteDSN(const QByteArray &DSN, const QByteArray &Driver);
+    bool RemoveDataSourceListEntry(const QByteArray &DSN);
+    bool HasDataSourceList();
+
     using _SQLSetConfigMode = int32_t (*)(uint32_t);
     using _SQLInstallerError = int16_t (*)(uint16_t, uint32_t *, char *, uint16_t, uint16_t *);
     using _SQLGetPrivateProfileString = int32_t (*)(const char *, const char *, const char *, char *,
@@ -280,10 +326,13 @@ private:
                                     std::optional<uint32_t> Mode);
 };
 
-// A driver's setup library and its "ConfigDSNW".
+// A driver's setup library and its "ConfigDSNW", which takes characters of
+// the size of the driver manager it was built for.
 class TODBCSetup : public TODBCLibLoader
 {
 public:
+    explicit TODBCSetup(int WideCharSize = DriverManagerInUse().WideCharSize) : FWideCharSize(WideCharSize) {}
+
     // False when the library cannot be loaded or the routine answers 0.
     bool ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
                    const QString &Attributes);
@@ -294,6 +343,7 @@ protected:
     QString DefaultLibraryPath() override;
 
 private:
-    using _ConfigDSN = int32_t (*)(uintptr_t, uint16_t, const UCS4Char *, const UCS4Char *);
+    using _ConfigDSN = int32_t (*)(uintptr_t, uint16_t, const void *, const void *);
     _ConfigDSN FConfigDSNW = nullptr;
+    int FWideCharSize;
 };

@@ -91,13 +91,18 @@ void TODBCLibLoader::DoLoadLibrary()
         return;
     void *Handle = OpenLibrary(FullName);
     if (!Handle)
-        Handle = OpenLibrary(ODBCPlatform::IODBCLibraryFolder() + FullName);
+        Handle = OpenLibrary(FallbackLibraryFolder() + FullName);
     if (!Handle)
         return;
     FLibrary = reinterpret_cast<uintptr_t>(Handle);
     // The name asked for, not the folder where the second attempt found it.
     FLibraryName = FullName;
     DoInitLibrary();
+}
+
+QString TODBCLibLoader::FallbackLibraryFolder()
+{
+    return ODBCPlatform::IODBCLibraryFolder();
 }
 
 void TODBCLibLoader::DoFreeLibrary()

@@ -34,6 +34,9 @@ protected:
     virtual void DoInitLibrary() = 0;
     virtual QString DefaultLibraryName() = 0;
     virtual QString DefaultLibraryPath() = 0;
+    // The folder of the second load attempt: iODBC's library folder unless
+    // the subclass knows better.
+    virtual QString FallbackLibraryFolder();
 
     // Opens the library or raises "<name> can't be loaded", naming the file
     // that was tried when no load has succeeded yet.

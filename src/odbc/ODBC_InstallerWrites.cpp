@@ -73,7 +73,7 @@ bool NamedLikeAConfigurationFile(const QString &Path)
 
 } // namespace
 
-TODBCInst::TODBCInst() = default;
+TODBCInst::TODBCInst(const TDriverManager &Manager) : FManager(&Manager) {}
 TODBCInst::~TODBCInst() = default;
 
 void TODBCInst::SetWriterProgram(const QString &Program)
@@ -100,6 +100,9 @@ bool TODBCInst::RunWrite(TInstallerWriteRequest Request)
     }
     if (!Answer.Succeeded && !Answer.Errors.empty())
         FWriteErrors = Answer.Errors;
+    // A cache of the installer's would still answer with what the file held
+    // before this write.
+    ForgetCachedReads();
     return Answer.Succeeded;
 }
 
@@ -113,7 +116,7 @@ TInstallerWriteAnswer TODBCInst::ExecuteWrite(const TInstallerWriteRequest &Requ
 
 TInstallerWriteAnswer TODBCInst::PerformWrite(const TInstallerWriteRequest &Request, bool CollectErrors)
 {
-    const QString Target = ExistingTargetFile(Request);
+    const QString Target = FManager->HasWriterHeapFault ? ExistingTargetFile(Request, *FManager) : QString();
     if (!Target.isEmpty()) {
         if (const std::optional<QByteArray> Text = ReadWholeFile(Target)) {
             // iODBC sets out the whole file again on any write: such a
@@ -183,7 +186,7 @@ TInstallerWriteAnswer TODBCInst::WriteThroughPaddedCopy(const TInstallerWriteReq
         OnCopy.FileName = QFile::encodeName(Copy);
         Answer = WriteDirectly(OnCopy, CollectErrors);
     } else {
-        const TRedirectedVariable Redirect(ODBCPlatform::ConfigFileVariable(WriteRole(Request)), Copy);
+        const TRedirectedVariable Redirect(ODBCPlatform::IODBCFileVariable(WriteRole(Request)), Copy);
         Answer = WriteDirectly(OnCopy, CollectErrors);
     }
     if (!Answer.Succeeded)
@@ -202,8 +205,8 @@ TInstallerWriteAnswer TODBCInst::WriteThroughPaddedCopy(const TInstallerWriteReq
 TInstallerWriteAnswer TODBCInst::RunInWriterChild(const TInstallerWriteRequest &Request)
 {
     if (!FWriter)
-        FWriter = std::make_unique<TInstallerWriterChild>(FWriterProgram, GetLibraryName());
-    const QString Target = ExistingTargetFile(Request);
+        FWriter = std::make_unique<TInstallerWriterChild>(FWriterProgram, GetLibraryName(), *FManager);
+    const QString Target = ExistingTargetFile(Request, *FManager);
     const std::optional<QByteArray> Before = Target.isEmpty() ? std::nullopt : ReadWholeFile(Target);
     const TInstallerWriterChild::TResult Result = FWriter->Run(Request);
     if (Result.Outcome == TInstallerWriterChild::TOutcome::Answered)
@@ -226,9 +229,10 @@ TInstallerWriteAnswer TODBCInst::RunInWriterChild(const TInstallerWriteRequest &
     if (Result.Outcome == TInstallerWriterChild::TOutcome::Crashed) {
         const QString Name = SignalName(Result.Signal);
         return Refused(Tr("The installer library %1 crashed while writing %2 (signal %3%4). This is a fault "
-                          "of iODBC, not of what you entered. %5")
+                          "of %6, not of what you entered. %5")
                            .arg(Library, File, QString::number(Result.Signal),
-                                Name.isEmpty() ? QString() : QStringLiteral(", ") + Name, State));
+                                Name.isEmpty() ? QString() : QStringLiteral(", ") + Name, State,
+                                FManager->DisplayName()));
     }
     return Refused(Tr("The installer library %1 did not finish writing %2 (%3). %4")
                        .arg(Library, File, Result.Reason, State));

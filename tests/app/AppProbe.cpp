@@ -30,6 +30,7 @@
 #include "dataservice/DSClasses.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QPushButton>
 #include <memory>
 
@@ -75,8 +76,14 @@ int RunPages(int argc, char *argv[])
         return QMessageBox::Ok;
     });
     return RunAdministrator(Application, [](TMainForm &MainForm) {
+        // The window opens on the page last shown, which an earlier run may
+        // have left on another.
+        MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("UserDataSourcesTab")));
         PrintPage("User DSN", MainForm.UserDataSourceFrame());
+        // The other pages are read when first shown.
+        MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("SystemDataSourcesTab")));
         PrintPage("System DSN", MainForm.SystemDataSourceFrame());
+        MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("DriversTab")));
         PrintPage("Drivers", MainForm.DriverListFrame());
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });

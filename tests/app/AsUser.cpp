@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cstring>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -37,6 +38,21 @@ TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringLis
                      const QProcessEnvironment &Changes)
 {
     return RunAs(User, Group, QStringLiteral(QUORIN_APP_PROBE), Arguments, Changes);
+}
+
+TAccount AccountWithLongName()
+{
+    TAccount Found;
+    ::setpwent();
+    while (const passwd *Account = ::getpwent()) {
+        const group *Team = ::getgrgid(Account->pw_gid);
+        if (std::strlen(Account->pw_name) > 8 && Account->pw_uid != 0 && Team) {
+            Found = {QString::fromLocal8Bit(Account->pw_name), QString::fromLocal8Bit(Team->gr_name)};
+            break;
+        }
+    }
+    ::endpwent();
+    return Found;
 }
 
 bool ChangeOwner(const QString &Path, const QString &User, const QString &Group)

@@ -25,6 +25,16 @@ TProbeRun RunAs(const QString &User, const QString &Group, const QString &Progra
 TProbeRun RunProbeAs(const QString &User, const QString &Group, const QStringList &Arguments,
                      const QProcessEnvironment &Changes = QProcessEnvironment());
 
+// A user of the machine's user database whose name is longer than eight
+// characters (the process list cuts such names), with its primary group;
+// empty names when the database has none.
+struct TAccount
+{
+    QString User;
+    QString Group;
+};
+TAccount AccountWithLongName();
+
 // Gives Path (not following a link) to User:Group.
 bool ChangeOwner(const QString &Path, const QString &User, const QString &Group);
 // "user:group" of Path itself, links not followed.

@@ -67,7 +67,7 @@ bool Prepare(const QString &Root, const QString &Entry)
 }
 
 // The tree below Root in the Prepare notation, without the ODBC files of the
-// test environment at its top.
+// test environment at its top and in its system folder.
 QStringList Describe(const QString &Root)
 {
     QStringList Entries;
@@ -77,7 +77,7 @@ QStringList Describe(const QString &Root)
         const QString Path = It.next();
         const QString Relative = QDir(Root).relativeFilePath(Path);
         const QFileInfo Info = It.fileInfo();
-        if (!Relative.contains('/') && Relative.endsWith(".ini"))
+        if ((!Relative.contains('/') && Relative.endsWith(".ini")) || Relative == "etc" || Relative.startsWith("etc/"))
             continue;
         if (Info.isSymLink())
             Entries << "l " + Relative + ' ' + Info.symLinkTarget().section('/', -1);
@@ -201,7 +201,7 @@ void TestBootstrap::bootstrapCreatesOnlyWhatIsMissing()
     TTempODBCEnv Env;
     const QString Root = Env.path();
     // Each case builds its own tree, the home folder included.
-    QVERIFY(QDir().rmdir(Env.home()));
+    QVERIFY(QDir(Env.home()).removeRecursively());
     for (const QString &Entry : prepare)
         QVERIFY2(Prepare(Root, Entry), qPrintable(Entry));
     const QString HomePath = home.isEmpty() ? QString() : Root + '/' + home;

@@ -59,12 +59,29 @@ void TestCommandLine::everyModeRunsWithoutADisplay_data()
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<QString>("wholeOutput");     // checked when not empty
 
-    const QString Usage = "usage: quorin-odbc-admin";
+    const QString Usage = "usage: quorin-odbc-admin [--driver-manager iodbc|unixodbc]";
     const QString Version = "Quorin ODBC Administrator " QUORIN_VERSION;
     QTest::newRow("--help") << QStringList{"--help"} << 0 << Usage << "";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << Usage << "";
     QTest::newRow("help wins over a mode") << QStringList{"--import", "--help"} << 0 << Usage << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
+    QTest::newRow("--version of unixODBC") << QStringList{"--version", "--driver-manager", "unixodbc"} << 0 << Version
+                                           << "";
+    // The same files through unixODBC: every section a driver (iODBC's
+    // [ODBC Drivers] left out), nothing to register.
+    QTest::newRow("--list --drivers through unixODBC")
+        << QStringList{"--driver-manager", "unixodbc", "--list", "--drivers"} << 0
+        << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)"
+        << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)\n";
+    QTest::newRow("--list through unixODBC") << QStringList{"--list", "--driver-manager", "UnixODBC"} << 0
+                                             << "Sales\tSQLite3\tSales figures"
+                                             << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
+    QTest::newRow("--register-drivers through unixODBC")
+        << QStringList{"--register-drivers", "--driver-manager", "unixodbc"} << 0
+        << "nothing to register: unixODBC lists every driver section of odbcinst.ini" << "";
+    QTest::newRow("--check-configuration through unixODBC")
+        << QStringList{"--check-configuration", "--driver-manager", "unixodbc"} << 0
+        << "user odbc.ini: DIR/user-odbc.ini: OK" << "";
     QTest::newRow("-v") << QStringList{"-v"} << 0 << Version << "";
     QTest::newRow("--list") << QStringList{"--list"} << 0 << "Sales\tSQLite3\tSales figures"
                             << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
@@ -94,6 +111,10 @@ void TestCommandLine::everyModeRunsWithoutADisplay_data()
                                             << Prefix + "--replace belongs to --import" << "";
     QTest::newRow("missing value") << QStringList{"--register-drivers", "--force"} << 2
                                    << Prefix + "Missing value after '--force'." << "";
+    QTest::newRow("unknown driver manager") << QStringList{"--list", "--driver-manager", "odbc"} << 2
+                                            << Prefix + "--driver-manager takes iodbc or unixodbc, once" << "";
+    QTest::newRow("driver manager twice") << QStringList{"--driver-manager", "iodbc", "--driver-manager", "unixodbc"}
+                                          << 2 << Prefix + "--driver-manager takes iodbc or unixodbc, once" << "";
     QTest::newRow("export without a file") << QStringList{"--export"} << 2
                                            << Prefix + "--export needs a template FILE" << "";
     QTest::newRow("import of two files") << QStringList{"--import", "a", "b"} << 2
@@ -133,7 +154,8 @@ void TestCommandLine::everyModeRunsWithoutADisplay()
     if (exitCode == 2)
         QVERIFY2(Run.Err.contains("\nusage: quorin-odbc-admin") && Run.Out.isEmpty(), qPrintable(Run.Err));
     if (firstLine.startsWith("Quorin ODBC Administrator"))
-        QVERIFY2(Run.Out.section('\n', 1, 1).startsWith("iODBC 3."), qPrintable(Run.Out));
+        QVERIFY2(Run.Out.section('\n', 1, 1).startsWith(arguments.contains("unixodbc") ? "unixODBC 2." : "iODBC 3."),
+                 qPrintable(Run.Out));
 }
 
 void TestCommandLine::parsingGivesTheModeAndItsOptions_data()

@@ -188,7 +188,9 @@ void TestDamagedFiles::pagesSayWhichFileAndWhy()
             QCOMPARE(Shown, Expected[Page]);
             continue;
         }
-        QVERIFY2(Shown.startsWith("damaged: " + Path + ' ' + why), qPrintable(Line));
+        // Files in the home folder are named from "~".
+        const QString Named = Path.startsWith(Env.home() + '/') ? "~" + Path.mid(Env.home().size()) : Path;
+        QVERIFY2(Shown.startsWith("damaged: " + Named + ' ' + why), qPrintable(Line));
     }
 }
 

@@ -44,7 +44,7 @@ namespace {
 
 // Texts that are the same in both languages, and rightly so.
 const QStringList SameInGerman = {"OK", "&OK", "Name", "&Name:", "Version", "Version:", "Status", "&Web:", "Information",
-                                  "ODBC", "DSN", "iODBC", "param", "value"};
+                                  "ODBC", "DSN", "iODBC", "unixODBC", "&iODBC", "&unixODBC", "param", "value"};
 
 // The values of the demo configuration and the product's own names: data,
 // not texts of the program.
@@ -54,7 +54,9 @@ bool IsData(const QString &Text)
                                      "ann", "secret", "Database", "UID", "PWD", "DriverODBCVer", "03.00",
                                      "##.##"};
     // A path followed by what the locale makes of its size has nothing to translate.
-    return Data.contains(Text) || Text.startsWith(QLatin1Char('/')) || Text.startsWith(ProductFullName) || Text == ProductCopyright
+    // A driver manager's name with its release is data as well.
+    static const QRegularExpression Release(QStringLiteral("^(iODBC|unixODBC) [0-9.]+$"));
+    return Data.contains(Text) || Release.match(Text).hasMatch() || Text.startsWith(QLatin1Char('/')) || Text.startsWith(ProductFullName) || Text == ProductCopyright
            || Text.contains(MakerWebHost) || Text.contains(QLatin1Char('@'))
            || (Text.contains(QLatin1Char('/')) && !Text.contains(QLatin1Char(' ')))
            || Text.contains(QStringLiteral(".so")) || !Text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));

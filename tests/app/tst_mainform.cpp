@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -99,8 +100,10 @@ private slots:
     void cleanup();
 
     // The caption names the user who owns the process: root here, and the
-    // unprivileged user in a real process run as that user.
+    // unprivileged user in a real process run as that user, a name longer
+    // than eight characters whole.
     void captionNamesTheProcessOwner();
+    void captionOfAnUnprivilegedRunNamesThatUser_data();
     void captionOfAnUnprivilegedRunNamesThatUser();
 
     // Four pages in a fixed order, the user page active at start.
@@ -126,9 +129,10 @@ private slots:
     // driver list is read-only.
     void framesFillTheirPages();
 
-    // Showing the window loads drivers, then system, then user data sources,
-    // each sorted; nothing is loaded before the window is shown.
-    void showingLoadsTheListsInOrder();
+    // Before the first paint only the page on show, the user page, is built
+    // and read; every other page is built and read the first time it is
+    // shown, and nothing is read before the window is shown.
+    void pagesAreBuiltAndReadWhenFirstShown();
 
     // The lists load once; showing the window again does not reload them.
     void showingAgainDoesNotReload();
@@ -148,9 +152,10 @@ private slots:
     void hoverColoursTheLinks_data();
     void hoverColoursTheLinks();
 
-    // A driver manager that cannot be loaded while the lists load: the error
-    // is shown once (the lists after the failing one are not loaded) and the
-    // program stays up and works once the library is there again.
+    // A driver manager that cannot be loaded: the data-source page, read
+    // from its file, shows its rows; the Drivers page shows the error once
+    // when first shown, and the program stays up and works once the library
+    // is there again.
     void unloadableLibraryIsReportedAndTheProgramStaysUp();
 
     // The window's destruction never touches the data service, which is
@@ -182,18 +187,31 @@ void TestMainForm::captionNamesTheProcessOwner()
     QCOMPARE(Form.windowTitle(), QString("Quorin ODBC Administrator (root)"));
 }
 
+void TestMainForm::captionOfAnUnprivilegedRunNamesThatUser_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("nobody") << "nobody" << "nogroup";
+    const TAccount Long = AccountWithLongName();
+    QTest::newRow("a name longer than eight characters") << Long.User << Long.Group;
+}
+
 void TestMainForm::captionOfAnUnprivilegedRunNamesThatUser()
 {
+    QFETCH(QString, user);
+    QFETCH(QString, group);
     if (!CanSwitchUser())
-        QSKIP("needs root to run a child as nobody");
-    QVERIFY(ChangeOwner(FEnv->home(), "nobody", "nogroup"));
+        QSKIP("needs root to run a child as another user");
+    if (user.isEmpty())
+        QSKIP("the user database has no name longer than eight characters");
+    QVERIFY(ChangeOwner(FEnv->home(), user, group));
     QProcessEnvironment Changes;
     Changes.insert("HOME", FEnv->home());
     Changes.insert("QT_QPA_PLATFORM", "offscreen");
     Changes.insert("XDG_RUNTIME_DIR", FEnv->home());
-    const TProbeRun Run = RunProbeAs("nobody", "nogroup", {"caption"}, Changes);
+    const TProbeRun Run = RunProbeAs(user, group, {"caption"}, Changes);
     QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
-    QCOMPARE(QString::fromUtf8(Run.Output), QString("Quorin ODBC Administrator (nobody)\n"));
+    QCOMPARE(QString::fromUtf8(Run.Output), "Quorin ODBC Administrator (" + user + ")\n");
 }
 
 void TestMainForm::pagesComeInOrderWithUserDSNActive()
@@ -288,7 +306,8 @@ void TestMainForm::aboutLabelsStackWithTheirSpacing()
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
-                                           {"lbVersionNumber", 8}, {"lbWeb", 8},
+                                           {"lbVersionNumber", 8}, {"lbDriverManager", 8},
+                                           {"lbDriverManagerVersion", 8}, {"lbWeb", 8},
                                            {"lbUrl", 8}, {"lbEmail", 8}, {"lbMail", 8}};
     auto *Panel = Form.findChild<QWidget *>("pnAbout");
     QVERIFY(Panel);
@@ -362,30 +381,43 @@ void TestMainForm::framesFillTheirPages()
     QCOMPARE(Form.SystemDataSourceFrame()->ConfigLocation, clSystem);
 }
 
-void TestMainForm::showingLoadsTheListsInOrder()
+void TestMainForm::pagesAreBuiltAndReadWhenFirstShown()
 {
     WriteDemoConfiguration(*FEnv);
     TestSupport::TScopedDataService &Service = *FService;
     TMainForm Form;
-    QStringList LoadOrder;
-    for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
-             Form.UserDataSourceFrame(), Form.SystemDataSourceFrame(), Form.DriverListFrame()}) {
-        connect(Frame->Grid()->model(), &QAbstractItemModel::rowsInserted, &Form,
-                [&LoadOrder, Frame] {
-                    if (!LoadOrder.contains(Frame->objectName()))
-                        LoadOrder << Frame->objectName();
-                });
-    }
+    QTabWidget *Pages = Form.PageControl1();
+    const auto Tab = [&Form](const char *Name) { return Form.findChild<QWidget *>(Name); };
+    const QList<QWidget *> Others{Tab("SystemDataSourcesTab"), Tab("FileDataSourcesTab"), Tab("DriversTab"),
+                                  Tab("TracingTab"), Tab("PoolingTab")};
+    QVERIFY(Form.IsPageBuilt(Tab("UserDataSourcesTab")));
+    for (const QWidget *Page : Others)
+        QVERIFY2(!Form.IsPageBuilt(Page), qPrintable(Page->objectName()));
+
+    // Switching pages before the window is shown reads nothing.
+    Pages->setCurrentWidget(Tab("DriversTab"));
+    QVERIFY(Form.IsPageBuilt(Tab("DriversTab")));
+    QVERIFY(!Form.IsPageLoaded(Tab("DriversTab")));
     QCOMPARE(Form.DriverListFrame()->GetCount(), 0);
+    Pages->setCurrentWidget(Tab("UserDataSourcesTab"));
 
     Form.show();
-    QCOMPARE(LoadOrder,
-             (QStringList{"DriverListFrame", "SystemDataSourceFrame", "UserDataSourceFrame"}));
-    QCOMPARE(TestSupport::ColumnTexts(*Form.DriverListFrame(), 0), (QStringList{"A driver", "SQLite3"}));
-    QCOMPARE(TestSupport::ColumnTexts(*Form.SystemDataSourceFrame(), 0), (QStringList{"SysA", "Sys_b"}));
+    QVERIFY(Form.IsPageLoaded(Tab("UserDataSourcesTab")));
     QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
+    for (const QWidget *Page : Others)
+        QVERIFY2(!Form.IsPageLoaded(Page), qPrintable(Page->objectName()));
+    QVERIFY(!Form.IsPageBuilt(Tab("SystemDataSourcesTab")));
+
+    Pages->setCurrentWidget(Tab("DriversTab"));
+    QVERIFY(Form.IsPageLoaded(Tab("DriversTab")));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.DriverListFrame(), 0), (QStringList{"A driver", "SQLite3"}));
     QCOMPARE(Form.DriverListFrame()->Grid()->topLevelItem(0)->text(1), QString("##.##"));
-    QCOMPARE(Form.PageControl1()->currentIndex(), 0);
+    QVERIFY(!Form.IsPageLoaded(Tab("SystemDataSourcesTab")));
+    Pages->setCurrentWidget(Tab("SystemDataSourcesTab"));
+    QCOMPARE(TestSupport::ColumnTexts(*Form.SystemDataSourceFrame(), 0), (QStringList{"SysA", "Sys_b"}));
+    for (const QWidget *Page : Others)
+        QVERIFY2(Form.IsPageBuilt(Page) == (Page == Tab("DriversTab") || Page == Tab("SystemDataSourcesTab")),
+                 qPrintable(Page->objectName()));
     QVERIFY(!Service.Service().HasODBCClient());
 }
 
@@ -509,7 +541,16 @@ void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     TestSupport::waitForIdle();
+    QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
+    QCOMPARE(Messages.Shown.size(), 0);
 
+    // Chosen with the mouse, as the user does: the error reaches the
+    // application's handler.
+    QTabBar *Tabs = Form.PageControl1()->tabBar();
+    const int Drivers = Form.PageControl1()->indexOf(Form.findChild<QWidget *>("DriversTab"));
+    QTest::mouseClick(Tabs, Qt::LeftButton, {}, Tabs->tabRect(Drivers).center());
+    TestSupport::waitForIdle();
+    QCOMPARE(Form.PageControl1()->currentIndex(), Drivers);
     QCOMPARE(Messages.Shown.size(), 1);
     QCOMPARE(Messages.Shown[0].Caption, QString("Error"));
     QCOMPARE(Messages.Shown[0].Icon, QMessageBox::Critical);
@@ -517,13 +558,12 @@ void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
     QVERIFY2(Messages.Shown[0].Text.contains("libiodbc"), qPrintable(Messages.Shown[0].Text));
     QVERIFY(Form.isVisible());
     QCOMPARE(Form.DriverListFrame()->GetCount(), 0);
-    QCOMPARE(Form.UserDataSourceFrame()->GetCount(), 0);
     QVERIFY(!Service.Service().HasODBCClient());
 
     // Still running: once the library is there, the page reloads normally.
     Service.Service().SetLibraryNamesForTesting(QString(), QString());
-    Form.UserDataSourceFrame()->Refresh();
-    QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
+    Form.DriverListFrame()->Refresh();
+    QCOMPARE(TestSupport::ColumnTexts(*Form.DriverListFrame(), 0), (QStringList{"A driver", "SQLite3"}));
     QCOMPARE(Messages.Shown.size(), 1);
 }
 

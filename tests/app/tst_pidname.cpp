@@ -5,16 +5,26 @@
 #include <QTest>
 
 #include <csignal>
+#include <pwd.h>
 #include <unistd.h>
 
-// The owner name of the caption: the process list's answer for an
-// unprivileged user, "root" at once for root.
+// The owner name of the caption: the user database's name of the effective
+// user, whole, for an unprivileged user; "root" at once for root.
 
 namespace {
 
 volatile std::sig_atomic_t ChildrenEnded = 0;
 
 void CountChild(int) { ChildrenEnded = ChildrenEnded + 1; }
+
+// A user id that no account of the machine has.
+uid_t UnusedUid()
+{
+    uid_t Uid = 54321;
+    while (::getpwuid(Uid) != nullptr)
+        ++Uid;
+    return Uid;
+}
 
 } // namespace
 
@@ -25,22 +35,18 @@ class TestPidName : public QObject
 private slots:
     void initTestCase();
 
-    // The pipeline's output becomes one name: line breaks removed (several
-    // lines run together), spaces and control characters trimmed, and no
-    // output is the empty name, not "root".
-    void outputBecomesOneName_data();
-    void outputBecomesOneName();
-
-    // The process list is filtered on this process's own id.
-    void commandSelectsThisProcessLine();
+    // Names come whole from the user database, a long one too; a user id
+    // without an account has the empty name, not "root".
+    void namesComeFromTheUserDatabase_data();
+    void namesComeFromTheUserDatabase();
 
     // Root needs no lookup: "root" without starting any process.
     void rootIsAnsweredWithoutAProcess();
 
-    // Any other user is named by the process list, seen from a real process
-    // running as that user.
-    void otherUsersAreNamedByTheProcessList_data();
-    void otherUsersAreNamedByTheProcessList();
+    // Any other user is named, in a real process running as that user; a
+    // name longer than eight characters is not cut.
+    void otherUsersAreNamedWhole_data();
+    void otherUsersAreNamedWhole();
 };
 
 void TestPidName::initTestCase()
@@ -54,31 +60,25 @@ void TestPidName::initTestCase()
     QVERIFY(::sigaction(SIGCHLD, &Action, nullptr) == 0);
 }
 
-void TestPidName::outputBecomesOneName_data()
+void TestPidName::namesComeFromTheUserDatabase_data()
 {
-    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<uint>("uid");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("name with line break") << QByteArray("nobody\n") << "nobody";
-    QTest::newRow("CR LF") << QByteArray("nobody\r\n") << "nobody";
-    QTest::newRow("two lines run together") << QByteArray("alice\nbob\n") << "alicebob";
-    QTest::newRow("blanks and controls trimmed") << QByteArray(" \t\x01quorin \x02\n") << "quorin";
-    QTest::newRow("inner blank kept") << QByteArray("a b\n") << "a b";
-    QTest::newRow("no output is empty") << QByteArray() << "";
-    QTest::newRow("only a line break is empty") << QByteArray("\n") << "";
-    QTest::newRow("UTF-8 name") << QByteArray("j\xc3\xb6rg\n") << QString::fromUtf8("j\xc3\xb6rg");
+    QTest::newRow("root") << 0u << "root";
+    if (const passwd *Nobody = ::getpwnam("nobody"))
+        QTest::newRow("nobody") << uint(Nobody->pw_uid) << "nobody";
+    const TAccount Long = AccountWithLongName();
+    if (const passwd *Account = ::getpwnam(Long.User.toLocal8Bit().constData()))
+        QTest::newRow("a name longer than eight characters") << uint(Account->pw_uid) << Long.User;
+    QTest::newRow("no account") << uint(UnusedUid()) << "";
 }
 
-void TestPidName::outputBecomesOneName()
+void TestPidName::namesComeFromTheUserDatabase()
 {
-    QFETCH(QByteArray, output);
+    QFETCH(uint, uid);
     QFETCH(QString, expected);
-    QCOMPARE(PidNameFromOutput(output), expected);
-}
-
-void TestPidName::commandSelectsThisProcessLine()
-{
-    QCOMPARE(PidNameCommand(4321), QString("ps aux | awk -v PID=4321 '$2 == PID { print $1 }'"));
+    QCOMPARE(UserNameOf(uid_t(uid)), expected);
 }
 
 void TestPidName::rootIsAnsweredWithoutAProcess()
@@ -96,21 +96,25 @@ void TestPidName::rootIsAnsweredWithoutAProcess()
     QCOMPARE(ChildrenEnded, BeforeLookup);
 }
 
-void TestPidName::otherUsersAreNamedByTheProcessList_data()
+void TestPidName::otherUsersAreNamedWhole_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("group");
 
     QTest::newRow("nobody") << "nobody" << "nogroup";
     QTest::newRow("daemon") << "daemon" << "daemon";
+    const TAccount Long = AccountWithLongName();
+    QTest::newRow("a name longer than eight characters") << Long.User << Long.Group;
 }
 
-void TestPidName::otherUsersAreNamedByTheProcessList()
+void TestPidName::otherUsersAreNamedWhole()
 {
     QFETCH(QString, user);
     QFETCH(QString, group);
     if (!CanSwitchUser())
         QSKIP("needs root to run a child as another user");
+    if (user.isEmpty())
+        QSKIP("the user database has no name longer than eight characters");
 
     const TProbeRun Run = RunProbeAs(user, group, {"pidname"});
     QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());

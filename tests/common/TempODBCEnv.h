@@ -5,12 +5,16 @@
 #include <QTemporaryDir>
 #include <map>
 
-// A private ODBC world for one test: its own HOME, the four iODBC file
-// variables and FILEDSNPATH (the file data source folder, not created)
-// pointing into a temporary folder, and the program's settings and backups
-// (XDG_CONFIG_HOME, XDG_STATE_HOME) below that HOME, restored on
-// destruction. No test reads or writes the machine's own /etc/odbc*.ini or
-// the real home.
+// A private ODBC world for one test, the same for iODBC and unixODBC: its
+// own HOME, the user odbc.ini named by ODBCINI (unixODBC would otherwise take
+// the account's home, not HOME), the system odbc.ini and odbcinst.ini in one
+// folder named by ODBCSYSINI (unixODBC) and by SYSODBCINI and SYSODBCINSTINI
+// (iODBC), the user odbcinst.ini in that HOME (where both look; ODBCINSTINI,
+// which the two read differently, is unset, and so is unixODBC's ODBCSEARCH),
+// FILEDSNPATH at unixODBC's file data source folder (not created), and the
+// program's settings and backups (XDG_CONFIG_HOME, XDG_STATE_HOME) below that
+// HOME, restored on destruction. No test reads or writes the machine's own
+// /etc/odbc*.ini or the real home.
 class TTempODBCEnv
 {
 public:
@@ -24,9 +28,11 @@ public:
     QString path() const { return FDir.path(); }
     QString home() const;
     QString userIni() const;           // ODBCINI
-    QString systemIni() const;         // SYSODBCINI
-    QString userInstIni() const;       // ODBCINSTINI
-    QString systemInstIni() const;     // SYSODBCINSTINI
+    QString systemIni() const;         // SYSODBCINI, ODBCSYSINI/odbc.ini
+    QString userInstIni() const;       // HOME/.odbcinst.ini
+    QString systemInstIni() const;     // SYSODBCINSTINI, ODBCSYSINI/odbcinst.ini
+    QString systemFolder() const;      // ODBCSYSINI
+    QString fileDSNFolder() const;     // FILEDSNPATH, ODBCSYSINI/ODBCDataSources
 
     // Registers a driver in the system odbcinst.ini the way iODBC lists it:
     // an "[ODBC Drivers]" entry and a section with the full library path.

@@ -1,5 +1,6 @@
 #include "dataservice/DSClasses.h"
 #include "odbc/Exception.h"
+#include "PerDriverManager.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
@@ -299,7 +300,9 @@ void TestCatalogue::loadDriversReadsKeysSplitOverBothDriverFiles()
     const TODBCDriver *Driver = FindDriver(Service, "Split");
     QVERIFY(Driver);
     QCOMPARE(Driver->FileName, QStringLiteral("/sys/driver.so"));
-    QCOMPARE(Driver->SetupFileName, QStringLiteral("/user/setup.so"));
+    // unixODBC reads a section of both files from the system file alone.
+    QCOMPARE(Driver->SetupFileName,
+             DriverManagerInUse().KeepsDriverFilesApart ? QStringLiteral("/user/setup.so") : QString());
     QCOMPARE(Driver->Version, QStringLiteral("03.51"));
 }
 
@@ -382,5 +385,5 @@ void TestCatalogue::loadDataSourceParamsReadsTheRecordsLocation()
     QCOMPARE(DataSource.Params, params);
 }
 
-QTEST_GUILESS_MAIN(TestCatalogue)
+QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestCatalogue)
 #include "tst_catalogue.moc"

@@ -348,7 +348,7 @@ void TestConnectionTest::cancelEndsAHangingDriverThatNeverSawThePasswordInPublic
     const QByteArray CommandLine = TTempODBCEnv::readFile(Proc + "/cmdline");
     const QByteArray Environment = TTempODBCEnv::readFile(Proc + "/environ");
     QVERIFY2(CommandLine.contains("quorin-odbc-connection-test"), CommandLine.constData());
-    QVERIFY(Environment.contains("ODBCINSTINI="));
+    QVERIFY(Environment.contains("ODBCINI="));
     QVERIFY(!CommandLine.contains(Password));
     QVERIFY(!Environment.contains(Password));
 

@@ -1,5 +1,6 @@
 #include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
+#include "PerDriverManager.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
@@ -171,20 +172,22 @@ void TestDataModel::releaseClosesBothLibrariesAndTheNextActionOpensThem()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
-    QVERIFY(!DSTest::IsLoaded("libiodbc.so.2"));
-    QVERIFY(!DSTest::IsLoaded("libiodbcinst.so.2"));
+    QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().DriverManagerLibrary()));
+    QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().InstallerLibrary()));
     TDataService Service;
     QVERIFY(!Service.HasODBCClient() && !Service.HasODBCInst());
 
     for (int Action = 0; Action < 2; ++Action) {
         Service.LoadDrivers();
+        // unixODBC's drivers are read through its installer alone.
+        Service.ODBCClient();
         QVERIFY(Service.HasODBCClient() && Service.HasODBCInst());
-        QVERIFY(DSTest::IsLoaded("libiodbc.so.2"));
-        QVERIFY(DSTest::IsLoaded("libiodbcinst.so.2"));
+        QVERIFY(DSTest::IsLoaded(DriverManagerInUse().DriverManagerLibrary()));
+        QVERIFY(DSTest::IsLoaded(DriverManagerInUse().InstallerLibrary()));
         Service.Release();
         QVERIFY(!Service.HasODBCClient() && !Service.HasODBCInst());
-        QVERIFY(!DSTest::IsLoaded("libiodbc.so.2"));
-        QVERIFY(!DSTest::IsLoaded("libiodbcinst.so.2"));
+        QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().DriverManagerLibrary()));
+        QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().InstallerLibrary()));
     }
     Service.Release();
     QVERIFY(!Service.HasODBCClient() && !Service.HasODBCInst());
@@ -229,10 +232,11 @@ void TestDataModel::destroyingTheServiceReleasesTheClients()
     {
         TDataService Service;
         Service.LoadDrivers();
-        QVERIFY(DSTest::IsLoaded("libiodbc.so.2"));
+        Service.ODBCClient();
+        QVERIFY(DSTest::IsLoaded(DriverManagerInUse().DriverManagerLibrary()));
     }
-    QVERIFY(!DSTest::IsLoaded("libiodbc.so.2"));
-    QVERIFY(!DSTest::IsLoaded("libiodbcinst.so.2"));
+    QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().DriverManagerLibrary()));
+    QVERIFY(!DSTest::IsLoaded(DriverManagerInUse().InstallerLibrary()));
 }
 
 void TestDataModel::globalServiceIsEmptyUntilStartUp()
@@ -240,5 +244,5 @@ void TestDataModel::globalServiceIsEmptyUntilStartUp()
     QCOMPARE(DataService, nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestDataModel)
+QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestDataModel)
 #include "tst_datamodel.moc"

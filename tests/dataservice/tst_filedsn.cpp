@@ -142,7 +142,7 @@ void TestFileDSN::folderFollowsIODBCsOrder_data()
     QTest::newRow("system") << QByteArray() << QByteArray() << QByteArray("/from/system")
                             << "/from/system" << false;
     QTest::newRow("built-in") << QByteArray() << QByteArray() << QByteArray()
-                              << ODBCPlatform::DefaultFileDSNFolder() << false;
+                              << ODBCPlatform::DefaultFileDSNFolder(TDriverManagerKind::IODBC) << false;
 }
 
 void TestFileDSN::folderFollowsIODBCsOrder()

@@ -2,6 +2,7 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/MessageDialog.h"
+#include "PerDriverManager.h"
 #include "TempODBCEnv.h"
 
 #include <QtTest>
@@ -83,7 +84,9 @@ void TestSave::saveDataSourceToSysInfoWritesTheLocationsFile()
         Record("Saved", Where, {"Database=/tmp/saved.db", "Timeout=100"}, "kept apart")));
     const QString Written = Where == clUser ? Env.userIni() : Env.systemIni();
     const QString Untouched = Where == clUser ? Env.systemIni() : Env.userIni();
-    QCOMPARE(SectionLines(Written, "ODBC Data Sources"), QStringList{"Saved=SQLite3"});
+    // unixODBC needs no [ODBC Data Sources], and none is made for it.
+    QCOMPARE(SectionLines(Written, "ODBC Data Sources"),
+             DriverManagerInUse().NeedsDataSourceList ? QStringList{"Saved=SQLite3"} : QStringList());
     QCOMPARE(SectionLines(Written, "Saved"),
              (QStringList{"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/tmp/saved.db",
                           "Timeout=100", "Description=kept apart"}));
@@ -281,5 +284,5 @@ void TestSave::fileWithAHeaderIODBCWouldCutIsNotWritten()
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Before);
 }
 
-QTEST_GUILESS_MAIN(TestSave)
+QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestSave)
 #include "tst_save.moc"

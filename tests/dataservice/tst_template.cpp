@@ -3,6 +3,8 @@
 #include "dataservice/DSFileIO.h"
 #include "dataservice/DSTemplate.h"
 #include "MessageRecorder.h"
+#include "PerDriverManager.h"
+#include <QApplication>
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -295,6 +297,8 @@ void TestTemplate::copyToTheOtherFileKeepsLongValues()
     Service.LoadDataSourceParams(Loaded);
     const TImportOutcome Outcome = ImportDataSources(Service, {Loaded}, clSystem, false);
     QVERIFY2(Outcome.Succeeded, qPrintable(Outcome.Error));
+    qWarning() << "DEBUGU" << TTempODBCEnv::readFile(Env.userIni()).left(300);
+    qWarning() << "DEBUGS" << TTempODBCEnv::readFile(Env.systemIni()).left(300) << SectionLines(Env.userIni(), "Long").size() << Env.userIni() << qgetenv("ODBCINI");
     QCOMPARE(SectionLines(Env.systemIni(), "Long"), SectionLines(Env.userIni(), "Long"));
     QVERIFY(SectionLines(Env.systemIni(), "Long").contains("Options_2#=" + LongValue.mid(1800, 900)));
     TDataSourceName Copied;
@@ -317,5 +321,5 @@ void TestTemplate::freeCopyNameSkipsTakenNames()
     QCOMPARE(FreeCopyName(Service, "Sales", clSystem), QStringLiteral("Sales copy"));
 }
 
-QTEST_GUILESS_MAIN(TestTemplate)
+QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestTemplate)
 #include "tst_template.moc"

@@ -306,6 +306,18 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome_data()
         << QString() << int(QMessageBox::Critical)
         << "Built for 2-byte wide characters: use psqlodbca.so\n\nThe driver \"PostgreSQL Unicode\" cannot work "
            "with iODBC, so no connection was tried.";
+    // Where unixODBC is installed too, the answer says how its programs fare.
+    if (TDriverManager::Of(TDriverManagerKind::UnixODBC).IsInstalled()) {
+        QTest::newRow("sqlite through both driver managers")
+            << "SQLite3" << QStringList{"Database=@db@"} << QString() << int(QMessageBox::Information)
+            << "\n\niODBC: connected. unixODBC: connected (programs such as pyodbc use this).";
+        QTest::newRow("2-byte driver, tried through unixODBC alone")
+            << "PostgreSQL Unicode"
+            << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"} << QString()
+            << int(QMessageBox::Critical)
+            << "so no connection was tried.\n\niODBC: not connected. unixODBC: not connected (programs such as "
+               "pyodbc use this): connection to server";
+    }
     QTest::newRow("driver manager missing")
         << "SQLite3" << QStringList{"Database=@db@"} << "/nonexistent/libiodbc.so.2"
         << int(QMessageBox::Critical) << "/nonexistent/libiodbc.so.2 can't be loaded";
@@ -423,8 +435,13 @@ void TestDataSourceEditor::testConnectionSurvivesACrashingDriver()
     QCOMPARE(Boxes.Shown.size(), 1);
     QCOMPARE(Boxes.Shown.first().Caption, QStringLiteral("Crashing"));
     QCOMPARE(int(Boxes.Shown.first().Icon), int(QMessageBox::Critical));
-    QCOMPARE(Boxes.Shown.first().Text,
-             "The driver crashed while connecting (" + signal + ").\nDriver library: " + library);
+    const QString Crashed = "The driver crashed while connecting (" + signal + ").";
+    QCOMPARE(Boxes.Shown.first().Text.section("\n\n", 0, 0), Crashed + "\nDriver library: " + library);
+    // The other driver manager's child met the same crash, and says so.
+    if (TDataService::SecondDriverManager())
+        QVERIFY2(Boxes.Shown.first().Text.section("\n\n", 1).startsWith(
+                     "iODBC: not connected. unixODBC: not connected (programs such as pyodbc use this): " + Crashed),
+                 qPrintable(Boxes.Shown.first().Text));
     QCOMPARE(NameAfter, QStringLiteral("Unsaved edit"));
     QCOMPARE(ValueAfter, QStringLiteral("typed value"));
     QCOMPARE(Record.Name, QStringLiteral("Unsaved edit"));

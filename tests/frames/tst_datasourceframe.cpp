@@ -4,6 +4,8 @@
 #include "odbc/Exception.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
+#include "PerDriverManager.h"
+#include <QApplication>
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -303,5 +305,5 @@ void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails()
     QVERIFY(Frame.Grid()->updatesEnabled());
 }
 
-QTEST_MAIN(TestDataSourceFrame)
+QUORIN_TEST_GUI_MAIN_PER_DRIVER_MANAGER(TestDataSourceFrame)
 #include "tst_datasourceframe.moc"

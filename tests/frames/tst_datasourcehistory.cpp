@@ -79,7 +79,7 @@ private slots:
 
     void everyDataSourceIsListed_data();
     void everyDataSourceIsListed();
-    void actionsWaitForTheRows();
+    void actionsOnFilledRowsWorkWhileTheRestFills();
     void changeElsewhereReloadsThePage_data();
     void changeElsewhereReloadsThePage();
     void refreshKeepsTheSelection();
@@ -101,6 +101,9 @@ private slots:
 
 private:
     TDataSourceFrame *MakeFrame();
+    // The page shown and loaded, the event loop not yet turned: a long
+    // list has filled no more than it fills at once.
+    TDataSourceFrame *MakeFrameBeforeFilling();
     QStringList ListedNames() const;
     void SelectRow(const QString &Name);
     // Data sources written through iODBC itself, so the file is in the form
@@ -142,6 +145,19 @@ void TestDataSourceHistory::cleanup()
 TDataSourceFrame *TestDataSourceHistory::MakeFrame()
 {
     FFrame = DataSourcePage::Show(*FWindow, clUser, FStack.get());
+    return FFrame;
+}
+
+TDataSourceFrame *TestDataSourceHistory::MakeFrameBeforeFilling()
+{
+    FFrame = new TDataSourceFrame(FWindow.get());   // owned by the window
+    FFrame->ConfigLocation = clUser;
+    FFrame->SetUndoStack(FStack.get());
+    FWindow->setCentralWidget(FFrame);
+    FWindow->show();
+    DataService->LoadDrivers();
+    DataService->Release();
+    FFrame->Init();
     return FFrame;
 }
 
@@ -213,34 +229,43 @@ void TestDataSourceHistory::RunRemove(const QString &Name)
 
 // iODBC's own enumeration stops after some 500 names and cuts long ones;
 // the page lists every data source of the file, each with its description,
-// and the data service's list load does too.
+// and the data service's list load does too. Up to 1,000 rows are all
+// filled when the page is first shown; of a longer list the first 1,000 are,
+// and the rest is filled in while the event loop runs on.
 void TestDataSourceHistory::everyDataSourceIsListed_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("longName");
-    QTest::newRow("600") << 600 << QString();
-    QTest::newRow("1,000 and a name of 300 characters") << 1000 << QString(300, QLatin1Char('L'));
+    QTest::addColumn<bool>("fillsLater");
+    QTest::newRow("600") << 600 << QString() << false;
+    QTest::newRow("999 and a name of 300 characters") << 999 << QString(300, QLatin1Char('L')) << false;
+    QTest::newRow("1,000 and a name of 300 characters") << 1000 << QString(300, QLatin1Char('L')) << true;
+    QTest::newRow("2,500") << 2500 << QString() << true;
 }
 
 void TestDataSourceHistory::everyDataSourceIsListed()
 {
     QFETCH(int, count);
     QFETCH(QString, longName);
+    QFETCH(bool, fillsLater);
     TTempODBCEnv::writeFile(FEnv->userIni(), ManyDataSources(count, longName));
-    MakeFrame();
-    QVERIFY(FFrame->IsFilling());
-    QVERIFY(FFrame->FillProgress()->isVisible());
-    const int Listed = count + (longName.isEmpty() ? 0 : 1);
-    QVERIFY2(FFrame->FillProgress()->toolTip().endsWith(QStringLiteral(" of %1").arg(Listed)),
-             qPrintable(FFrame->FillProgress()->toolTip()));
-    // A row not read yet has no driver to judge and carries no warning.
-    QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->text(2).isEmpty());
-    QVERIFY(FFrame->Grid()->topLevelItem(count - 1)->icon(2).isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(!FFrame->IsFilling(), LongLoadMs);
-    QVERIFY(!FFrame->FillProgress()->isVisible());
-
+    MakeFrameBeforeFilling();
     const int Expected = count + (longName.isEmpty() ? 0 : 1);
     QCOMPARE(FFrame->GetCount(), Expected);
+    QCOMPARE(FFrame->IsFilling(), fillsLater);
+    QCOMPARE(FFrame->FillProgress()->isVisible(), fillsLater);
+    const int FilledAtOnce = std::min(Expected, TDataSourceFrame::FillAtOnceFromFiles);
+    QCOMPARE(FFrame->Grid()->topLevelItem(FilledAtOnce - 1)->text(2), SQLite);
+    if (fillsLater) {
+        QVERIFY2(FFrame->FillProgress()->toolTip().endsWith(QStringLiteral("%1 of %2").arg(FilledAtOnce).arg(Expected)),
+                 qPrintable(FFrame->FillProgress()->toolTip()));
+        // A row not read yet has no driver to judge and carries no warning.
+        QVERIFY(FFrame->Grid()->topLevelItem(Expected - 1)->text(2).isEmpty());
+        QVERIFY(FFrame->Grid()->topLevelItem(Expected - 1)->icon(2).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!FFrame->IsFilling(), LongLoadMs);
+        QVERIFY(!FFrame->FillProgress()->isVisible());
+    }
+
     const QStringList Names = ListedNames();
     QCOMPARE(Names.first(), NumberedName(0));
     QCOMPARE(Names.at(count - 1), NumberedName(count - 1));
@@ -260,20 +285,44 @@ void TestDataSourceHistory::everyDataSourceIsListed()
     QCOMPARE(int(List.size()), Expected);
 }
 
-// Until the last row is filled in, the page offers no action.
-void TestDataSourceHistory::actionsWaitForTheRows()
+// While a list longer than 1,000 rows fills in, the rows already filled
+// offer their actions and a row not yet read offers none; filling waits
+// while an action's editor is open, and the step's change shows once the
+// page is read again.
+void TestDataSourceHistory::actionsOnFilledRowsWorkWhileTheRestFills()
 {
-    TTempODBCEnv::writeFile(FEnv->userIni(), ManyDataSources(300, QString()));
-    MakeFrame();
-    FFrame->SetItemIndex(0);
+    TTempODBCEnv::writeFile(FEnv->userIni(), ManyDataSources(3000, QString()));
+    MakeFrameBeforeFilling();
     QVERIFY(FFrame->IsFilling());
-    QVERIFY(!FFrame->actAddRecordUpdate());
+    QVERIFY(FFrame->actAddRecordUpdate());
+    FFrame->SetItemIndex(2500);
     QVERIFY(!FFrame->actConfigureRecordUpdate());
     QVERIFY(!FFrame->actRemoveRecordUpdate());
-    QSignalSpy Filled(FFrame, &TDataSourceFrame::RowsFilled);
-    QTRY_COMPARE_WITH_TIMEOUT(Filled.count(), 1, LongLoadMs);
-    QVERIFY(FFrame->actAddRecordUpdate());
+    FFrame->SetItemIndex(0);
     QVERIFY(FFrame->actConfigureRecordUpdate());
+    QVERIFY(FFrame->actRemoveRecordUpdate());
+
+    int ProgressUnderEditor = -1;
+    int ProgressAfterAWait = -2;
+    FFrame->SetItemIndex(1);
+    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
+        ProgressUnderEditor = FFrame->FillProgress()->value();
+        QTest::qWait(200);
+        ProgressAfterAWait = FFrame->FillProgress()->value();
+        TypeInto(Editor->findChild<QLineEdit *>(QStringLiteral("edDescription")), QStringLiteral("Changed"));
+        QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
+    });
+    {
+        TModalGuard Guard;
+        // What a double-click on the row does.
+        FFrame->GridDblClick();
+    }
+    QCOMPARE(ProgressUnderEditor, TDataSourceFrame::FillAtOnceFromFiles);
+    QCOMPARE(ProgressAfterAWait, ProgressUnderEditor);
+    QTRY_VERIFY_WITH_TIMEOUT(!FFrame->IsFilling(), LongLoadMs);
+    QCOMPARE(FFrame->GetCount(), 3000);
+    QCOMPARE(FFrame->Grid()->topLevelItem(1)->text(1), QStringLiteral("Changed"));
+    QCOMPARE(FFrame->Grid()->topLevelItem(2999)->text(1), QStringLiteral("About ") + NumberedName(2999));
 }
 
 // Another program changes the file, writing it in place or renaming a new

@@ -652,7 +652,7 @@ void TestDriverPage::checkTellsHowADriverFares_data()
     QTest::newRow("PostgreSQL ANSI") << OdbcFolder + "psqlodbca.so" << QString() << int(TDriverState::OK) << "OK"
                                      << QString();
     QTest::newRow("PostgreSQL Unicode") << OdbcFolder + "psqlodbcw.so" << QString()
-                                        << int(TDriverState::TwoByteWide)
+                                        << int(TDriverState::WrongWideSize)
                                         << "Built for 2-byte wide characters: use psqlodbca.so"
                                         << "linked against unixODBC";
     QTest::newRow("bare name found") << "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK"
@@ -712,7 +712,7 @@ void TestDriverPage::checkTellsHowADriverFares()
         QVERIFY2(Check.Details.join('\n').contains(Detail), qPrintable(Check.Details.join('\n')));
     // A fault is what stops the driver; a missing setup dialog does not.
     const QList<int> Faults{int(TDriverState::LibraryNotFound), int(TDriverState::NotLoadable),
-                            int(TDriverState::NotADriver), int(TDriverState::TwoByteWide)};
+                            int(TDriverState::NotADriver), int(TDriverState::WrongWideSize)};
     QCOMPARE(Check.IsFault(), Faults.contains(State));
     // The library alone is judged the same, whatever its setup library.
     const TDriverCheck LibraryOnly = CheckDriverLibrary(Driver, Program);

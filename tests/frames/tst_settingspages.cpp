@@ -244,7 +244,7 @@ void TestSettingsPages::filesAreShownWhereIODBCFindsThem()
     QCOMPARE(Panel.Grid()->topLevelItem(0)->text(TConfigFilesPanel::cfPath), Env.userIni());
     QCOMPARE(Panel.Grid()->topLevelItem(0)->text(TConfigFilesPanel::cfExists), QString("yes"));
     QCOMPARE(Panel.Grid()->topLevelItem(3)->text(TConfigFilesPanel::cfPath), Env.systemInstIni());
-    QVERIFY(Panel.laVersion()->text().startsWith("iODBC driver manager 3."));
+    QVERIFY(Panel.laVersion()->text().startsWith("Driver manager: iODBC 3."));
     QVERIFY(!Panel.buOpenFolder()->isEnabled());
     Panel.Grid()->setCurrentItem(Panel.Grid()->topLevelItem(0));
     QTest::mouseClick(Panel.buOpenFolder(), Qt::LeftButton);

@@ -39,6 +39,20 @@ private slots:
     void ubufToStringDoesNotReadTheBufferForCountsBelowOne();
     void diagnosticKeepsWhatCanBeReadAndSaysWhatCannot_data();
     void diagnosticKeepsWhatCanBeReadAndSaysWhatCannot();
+
+    // The same text through either size of wide character, as iODBC (4
+    // bytes) and unixODBC (2 bytes) take it: out to the entry point and back.
+    void wideTextOfEitherSize_data();
+    void wideTextOfEitherSize();
+    void receivedUnitsOfEitherSize_data();
+    void receivedUnitsOfEitherSize();
+    // A 2-byte diagnostic: pairs joined, a lone surrogate no character.
+    void twoByteDiagnosticKeepsWhatCanBeRead_data();
+    void twoByteDiagnosticKeepsWhatCanBeRead();
+    // unixODBC widens 8-bit text byte by byte; UTF-8 taken back whole, any
+    // other text left alone.
+    void bytewiseWideningIsUndoneOnlyForUTF8_data();
+    void bytewiseWideningIsUndoneOnlyForUTF8();
 };
 
 // The wide entry points count characters, and an attribute list keeps its
@@ -189,6 +203,151 @@ void TestODBCWide::diagnosticKeepsWhatCanBeReadAndSaysWhatCannot()
     // Nothing outside the count is read.
     QVERIFY(DecodeUCS4Text(nullptr, 0).Text.isEmpty());
     QCOMPARE(ReadableDiagnostic(nullptr, -1), QString());
+}
+
+namespace {
+
+// The elements a TWideText hands over, its closing 0 included.
+UCS4List WideElements(const TWideText &Text)
+{
+    UCS4List Result;
+    for (int32_t I = 0; I <= Text.Length(); ++I) {
+        if (Text.CharSize() == 2)
+            Result << static_cast<const char16_t *>(Text.Data())[I];
+        else
+            Result << static_cast<const char32_t *>(Text.Data())[I];
+    }
+    return Result;
+}
+
+// A receive buffer as an entry point leaves it.
+TWideBuffer Filled(const UCS4List &Elements, int CharSize)
+{
+    TWideBuffer Buffer(int32_t(Elements.size()) + 1, CharSize);
+    for (qsizetype I = 0; I < Elements.size(); ++I) {
+        if (CharSize == 2)
+            static_cast<char16_t *>(Buffer.Data())[I] = char16_t(Elements[I]);
+        else
+            static_cast<char32_t *>(Buffer.Data())[I] = char32_t(Elements[I]);
+    }
+    return Buffer;
+}
+
+const QString Emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
+
+} // namespace
+
+void TestODBCWide::wideTextOfEitherSize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<UCS4List>("elements");
+
+    const QString Description = QStringLiteral("Sales ") + Emoji;
+    QTest::newRow("emoji, 4 bytes: one element") << Description << 4
+                                                << UCS4List{'S', 'a', 'l', 'e', 's', ' ', 0x1F600, 0};
+    QTest::newRow("emoji, 2 bytes: a surrogate pair")
+        << Description << 2 << UCS4List{'S', 'a', 'l', 'e', 's', ' ', 0xD83D, 0xDE00, 0};
+    QTest::newRow("U+10FFFF, 2 bytes") << QString::fromUcs4(U"\U0010FFFF", 1) << 2 << UCS4List{0xDBFF, 0xDFFF, 0};
+    QTest::newRow("e acute, 2 bytes: one unit") << QString::fromUtf8("\xC3\xA9") << 2 << UCS4List{0xE9, 0};
+    QTest::newRow("attribute list keeps its NULs, 2 bytes")
+        << QString::fromUtf8("DSN=A\0\0", 7) << 2 << UCS4List{'D', 'S', 'N', '=', 'A', 0, 0, 0};
+    QTest::newRow("lone high surrogate, 4 bytes") << QString(QChar(0xD83D)) + 'x' << 4 << UCS4List{0xFFFD, 'x', 0};
+    QTest::newRow("lone high surrogate, 2 bytes") << QString(QChar(0xD83D)) + 'x' << 2 << UCS4List{0xFFFD, 'x', 0};
+    QTest::newRow("lone low surrogate, 2 bytes") << 'x' + QString(QChar(0xDE00)) << 2 << UCS4List{'x', 0xFFFD, 0};
+    QTest::newRow("empty, 2 bytes") << QString() << 2 << UCS4List{0};
+}
+
+void TestODBCWide::wideTextOfEitherSize()
+{
+    QFETCH(QString, text);
+    QFETCH(int, size);
+    QFETCH(UCS4List, elements);
+
+    const TWideText Wide(text, size);
+    QCOMPARE(Wide.CharSize(), size);
+    QCOMPARE(WideElements(Wide), elements);
+    // The length the entry point is told counts characters of that size.
+    QCOMPARE(qsizetype(Wide.Length()), elements.size() - 1);
+}
+
+void TestODBCWide::receivedUnitsOfEitherSize_data()
+{
+    QTest::addColumn<UCS4List>("elements");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("emoji from a 4-byte buffer") << UCS4List{'a', 0x1F600} << 4 << 2 << QStringLiteral("a") + Emoji;
+    QTest::newRow("emoji from a surrogate pair") << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 3
+                                                 << QStringLiteral("a") + Emoji;
+    QTest::newRow("count cuts a pair in half") << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 2
+                                               << QStringLiteral("a") + QChar(0xD83D);
+    QTest::newRow("lone low surrogate stays a unit") << UCS4List{0xDE00, 'b'} << 2 << 2
+                                                     << QString(QChar(0xDE00)) + 'b';
+    QTest::newRow("NUL inside the count") << UCS4List{'A', 0, 'B'} << 2 << 3 << QString::fromUtf8("A\0B", 3);
+    QTest::newRow("count beyond the buffer") << UCS4List{'x', 'y'} << 2 << 100 << QStringLiteral("xy") + QChar(0);
+    QTest::newRow("count 0") << UCS4List{'x'} << 2 << 0 << QString();
+}
+
+void TestODBCWide::receivedUnitsOfEitherSize()
+{
+    QFETCH(UCS4List, elements);
+    QFETCH(int, size);
+    QFETCH(int, count);
+    QFETCH(QString, text);
+
+    const TWideBuffer Buffer = Filled(elements, size);
+    QCOMPARE(Units(Buffer.Text(count)), Units(text));
+    // Text that went out and came back is the same text, in either size.
+    if (!text.isEmpty() && !text.contains(QChar(0xDE00)) && !text.endsWith(QChar(0xD83D))) {
+        const TWideText Out(Buffer.Text(count), size);
+        QCOMPARE(Units(Filled(WideElements(Out), size).Text(Out.Length())), Units(text));
+    }
+}
+
+void TestODBCWide::twoByteDiagnosticKeepsWhatCanBeRead_data()
+{
+    QTest::addColumn<UCS4List>("units");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("pair joined") << UCS4List{'o', 'k', 0xD83D, 0xDE00, 0} << QStringLiteral("ok") + Emoji;
+    QTest::newRow("lone surrogates left out and counted")
+        << UCS4List{'a', 0xD83D, 'b', 0xDE00}
+        << QString("ab\n\n(2 character(s) of the message could not be read and are left out.)");
+    // A 4-byte driver's "Co" read as 2-byte units: 'C', 0, 'o', 0.
+    QTest::newRow("4-byte text read as 2-byte units")
+        << UCS4List{'C', 0, 'o', 0} << QString("Co\n\n(1 character(s) of the message could not be read and are left out.)");
+}
+
+void TestODBCWide::twoByteDiagnosticKeepsWhatCanBeRead()
+{
+    QFETCH(UCS4List, units);
+    QFETCH(QString, shown);
+
+    const TWideBuffer Buffer = Filled(units, 2);
+    QCOMPARE(Buffer.Diagnostic(int32_t(units.size())), shown);
+}
+
+void TestODBCWide::bytewiseWideningIsUndoneOnlyForUTF8_data()
+{
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("UTF-8 e acute widened") << QString::fromLatin1("caf\xC3\xA9") << QString::fromUtf8("caf\xC3\xA9");
+    QTest::newRow("UTF-8 emoji widened") << QString::fromLatin1("\xF0\x9F\x98\x80") << Emoji;
+    QTest::newRow("Latin-1 e acute alone stays") << QString::fromLatin1("caf\xE9") << QString::fromLatin1("caf\xE9");
+    QTest::newRow("ASCII stays") << QStringLiteral("plain") << QStringLiteral("plain");
+    QTest::newRow("real wide text stays") << QString::fromUtf8("\xE2\x82\xAC") << QString::fromUtf8("\xE2\x82\xAC");
+    QTest::newRow("cut UTF-8 stays") << QString::fromLatin1("a\xC3") << QString::fromLatin1("a\xC3");
+}
+
+void TestODBCWide::bytewiseWideningIsUndoneOnlyForUTF8()
+{
+    QFETCH(QString, received);
+    QFETCH(QString, text);
+
+    QCOMPARE(UndoBytewiseWidening(received), text);
 }
 
 QTEST_APPLESS_MAIN(TestODBCWide)

@@ -1,0 +1,192 @@
+#include "dataservice/ConfigReader.h"
+
+#include "odbc/ODBC_Classes.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const IODBCIni::TFileImage &EmptyImage()
+{
+    static const IODBCIni::TFileImage Empty;
+    return Empty;
+}
+
+constexpr const char *DriverListSection = "ODBC Drivers";
+// SQLDrivers reads the list into 4,096 bytes and each value into 1,024, and
+// keeps at most 512 drivers.
+constexpr qsizetype DriverListBytes = 4096;
+constexpr qsizetype DriverValueBytes = 1024;
+constexpr qsizetype MostDrivers = 512;
+
+// The names of a key list cut to a 4,096-byte buffer: those that fit whole,
+// then the part of the next one that fits; an empty name ends the list, as
+// the NUL it is.
+std::vector<QByteArray> NamesOfCutList(QByteArray List)
+{
+    List.truncate(DriverListBytes);
+    std::vector<QByteArray> Names;
+    for (const QByteArray &Name : List.split('\0')) {
+        if (Name.isEmpty())
+            break;
+        Names.push_back(Name);
+    }
+    return Names;
+}
+
+// iODBC's own comparison for sorting the drivers: toupper on each char as
+// the platform's C library answers it, a shorter name first.
+int DriverNameOrder(const QByteArray &First, const QByteArray &Second)
+{
+    const char *A = First.constData();
+    const char *B = Second.constData();
+    for (; *A != '\0'; ++A, ++B)
+        if (const int Difference = std::toupper(*A) - std::toupper(*B); Difference != 0)
+            return Difference;
+    return *B != '\0' ? -1 : 0;
+}
+
+} // namespace
+
+void TConfigReader::SetFiles(const std::vector<TFileCondition> &Conditions)
+{
+    FImages = {};
+    FExists = {};
+    for (const TFileCondition &Condition : Conditions) {
+        const auto Role = size_t(Condition.File.Role);
+        FImages[Role] = Condition.Image;
+        FExists[Role] = Condition.File.Exists;
+    }
+}
+
+bool TConfigReader::SQLSetConfigMode(uint32_t Mode)
+{
+    if (Mode > ODBC_SYSTEM_DSN)
+        return false;
+    FMode = Mode;
+    return true;
+}
+
+uint32_t TConfigReader::TakeMode()
+{
+    const uint32_t Mode = FMode;
+    FMode = ODBC_BOTH_DSN;
+    return Mode;
+}
+
+TConfigReader::TFileKind TConfigReader::KindOf(const QString &FileName)
+{
+    // The installer's own test: the name contains one of the two.
+    if (FileName.contains(QLatin1String("odbc.ini")) || FileName.contains(QLatin1String("ODBC.INI")))
+        return TFileKind::DataSources;
+    if (FileName.contains(QLatin1String("odbcinst.ini")) || FileName.contains(QLatin1String("ODBCINST.INI")))
+        return TFileKind::Drivers;
+    return TFileKind::None;
+}
+
+const IODBCIni::TFileImage *TConfigReader::ImageOf(TConfigFileRole Role) const
+{
+    const auto &Image = FImages[size_t(Role)];
+    return Image ? Image.get() : &EmptyImage();
+}
+
+QByteArray TConfigReader::ProfileString(uint32_t Mode, const QString &FileName, const char *Section,
+                                        const char *Key) const
+{
+    const TFileKind Kind = KindOf(FileName);
+    if (Kind == TFileKind::None)
+        return QByteArray();
+    const bool DataSources = Kind == TFileKind::DataSources;
+    const auto UserAnswer = [&]() -> QByteArray {
+        if (DataSources)
+            return FExists[size_t(TConfigFileRole::UserDataSources)]
+                       ? ImageOf(TConfigFileRole::UserDataSources)->Answer(Section, Key)
+                       : QByteArray();
+        // Without a user's odbcinst.ini iODBC reads the system's.
+        const TConfigFileRole Role = FExists[size_t(TConfigFileRole::UserDrivers)] ? TConfigFileRole::UserDrivers
+                                                                                   : TConfigFileRole::SystemDrivers;
+        return ImageOf(Role)->Answer(Section, Key);
+    };
+    const auto SystemAnswer = [&] {
+        return ImageOf(DataSources ? TConfigFileRole::SystemDataSources : TConfigFileRole::SystemDrivers)
+            ->Answer(Section, Key);
+    };
+    switch (Mode) {
+    case ODBC_USER_DSN:
+        return UserAnswer();
+    case ODBC_SYSTEM_DSN:
+        return SystemAnswer();
+    default:
+        if (QByteArray Answer = UserAnswer(); !Answer.isEmpty())
+            return Answer;
+        return SystemAnswer();
+    }
+}
+
+QByteArray TConfigReader::Read(const QString &FileName, const char *Section, const char *Key)
+{
+    return ProfileString(TakeMode(), FileName, Section, Key);
+}
+
+QString TConfigReader::ReadValue(const QString &Section, const QString &Key, const QString &FileName,
+                                 const QStringList *Listed)
+{
+    // The installer client reads every chunk in the mode selected before it.
+    const uint32_t Mode = TakeMode();
+    const QByteArray SectionBytes = Section.toUtf8();
+    return QString::fromUtf8(ProfileValue::Join(Key.toUtf8(), Listed, [&](const QByteArray &Entry) {
+        return ProfileString(Mode, FileName, SectionBytes.constData(), Entry.constData());
+    }));
+}
+
+QString TConfigReader::GetParamValue(const QString &Section, const QString &Key, const QString &FileName)
+{
+    return ReadValue(Section, Key, FileName, nullptr);
+}
+
+QString TConfigReader::GetParamValue(const QString &Section, const QString &Key, const QString &FileName,
+                                     const QStringList &SectionKeys)
+{
+    return ReadValue(Section, Key, FileName, &SectionKeys);
+}
+
+QString TConfigReader::GetParamList(const QString &Section, const QString &FileName)
+{
+    return QString::fromUtf8(Read(FileName, Section.toUtf8().constData(), nullptr));
+}
+
+QString TConfigReader::GetSectionList(const QString &FileName)
+{
+    return QString::fromUtf8(Read(FileName, nullptr, nullptr));
+}
+
+QStringList TConfigReader::Drivers()
+{
+    const QString File = QStringLiteral("odbcinst.ini");
+    std::vector<QByteArray> Listed;
+    for (const uint32_t Mode : {ODBC_USER_DSN, ODBC_SYSTEM_DSN}) {
+        const size_t FromUser = Listed.size();
+        SQLSetConfigMode(Mode);
+        for (const QByteArray &Name : NamesOfCutList(Read(File, DriverListSection, nullptr))) {
+            if (Mode == ODBC_SYSTEM_DSN && std::find(Listed.begin(), Listed.begin() + qsizetype(FromUser), Name)
+                                               != Listed.begin() + qsizetype(FromUser))
+                continue;
+            if (qsizetype(Listed.size()) >= MostDrivers)
+                break;
+            SQLSetConfigMode(Mode);
+            const QByteArray Value = Read(File, DriverListSection, Name.constData()).left(DriverValueBytes - 1);
+            if (::strcasecmp(Value.constData(), "Installed") == 0)
+                Listed.push_back(Name);
+        }
+    }
+    // glibc's qsort is a merge sort: names that compare alike keep their order.
+    std::stable_sort(Listed.begin(), Listed.end(),
+                     [](const QByteArray &A, const QByteArray &B) { return DriverNameOrder(A, B) < 0; });
+    QStringList Names;
+    for (const QByteArray &Name : Listed)
+        Names << QString::fromUtf8(Name);
+    return Names;
+}
