@@ -437,8 +437,6 @@ Treiberbibliothek: </translation>
         <translation>die Prüfung wurde abgebrochen</translation>
     </message>
     <message>
-        <source>The check was cancelled.</source>
-        <translation>Die Prüfung wurde abgebrochen.</translation>
         <source>%1 is a bare file name; %3 finds it as %2.</source>
         <translation>%1 ist ein bloßer Dateiname; %3 findet ihn als %2.</translation>
     </message>
@@ -453,6 +451,10 @@ Treiberbibliothek: </translation>
     <message>
         <source>Wide entry points, not linked against another driver manager: taken to use %1-byte wide characters (a driver linked statically against one cannot be told apart).</source>
         <translation>Einsprungpunkte für breite Zeichen, nicht gegen einen anderen Treiber-Manager gelinkt: Es wird angenommen, dass er %1 Byte breite Zeichen verwendet (ein statisch gegen einen solchen gelinkter Treiber ist davon nicht zu unterscheiden).</translation>
+    </message>
+    <message>
+        <source>The check was cancelled.</source>
+        <translation>Die Prüfung wurde abgebrochen.</translation>
     </message>
 </context>
 <context>
@@ -522,14 +524,16 @@ Treiberbibliothek: </translation>
         <translation>die Kopfzeile von [%1] in %2 enthält nach ihrem „]“ noch mehr, was iODBC beim Schreiben der Datei weglässt; der Abschnitt verlöre den Rest seines Namens. Berichtigen Sie die Kopfzeile von Hand.</translation>
     </message>
     <message>
-        <source>cannot be registered even when forced: %1</source>
-        <translation>kann auch erzwungen nicht registriert werden: %1</translation>
         <source>%1&apos;s installer writes only the system odbcinst.ini; drivers in your own odbcinst.ini (%2) cannot be changed through it.</source>
         <translation>Der Installer von %1 schreibt nur die odbcinst.ini des Systems; Treiber in Ihrer eigenen odbcinst.ini (%2) lassen sich damit nicht ändern.</translation>
     </message>
     <message>
         <source>%1 reads the same odbcinst.ini: its programs (pyodbc, isql, LibreOffice) list the [ODBC Drivers] section that %2 needs as a driver named &quot;ODBC Drivers&quot;, which does not work.</source>
         <translation>%1 liest dieselbe odbcinst.ini: Seine Programme (pyodbc, isql, LibreOffice) führen den Abschnitt [ODBC Drivers], den %2 braucht, als Treiber namens „ODBC Drivers“ auf, der nicht funktioniert.</translation>
+    </message>
+    <message>
+        <source>cannot be registered even when forced: %1</source>
+        <translation>kann auch erzwungen nicht registriert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -665,8 +669,6 @@ Treiberbibliothek: </translation>
         <translation>%1 von [%2] wird aus %3 nicht so zurückgelesen, wie es gespeichert wurde.</translation>
     </message>
     <message>
-        <source>The probe statement of &quot;%1&quot;</source>
-        <translation>Die Prüfanweisung von „%1“</translation>
         <source>iODBC pools connections for programs that ask for pooling, for the drivers with a time-out.</source>
         <translation>iODBC poolt Verbindungen für Programme, die Pooling verlangen, bei den Treibern mit einem Zeitlimit.</translation>
     </message>
@@ -685,6 +687,10 @@ Treiberbibliothek: </translation>
     <message>
         <source>Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program&apos;s closed connections for reuse.</source>
         <translation>Pooling = Yes in [ODBC] der odbcinst.ini: %1 hält die geschlossenen Verbindungen jedes Programms zur Wiederverwendung bereit.</translation>
+    </message>
+    <message>
+        <source>The probe statement of &quot;%1&quot;</source>
+        <translation>Die Prüfanweisung von &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -995,8 +1001,6 @@ Treiberbibliothek: </translation>
         <translation>Die Ablaufverfolgungsdatei %1 kann von Ihnen nicht geschrieben werden.</translation>
     </message>
     <message>
-        <source>The value of %1</source>
-        <translation>Der Wert von %1</translation>
         <source>iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file first and from the system&apos;s when yours does not have it.</source>
         <translation>iODBC liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbc.ini, jeden Schlüssel zuerst aus Ihrer Datei und aus der des Systems, wenn Ihre ihn nicht hat.</translation>
     </message>
@@ -1019,6 +1023,10 @@ Treiberbibliothek: </translation>
     <message>
         <source>TraceFile: the whole path of the file %1 writes every call into, as it stands.</source>
         <translation>TraceFile: der ganze Pfad der Datei, in die %1 jeden Aufruf schreibt, so wie er dasteht.</translation>
+    </message>
+    <message>
+        <source>The value of %1</source>
+        <translation>Der Wert von %1</translation>
     </message>
 </context>
 <context>
@@ -1131,10 +1139,6 @@ Treiberbibliothek: </translation>
         <translation>Konfigurationsdateien</translation>
     </message>
     <message>
-        <source>The files iODBC uses now, whether each exists and may be read and written</source>
-        <translation>Die Dateien, die iODBC jetzt verwendet, und ob jede vorhanden, lesbar und beschreibbar ist</translation>
-    </message>
-    <message>
         <source>&amp;Open folder</source>
         <translation>&amp;Ordner öffnen</translation>
     </message>
@@ -1145,6 +1149,10 @@ Treiberbibliothek: </translation>
     <message>
         <source>Driver manager: %1</source>
         <translation>Treiber-Manager: %1</translation>
+    </message>
+    <message>
+        <source>The files the driver manager uses now, whether each exists and may be read and written</source>
+        <translation>Die Dateien, die der Treibermanager jetzt verwendet, ob jede existiert und gelesen und geschrieben werden darf</translation>
     </message>
 </context>
 <context>
@@ -1681,18 +1689,20 @@ Diese Datenquellen verwenden ihn und funktionieren ohne ihn nicht:
         <translation>Der Treiber „%1“ wird geprüft ...</translation>
     </message>
     <message>
-        <source>The driver &quot;%1&quot; cannot work with iODBC: %2
-
-%3
-
-Write it to the file anyway?</source>
-        <translation>Der Treiber „%1“ kann nicht mit iODBC arbeiten: %2
-
-%3
-
-Trotzdem in die Datei schreiben?</translation>
         <source>&quot;%1&quot; cannot work with %2: %3</source>
         <translation>„%1“ kann nicht mit %2 arbeiten: %3</translation>
+    </message>
+    <message>
+        <source>The driver &quot;%1&quot; cannot work with %2: %3
+
+%4
+
+Write it to the file anyway?</source>
+        <translation>Der Treiber &quot;%1&quot; kann nicht mit %2 arbeiten: %3
+
+%4
+
+Trotzdem in die Datei schreiben?</translation>
     </message>
 </context>
 <context>
@@ -2069,12 +2079,6 @@ Die Datei %2 wird gelöscht.</translation>
         <translation>Ihre Konfiguration</translation>
     </message>
     <message>
-        <source>iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from your file first and from the system&apos;s when yours does not have it.</source>
-        <translation>iODBC liest Trace und TraceFile aus dem Abschnitt [ODBC] der odbc.ini, jeden Schlüssel zuerst aus Ihrer Datei und aus der des Systems, wenn Ihre ihn nicht hat.</translation>
-        <source>A trace records everything programs send to their databases: connection strings with their passwords, statements and data. Trace only while you need it, then turn tracing off and clear the file.</source>
-        <translation>Eine Ablaufverfolgung zeichnet alles auf, was Programme an ihre Datenbanken senden: Verbindungszeichenfolgen mit ihren Passwörtern, Anweisungen und Daten. Verfolgen Sie den Ablauf nur, solange Sie es brauchen; schalten Sie die Ablaufverfolgung danach aus und leeren Sie die Datei.</translation>
-    </message>
-    <message>
         <source>Settin&amp;gs of:</source>
         <translation>&amp;Einstellungen von:</translation>
     </message>
@@ -2151,14 +2155,16 @@ Die Datei %2 wird gelöscht.</translation>
         <translation>Eine Ablaufverfolgung zeichnet alles auf, was Programme an ihre Datenbanken senden: Verbindungszeichenfolgen mit ihren Passwörtern, Anweisungen und Daten, und sie verlangsamt jedes ODBC-Programm, dessen Ablauf verfolgt wird. Verfolgen Sie den Ablauf nur, solange Sie es brauchen; schalten Sie die Ablaufverfolgung danach aus und leeren Sie die Datei.</translation>
     </message>
     <message>
-        <source>Nothing was saved.</source>
-        <translation>Es wurde nichts gespeichert.</translation>
         <source>%1 (the driver manager&apos;s default)</source>
         <translation>%1 (Vorgabe des Treiber-Managers)</translation>
     </message>
     <message>
         <source>An odbcinst.ini file is damaged; see the Drivers page.</source>
         <translation>Eine odbcinst.ini ist beschädigt; siehe die Seite Treiber.</translation>
+    </message>
+    <message>
+        <source>Nothing was saved.</source>
+        <translation>Nichts wurde gespeichert.</translation>
     </message>
 </context>
 </TS>

@@ -427,9 +427,10 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
 
 namespace {
 
-// A library that cannot work with iODBC (not found, a text file, one built
-// for another machine or for 2-byte wide characters) goes into the file only
-// when the user says so, told why: registered, iODBC lists it like any other.
+// A library that cannot work with the driver manager in use (not found, a
+// text file, one built for another machine or for wide characters of the
+// other size) goes into the file only when the user says so, told why: once
+// there, the driver manager lists it like any other.
 bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
 {
     TODBCDriver Driver;
@@ -444,9 +445,10 @@ bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
         return false;
     if (!Check.IsFault())
         return true;
-    const QString Question = TDriverListFrame::tr("The driver \"%1\" cannot work with iODBC: %2\n\n%3\n\nWrite it "
+    const QString Question = TDriverListFrame::tr("The driver \"%1\" cannot work with %2: %3\n\n%4\n\nWrite it "
                                                   "to the file anyway?")
-                                 .arg(Driver.Name, Check.Text, Check.Details.join(QLatin1Char('\n')));
+                                 .arg(Driver.Name, DriverManagerInUse().DisplayName(), Check.Text,
+                                      Check.Details.join(QLatin1Char('\n')));
     return ShowMessage({ActionCaption(), Question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No})
            == QMessageBox::Yes;
 }
