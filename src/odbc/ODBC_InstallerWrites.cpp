@@ -116,18 +116,20 @@ TInstallerWriteAnswer TODBCInst::ExecuteWrite(const TInstallerWriteRequest &Requ
 
 TInstallerWriteAnswer TODBCInst::PerformWrite(const TInstallerWriteRequest &Request, bool CollectErrors)
 {
-    const QString Target = FManager->HasWriterHeapFault ? ExistingTargetFile(Request, *FManager) : QString();
+    const QString Target = ExistingTargetFile(Request, *FManager);
     if (!Target.isEmpty()) {
         if (const std::optional<QByteArray> Text = ReadWholeFile(Target)) {
-            // iODBC sets out the whole file again on any write: such a
-            // header would lose the rest of its line, in any section.
+            // Both driver managers set out the whole file again on any write
+            // and read a header only up to its first "]": such a header
+            // would lose the rest of its line, in any section.
             if (const QByteArray Header = IODBCIni::HeaderLosingText(*Text); !Header.isEmpty())
-                return Refused(Tr("%1 was not changed: iODBC reads its line \"%2\" only up to the first \"]\" "
+                return Refused(Tr("%1 was not changed: %3 reads its line \"%2\" only up to the first \"]\" "
                                   "and would drop the rest of that line when it writes the file. Correct the "
                                   "line by hand.")
-                                   .arg(Target, QString::fromUtf8(Header)));
-            if (const int Padding = PaddingFor(Request, *Text); Padding > 0)
-                return WriteThroughPaddedCopy(Request, Target, *Text, Padding, CollectErrors);
+                                   .arg(Target, QString::fromUtf8(Header), FManager->DisplayName()));
+            if (FManager->HasWriterHeapFault)
+                if (const int Padding = PaddingFor(Request, *Text); Padding > 0)
+                    return WriteThroughPaddedCopy(Request, Target, *Text, Padding, CollectErrors);
         }
     }
     return WriteDirectly(Request, CollectErrors);

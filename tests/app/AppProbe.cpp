@@ -93,6 +93,8 @@ int RunFileDSNPage(int argc, char *argv[])
 {
     TQuorinApplication Application(argc, argv);
     return RunAdministrator(Application, [](TMainForm &MainForm) {
+        // A page is built and read when it is first shown.
+        MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("FileDataSourcesTab")));
         TFileDSNFrame *Frame = MainForm.FileDataSourceFrame();
         for (int Row = 0; Row < Frame->GetCount(); ++Row) {
             Frame->SetItemIndex(Row);

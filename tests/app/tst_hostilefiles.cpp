@@ -365,6 +365,8 @@ void TestHostileFiles::rootLeavesNothingOfItsOwnInTheUsersHome()
     Env.registerSQLiteDriver();
     const QString Home = Env.home();
     QVERIFY(ChangeOwner(Home, "nobody", "nogroup"));
+    // The test's own driver file in the home is the user's, as it would be.
+    QVERIFY(!QFileInfo::exists(Env.userInstIni()) || ChangeOwner(Env.userInstIni(), "nobody", "nogroup"));
     const QString UserIni = Home + "/.odbc.ini";   // not there yet
     const QString Template = Env.path() + "/template.ini";
     TTempODBCEnv::writeFile(Template, "[New]\nDriver = SQLite3\nUID = ann\nPWD = s3cret\n");
@@ -386,7 +388,7 @@ void TestHostileFiles::rootLeavesNothingOfItsOwnInTheUsersHome()
 
     QVERIFY(QFileInfo::exists(Home + "/.config/Quorin/Quorin ODBC Administrator.conf"));
     QVERIFY(QFileInfo::exists(BackupFolder(Env)));
-    QCOMPARE(NotOwnedBy(Home, "nobody"), QStringList());
+    QVERIFY2(NotOwnedBy(Home, "nobody").isEmpty(), qPrintable(NotOwnedBy(Home, "nobody").join(", ")));
     QCOMPARE(FileMode(UserIni), 0600u);
     // The user can read (and change) their own data sources.
     const TProbeRun AsUser = RunAs("nobody", "nogroup", QUORIN_ADMIN_PROGRAM, {"--list"}, Changes);

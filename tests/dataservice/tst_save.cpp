@@ -63,7 +63,7 @@ private slots:
     // A file holding a header iODBC reads only in part ("[Old]Name]" is
     // [Old]) would lose the rest of that line on any write: nothing is
     // written to it, and the message names the line.
-    void fileWithAHeaderIODBCWouldCutIsNotWritten();
+    void fileWithAHeaderTheDriverManagerCutsIsNotWritten();
 };
 
 void TestSave::saveDataSourceToSysInfoWritesTheLocationsFile_data()
@@ -263,7 +263,7 @@ void TestSave::nameIsWrittenOnlyWhenItReadsBack()
     QVERIFY(Find(List, name));
 }
 
-void TestSave::fileWithAHeaderIODBCWouldCutIsNotWritten()
+void TestSave::fileWithAHeaderTheDriverManagerCutsIsNotWritten()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();

@@ -4,7 +4,6 @@
 #include "dataservice/DSTemplate.h"
 #include "MessageRecorder.h"
 #include "PerDriverManager.h"
-#include <QApplication>
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
@@ -134,7 +133,9 @@ void TestTemplate::handWrittenTemplateIsImported()
     QCOMPARE(SectionLines(Env.userIni(), "Sales"),
              (QStringList{Driver, "Database=/srv/sales.db", "Description=Sales figures"}));
     QCOMPARE(SectionLines(Env.userIni(), "Stock"), (QStringList{Driver, "Timeout=100"}));
-    QCOMPARE(SectionLines(Env.userIni(), "ODBC Data Sources"), (QStringList{"Sales=SQLite3", "Stock=SQLite3"}));
+    // unixODBC needs no [ODBC Data Sources], and none is made for it.
+    QCOMPARE(SectionLines(Env.userIni(), "ODBC Data Sources"),
+             DriverManagerInUse().NeedsDataSourceList ? (QStringList{"Sales=SQLite3", "Stock=SQLite3"}) : QStringList());
     QCOMPARE(TTempODBCEnv::readFile(Env.systemIni()), QByteArray());
 }
 
@@ -268,6 +269,7 @@ void TestTemplate::failedWriteRestoresTheFile()
     const QByteArray Before = TTempODBCEnv::readFile(Env.userIni());
     TestSupport::TScopedEnv Section("QUORIN_FAIL_WRITE_SECTION", "Third");
     TestSupport::TScopedEnv Key("QUORIN_FAIL_WRITE_KEY", "Database");
+    TestSupport::TScopedEnv Real("QUORIN_FAIL_REAL_INSTALLER", DriverManagerInUse().InstallerLibrary().toUtf8());
     TDataService Service;
     Service.SetLibraryNamesForTesting(QString(), FIXTURE_FAILING_INSTALLER_LIB);
     const TImportOutcome Outcome = ImportDataSources(
@@ -297,8 +299,6 @@ void TestTemplate::copyToTheOtherFileKeepsLongValues()
     Service.LoadDataSourceParams(Loaded);
     const TImportOutcome Outcome = ImportDataSources(Service, {Loaded}, clSystem, false);
     QVERIFY2(Outcome.Succeeded, qPrintable(Outcome.Error));
-    qWarning() << "DEBUGU" << TTempODBCEnv::readFile(Env.userIni()).left(300);
-    qWarning() << "DEBUGS" << TTempODBCEnv::readFile(Env.systemIni()).left(300) << SectionLines(Env.userIni(), "Long").size() << Env.userIni() << qgetenv("ODBCINI");
     QCOMPARE(SectionLines(Env.systemIni(), "Long"), SectionLines(Env.userIni(), "Long"));
     QVERIFY(SectionLines(Env.systemIni(), "Long").contains("Options_2#=" + LongValue.mid(1800, 900)));
     TDataSourceName Copied;

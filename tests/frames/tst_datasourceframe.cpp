@@ -167,6 +167,8 @@ void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
 
 void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
 {
+    if (!DriverManagerInUse().NeedsDataSourceList)
+        QSKIP("The fake libraries answer as iODBC's do; unixODBC's names are its file's sections.");
     QTemporaryDir Dir;
     const QString Record = Dir.filePath("calls.txt");
     DSTest::TScopedEnv Recording("QUORIN_FAKE_RECORD", Record.toUtf8());
