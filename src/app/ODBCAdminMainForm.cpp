@@ -241,6 +241,9 @@ QWidget *TMainForm::BuildPage(const QWidget *Tab)
         return nullptr;
     if (!Page->Frame) {
         Page->Frame = Page->Build();
+        // A layout shows a new child only when the event loop next turns;
+        // shown now, the focus can go into the page as soon as it is on show.
+        Page->Frame->setVisible(true);
         // A page made after the window took its size may need more room.
         if (isVisible())
             resize(size().expandedTo(minimumSizeHint()));

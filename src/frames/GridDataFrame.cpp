@@ -228,9 +228,14 @@ QBoxLayout *TGridDataFrame::GridColumnLayout()
     FGridColumnLayout->setContentsMargins(0, 0, 0, 0);
     FGridColumnLayout->setSpacing(4);
     const int GridIndex = ui->FrameLayout->indexOf(ui->Grid);
+    const bool GridHidden = ui->Grid->isHidden();
     ui->FrameLayout->removeWidget(ui->Grid);
     FGridColumnLayout->addWidget(ui->Grid, 1);
     ui->FrameLayout->insertWidget(GridIndex, Column, 1);
+    // Moved into a shown frame, a layout would show them only when the event
+    // loop next turns; until then the list could not take the focus.
+    ui->Grid->setHidden(GridHidden);
+    Column->show();
     return FGridColumnLayout;
 }
 

@@ -312,7 +312,7 @@ void TestKeyboardAccess::tabWalksEveryPage()
     bool Left = false;
     const std::set<QWidget *> Forward = Walk(Page, true, int(Expected.size()), Left);
     QVERIFY2(Left, qPrintable("Tab stays on the page: " + Names(Forward).join(", ")));
-    QCOMPARE(Names(Forward), Names(Expected));
+    QVERIFY2(Names(Forward) == Names(Expected), qPrintable(Names(Forward).join(", ") + " / " + Names(Expected).join(", ")));
 
     // Back from the last control reached, the other way round.
     QWidget *Last = First;
