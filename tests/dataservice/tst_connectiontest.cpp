@@ -4,6 +4,7 @@
 #include "InstallLayout.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
+#include "odbc/DriverManager.h"
 
 #include <QtTest>
 
@@ -91,25 +92,36 @@ void TestConnectionTest::cleanupTestCase()
 
 void TestConnectionTest::testConnectionReachesARealDatabase_data()
 {
+    QTest::addColumn<int>("manager");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("library");
     QTest::addColumn<QStringList>("params");
     QTest::addColumn<QString>("dbms");
-    QTest::newRow("SQLite3 database file")
-        << "SQLite3" << TTempODBCEnv::sqliteDriverPath() << QStringList{"Database=@dir/test.db"}
-        << "SQLite";
-    QTest::newRow("PostgreSQL server")
-        << "PostgreSQL ANSI" << TTempODBCEnv::postgresDriverPath()
-        << QStringList{"Servername=" + TPgServer::Host(), "Port=@port", "Database=" + TPgServer::Database(),
-                       "UID=" + TPgServer::User()}
-        << "PostgreSQL";
+    for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
+        const TDriverManager &Manager = TDriverManager::Of(Kind);
+        if (!Manager.IsInstalled())
+            continue;
+        QTest::addRow("SQLite3 database file, %s", Manager.Name)
+            << int(Kind) << "SQLite3" << TTempODBCEnv::sqliteDriverPath() << QStringList{"Database=@dir/test.db"}
+            << "SQLite";
+        QTest::addRow("PostgreSQL server, %s", Manager.Name)
+            << int(Kind) << "PostgreSQL ANSI" << TTempODBCEnv::postgresDriverPath()
+            << QStringList{"Servername=" + TPgServer::Host(), "Port=@port", "Database=" + TPgServer::Database(),
+                           "UID=" + TPgServer::User()}
+            << "PostgreSQL";
+    }
 }
 
 void TestConnectionTest::testConnectionReachesARealDatabase()
 {
+    QFETCH(int, manager);
     QFETCH(QString, driver);
     QFETCH(QString, library);
     QFETCH(QStringList, params);
+    // Put back for the next test, also when this one fails.
+    const std::unique_ptr<void, void (*)(void *)> Restore(
+        this, [](void *) { UseDriverManager(TDriverManagerKind::IODBC); });
+    UseDriverManager(TDriverManagerKind(manager));
     TTempODBCEnv Env;
     Env.registerDriver(driver, library);
     params.replaceInStrings("@dir", Env.path());
