@@ -1,4 +1,5 @@
 #include "frames/DataSourceFrame.h"
+#include "odbc/DriverManager.h"
 
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSDrivers.h"
@@ -434,7 +435,11 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
     // Many rows name the same driver: its library is looked for once a load.
     auto [Known, Missing] = FLibraryMissing.try_emplace(Found->second, false);
     if (Missing)
-        Known->second = FindDriverLibrary(Found->second).isEmpty() || !Found->second.contains(QLatin1Char('/'));
+        // A bare file name works only where the driver manager looks for it
+        // itself (unixODBC); iODBC hands it to the loader, which does not
+        // search the driver folder.
+        Known->second = FindDriverLibrary(Found->second).isEmpty()
+                        || !DriverManagerInUse().ResolveLibrary(Found->second).contains(QLatin1Char('/'));
     if (Known->second)
         return tr("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
     return QString();

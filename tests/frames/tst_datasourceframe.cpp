@@ -56,6 +56,10 @@ private slots:
     // case, whole when it is spread over continuation keys.
     void descriptionColumnShowsTheStoredDescription_data();
     void descriptionColumnShowsTheStoredDescription();
+    // The mark beside a driver says what the driver manager in use would
+    // make of its library.
+    void driverMarkFollowsTheDriverManager_data();
+    void driverMarkFollowsTheDriverManager();
 
     // Every installer read parses the whole odbc.ini again, and the page
     // shows only the description: per data source its key list (which tells
@@ -163,6 +167,37 @@ void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
     Frame.Init();
     QCOMPARE(ColumnTexts(Frame, 1), QStringList{shown});
     QCOMPARE(ColumnTexts(Frame, 2), QStringList{"SQLite3"});
+}
+
+void TestDataSourceFrame::driverMarkFollowsTheDriverManager_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("markedUnderIODBC");
+    QTest::addColumn<bool>("markedUnderUnixODBC");
+    QTest::newRow("full path") << TTempODBCEnv::sqliteDriverPath() << false << false;
+    // iODBC hands a bare name to the loader, which does not look in the
+    // driver folder; unixODBC looks there itself.
+    QTest::newRow("bare file name") << QFileInfo(TTempODBCEnv::sqliteDriverPath()).fileName() << true << false;
+    QTest::newRow("missing library") << "/nonexistent/libgone.so" << true << true;
+}
+
+void TestDataSourceFrame::driverMarkFollowsTheDriverManager()
+{
+    QFETCH(QString, library);
+    QFETCH(bool, markedUnderIODBC);
+    QFETCH(bool, markedUnderUnixODBC);
+    TTempODBCEnv Env;
+    Env.registerDriver("SQLite3", library);
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nOne = SQLite3\n\n[One]\nDriver = SQLite3\n");
+    TestSupport::TScopedDataService Service;
+
+    TDataSourceFrame Frame(nullptr);
+    Frame.Init();
+    QCOMPARE(ColumnTexts(Frame, 0), QStringList{"One"});
+    const QTreeWidgetItem *Row = Frame.Grid()->topLevelItem(0);
+    const bool Marked = DriverManagerInUse().NeedsDriverRegistration ? markedUnderIODBC : markedUnderUnixODBC;
+    QCOMPARE(!Row->icon(2).isNull(), Marked);
+    QCOMPARE(Row->toolTip(2).contains(library), Marked);
 }
 
 void TestDataSourceFrame::pageLoadReadsOnlyEachDescription()
