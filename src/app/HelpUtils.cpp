@@ -1,4 +1,5 @@
 #include "app/HelpUtils.h"
+#include "dataservice/DSText.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -13,22 +14,10 @@ TURLOpener &CurrentOpener()
 
 } // namespace
 
-QString TrimText(const QString &Text)
-{
-    const auto IsBlankOrControl = [](QChar C) { return C.unicode() <= 32; };
-    qsizetype First = 0;
-    qsizetype Last = Text.size();
-    while (First < Last && IsBlankOrControl(Text[First]))
-        ++First;
-    while (Last > First && IsBlankOrControl(Text[Last - 1]))
-        --Last;
-    return Text.mid(First, Last - First);
-}
-
 void OpenURL(const QString &URL)
 {
     const bool HasScheme =
-        TrimText(URL).left(4).toLower() == QLatin1String("http");
+        DSText::TrimBlanksAndControls(URL).left(4).toLower() == QLatin1String("http");
     UnixOpenURL(HasScheme ? URL : QStringLiteral("http://") + URL);
 }
 

@@ -3,10 +3,6 @@
 #include <QString>
 #include <functional>
 
-// Text without the blanks and control characters (code <= 32) at either end,
-// as typed URLs and the owner lookup's output need.
-QString TrimText(const QString &Text);
-
 // Opens URL in the user's default application; "http://" is put in front of
 // anything that does not already start with "http".
 void OpenURL(const QString &URL);

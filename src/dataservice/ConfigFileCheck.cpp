@@ -45,7 +45,6 @@ bool MayAccess(const QString &Path, int Mode)
     return ::access(QFile::encodeName(Path).constData(), Mode) == 0;
 }
 
-QString SystemReason(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
 
 QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
 
@@ -64,7 +63,7 @@ bool ReadWhole(const FileIO::TOwnedFd &File, qint64 SizeHint, QByteArray &Text, 
             if (errno == EINTR)
                 continue;
             Condition.Damage = TFileDamage::Unreadable;
-            Condition.Reason = SystemReason(errno);
+            Condition.Reason = FileIO::ErrorText(errno);
             return false;
         }
         if (Count == 0)
@@ -192,7 +191,7 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverMana
     struct stat Info {};
     if (::stat(QFile::encodeName(File.Path).constData(), &Info) != 0) {
         Condition.Damage = TFileDamage::Unreadable;
-        Condition.Reason = SystemReason(errno);
+        Condition.Reason = FileIO::ErrorText(errno);
         return Condition;
     }
     // Never opened: reading a pipe or a device could wait for ever.
@@ -205,7 +204,7 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverMana
     const FileIO::TOwnedFd Opened = OpenReadOnly(File.Path);
     if (!Opened.IsValid()) {
         Condition.Damage = TFileDamage::Unreadable;
-        Condition.Reason = SystemReason(errno);
+        Condition.Reason = FileIO::ErrorText(errno);
         return Condition;
     }
     QByteArray Text;

@@ -40,7 +40,6 @@ struct TKeyValue
 };
 using TKeyValues = std::vector<TKeyValue>;
 
-QString SystemError(int Code) { return QString::fromLocal8Bit(std::strerror(Code)); }
 
 // The name shown and edited: the file name without ".dsn". A file ending in
 // another spelling (".DSN") keeps it, so that the name leads back to the file.
@@ -151,7 +150,7 @@ bool RestrictToOwner(const QString &FileName, QString &Error)
     if (::stat(Path.constData(), &Status) != 0
         || ::chmod(Path.constData(), Status.st_mode & S_IRWXU) != 0) {
         Error = QCoreApplication::translate("DSFileDSN", "The permissions of \"%1\" cannot be set: %2.")
-                    .arg(FileName, SystemError(errno));
+                    .arg(FileName, FileIO::ErrorText(errno));
         return false;
     }
     return true;
@@ -230,7 +229,7 @@ bool RenameFile(const QString &From, const QString &To, QString &Error)
         return true;
     if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
         return true;
-    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, SystemError(errno));
+    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, FileIO::ErrorText(errno));
     return false;
 }
 

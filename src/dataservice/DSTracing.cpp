@@ -354,7 +354,7 @@ bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
     }
     if (errno == EEXIST)
         return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.").arg(Path, FileIO::ErrorText(errno));
     return false;
 }
 
@@ -365,7 +365,7 @@ bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
     const QByteArray Name = QFile::encodeName(Path);
     if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
         return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.").arg(Path, QString::fromLocal8Bit(::strerror(errno)));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.").arg(Path, FileIO::ErrorText(errno));
     return false;
 }
 
