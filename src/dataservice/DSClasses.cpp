@@ -1,5 +1,6 @@
 #include "dataservice/DSClasses.h"
 
+#include "dataservice/DSText.h"
 #include "odbc/Exception.h"
 #include "odbc/ODBCPlatform.h"
 
@@ -200,4 +201,34 @@ void TDataService::SetLibraryNamesForTesting(const QString &DriverManager, const
 {
     FTestDriverManagerName = DriverManager;
     FTestInstallerName = Installer;
+}
+
+QString ParamKeyword(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? Entry : Entry.left(Pos);
+}
+
+QString ParamValue(const QString &Entry)
+{
+    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
+    return Pos < 0 ? QString() : Entry.mid(Pos + 1);
+}
+
+QString TDriverSection::Value(const QString &Key) const
+{
+    for (const QString &Entry : Params)
+        if (DSText::SameTextAscii(ParamKeyword(Entry), Key))
+            return ParamValue(Entry);
+    return QString();
+}
+
+void TDriverSection::SetValue(const QString &Key, const QString &Value)
+{
+    for (QString &Entry : Params)
+        if (DSText::SameTextAscii(ParamKeyword(Entry), Key)) {
+            Entry = ParamKeyword(Entry) + QLatin1Char('=') + Value;
+            return;
+        }
+    Params << Key + QLatin1Char('=') + Value;
 }

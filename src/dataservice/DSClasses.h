@@ -30,7 +30,21 @@ struct TODBCDriver
     TODBCConfigLocation Location = clSystem;
 };
 
-struct TDriverSection;
+// The text before the first "=" of a "key=value" entry, and the text after it.
+QString ParamKeyword(const QString &Entry);
+QString ParamValue(const QString &Entry);
+
+// A driver's section of an odbcinst.ini, its "key=value" entries in file order.
+struct TDriverSection
+{
+    QString Name;
+    TODBCConfigLocation Location = clSystem;
+    QStringList Params;
+
+    QString Value(const QString &Key) const;
+    void SetValue(const QString &Key, const QString &Value);
+};
+
 struct TDriverRegistration;
 struct TRegistrationResult;
 

@@ -63,24 +63,6 @@ QString LocationWord(TODBCConfigLocation Location)
 
 } // namespace
 
-QString TDriverSection::Value(const QString &Key) const
-{
-    for (const QString &Entry : Params)
-        if (DSText::SameTextAscii(ParamKeyword(Entry), Key))
-            return ParamValue(Entry);
-    return QString();
-}
-
-void TDriverSection::SetValue(const QString &Key, const QString &Value)
-{
-    for (QString &Entry : Params)
-        if (DSText::SameTextAscii(ParamKeyword(Entry), Key)) {
-            Entry = ParamKeyword(Entry) + QLatin1Char('=') + Value;
-            return;
-        }
-    Params << Key + QLatin1Char('=') + Value;
-}
-
 TRegistrationStep TDriverRegistration::Step(bool Force) const
 {
     if (!Problem.isEmpty() || !NameProblem.isEmpty())
@@ -124,16 +106,6 @@ QString FindDriverLibrary(const QString &FileName)
             return Candidate;
     }
     return QString();
-}
-
-bool IsReservedDriverSection(const QString &Name)
-{
-    // The iODBC sections stay out of the driver list under either driver
-    // manager: "ODBC Drivers" is only what unixODBC makes of iODBC's list.
-    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver"})
-        if (DSText::SameTextAscii(Name, QString::fromLatin1(Reserved)))
-            return true;
-    return !DriverManagerInUse().IsDriverSection(Name);
 }
 
 QString DriverFileName(TODBCConfigLocation Location)

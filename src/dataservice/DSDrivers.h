@@ -8,16 +8,6 @@
 // One driver section of an odbcinst.ini file. Params holds "key=value"
 // entries exactly as the file holds them, in the file's order ("Driver" and
 // "Setup" among them).
-struct TDriverSection
-{
-    QString Name;
-    TODBCConfigLocation Location = clSystem;
-    QStringList Params;
-
-    QString Value(const QString &Key) const;
-    void SetValue(const QString &Key, const QString &Value);
-};
-
 // What becomes of a driver section asked to be registered.
 enum class TRegistrationStep : uint8_t {
     Register,   // it can work with iODBC: written
@@ -68,9 +58,6 @@ struct TRegistrationResult
 // exists; a bare name looked for in ODBCPlatform::DriverLibraryFolders().
 // Empty when there is no such file.
 QString FindDriverLibrary(const QString &FileName);
-
-// Sections of an odbcinst.ini that hold no driver.
-bool IsReservedDriverSection(const QString &Name);
 
 // "user odbcinst.ini" / "system odbcinst.ini".
 QString DriverFileName(TODBCConfigLocation Location);

@@ -1,6 +1,6 @@
 #include "dataservice/DSRules.h"
 
-#include "dataservice/DSDrivers.h"
+#include "odbc/DriverManager.h"
 
 #include "dataservice/DSText.h"
 #include "odbc/IODBCIniModel.h"
@@ -105,16 +105,14 @@ bool SameDataSourceName(const QString &Name1, const QString &Name2)
     return DSText::SameTextAscii(Name1, Name2);
 }
 
-QString ParamKeyword(const QString &Entry)
+bool IsReservedDriverSection(const QString &Name)
 {
-    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
-    return Pos < 0 ? Entry : Entry.left(Pos);
-}
-
-QString ParamValue(const QString &Entry)
-{
-    const qsizetype Pos = Entry.indexOf(QLatin1Char('='));
-    return Pos < 0 ? QString() : Entry.mid(Pos + 1);
+    // The iODBC sections stay out of the driver list under either driver
+    // manager: "ODBC Drivers" is only what unixODBC makes of iODBC's list.
+    for (const char *Reserved : {"ODBC Drivers", "ODBC Driver"})
+        if (DSText::SameTextAscii(Name, QString::fromLatin1(Reserved)))
+            return true;
+    return !DriverManagerInUse().IsDriverSection(Name);
 }
 
 bool IsDriverKeyword(const QString &Keyword)

@@ -21,9 +21,8 @@ inline const QString DescriptionKey = QStringLiteral("Description");
 // (writing "ABC" replaces "[Abc]"); no other letters are folded.
 bool SameDataSourceName(const QString &Name1, const QString &Name2);
 
-// The text before the first "=" of a "key=value" entry, and the text after it.
-QString ParamKeyword(const QString &Entry);
-QString ParamValue(const QString &Entry);
+// Sections of an odbcinst.ini that hold no driver.
+bool IsReservedDriverSection(const QString &Name);
 // "DRIVER" compared without regard to ASCII letter case.
 bool IsDriverKeyword(const QString &Keyword);
 
