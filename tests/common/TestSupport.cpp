@@ -65,11 +65,17 @@ TCommandRun RunCommand(const QString &Program, const QStringList &Arguments, con
         Environment.remove(QLatin1String(Name));
     if (!PathFolder.isEmpty())
         Environment.insert(QStringLiteral("PATH"), PathFolder);
+    return RunProcess(Program, Arguments, Environment);
+}
+
+TCommandRun RunProcess(const QString &Program, const QStringList &Arguments,
+                       const QProcessEnvironment &Environment, int LimitMs)
+{
     QProcess Child;
     Child.setProcessEnvironment(Environment);
     Child.start(Program, Arguments);
     TCommandRun Run;
-    if (!Child.waitForFinished(60000)) {
+    if (!Child.waitForFinished(LimitMs)) {
         Child.kill();
         Child.waitForFinished();
         return Run;

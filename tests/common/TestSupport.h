@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QProcessEnvironment>
+
 #include "odbc/Exception.h"
 
 #include <QByteArray>
@@ -76,5 +78,8 @@ struct TCommandRun
 };
 TCommandRun RunCommand(const QString &Program, const QStringList &Arguments,
                        const QString &PathFolder = QString());
+// Program in Environment, given LimitMs to end (ExitCode -1 after that).
+TCommandRun RunProcess(const QString &Program, const QStringList &Arguments,
+                       const QProcessEnvironment &Environment, int LimitMs = 60000);
 
 } // namespace TestSupport

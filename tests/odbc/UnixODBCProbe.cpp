@@ -25,6 +25,8 @@
 //
 // Exit codes: 0 done, 3 the call failed (the installer's or driver
 // manager's message on standard error), 2 usage or library error.
+#include "Utf8Append.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -91,21 +93,7 @@ std::string Narrow(const Char16 *Text, int Length)
         uint32_t C = Text[I];
         if (C >= 0xD800 && C < 0xDC00 && I + 1 < Length && Text[I + 1] >= 0xDC00 && Text[I + 1] < 0xE000)
             C = 0x10000 + ((C - 0xD800) << 10) + (Text[++I] - 0xDC00);
-        if (C < 0x80) {
-            Out += char(C);
-        } else if (C < 0x800) {
-            Out += char(0xC0 | (C >> 6));
-            Out += char(0x80 | (C & 0x3F));
-        } else if (C < 0x10000) {
-            Out += char(0xE0 | (C >> 12));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        } else {
-            Out += char(0xF0 | (C >> 18));
-            Out += char(0x80 | ((C >> 12) & 0x3F));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        }
+        AppendUtf8(Out, C);
     }
     return Out;
 }

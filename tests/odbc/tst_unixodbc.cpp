@@ -4,6 +4,7 @@
 #include "odbc/ODBC_Classes.h"
 #include "ODBCTestHelpers.h"
 #include "TempODBCEnv.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,33 +15,15 @@ namespace {
 
 const TDriverManager &UnixODBC = TDriverManager::Of(TDriverManagerKind::UnixODBC);
 
-struct TProbeRun
-{
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
+using TProbeRun = TestSupport::TCommandRun;
 
 // One call through unixODBC, in a process of its own.
 TProbeRun Probe(const QStringList &Arguments, const QByteArray &BufferSize = QByteArray())
 {
-    QProcess Child;
-    if (!BufferSize.isEmpty()) {
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    if (!BufferSize.isEmpty())
         Environment.insert(QStringLiteral("QUORIN_PROBE_BUFFER"), QString::fromLatin1(BufferSize));
-        Child.setProcessEnvironment(Environment);
-    }
-    Child.start(QStringLiteral(QUORIN_UNIXODBC_PROBE), Arguments);
-    TProbeRun Run;
-    if (!Child.waitForFinished(30000)) {
-        Child.kill();
-        Child.waitForFinished();
-        return Run;
-    }
-    Run.ExitCode = Child.exitStatus() == QProcess::NormalExit ? Child.exitCode() : -1;
-    Run.Out = QString::fromUtf8(Child.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Child.readAllStandardError());
-    return Run;
+    return TestSupport::RunProcess(QStringLiteral(QUORIN_UNIXODBC_PROBE), Arguments, Environment, 30000);
 }
 
 QStringList Lines(const QString &Text) { return Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
