@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -321,10 +322,18 @@ void TGridDataFrame::BeginLoad()
     ui->Grid->clear();
 }
 
-void TGridDataFrame::AddRow(const void *Record)
+void TGridDataFrame::FillRow(QTreeWidgetItem &Row, const void *Record)
 {
-    auto *Row = new QTreeWidgetItem(ui->Grid);   // owned by Grid
-    InitRecord(Row, Record);
+    InitRecord(&Row, Record);
+}
+
+void TGridDataFrame::AddRows(std::vector<std::unique_ptr<QTreeWidgetItem>> &&Rows)
+{
+    QList<QTreeWidgetItem *> Taken;
+    Taken.reserve(qsizetype(Rows.size()));
+    for (auto &Row : Rows)
+        Taken.append(Row.release());
+    ui->Grid->addTopLevelItems(Taken);   // owned by Grid
 }
 
 void TGridDataFrame::EndLoad()
@@ -338,27 +347,32 @@ void TGridDataFrame::EndLoad()
 
 namespace {
 
-bool IsASCII(const QString &Text)
+bool IsASCII(QStringView Text)
 {
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x80; });
 }
 
-// For ASCII names the UTF-16 units are the UTF-8 bytes: the same order
-// without converting, which a sort of a thousand names does half a million
-// times.
-int CompareASCIIFolded(const QString &Name1, const QString &Name2)
+// Where the names are ASCII up to where they differ, and beyond it when one
+// is a prefix of the other, their UTF-16 units are their UTF-8 bytes: the
+// same answer without converting, which a sort of a thousand names asks half
+// a million times. None when they are not.
+std::optional<int> CompareASCIIFolded(const QString &Name1, const QString &Name2)
 {
     const auto Fold = [](char16_t C) -> int { return C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C; };
     const qsizetype Common = std::min(Name1.size(), Name2.size());
     for (qsizetype I = 0; I < Common; ++I) {
         const char16_t C1 = Name1[I].unicode();
         const char16_t C2 = Name2[I].unicode();
+        if (C1 >= 0x80 || C2 >= 0x80)
+            return std::nullopt;
         if (C1 == C2)
             continue;
-        const int Difference = Fold(C1) - Fold(C2);
-        if (Difference != 0)
+        if (const int Difference = Fold(C1) - Fold(C2); Difference != 0)
             return Difference;
     }
+    const QString &Longer = Name1.size() > Name2.size() ? Name1 : Name2;
+    if (!IsASCII(QStringView(Longer).sliced(Common)))
+        return std::nullopt;
     return static_cast<int>(Name1.size() - Name2.size());
 }
 
@@ -366,8 +380,8 @@ int CompareASCIIFolded(const QString &Name1, const QString &Name2)
 
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
 {
-    if (IsASCII(Name1) && IsASCII(Name2))
-        return CompareASCIIFolded(Name1, Name2);
+    if (const std::optional<int> Answer = CompareASCIIFolded(Name1, Name2))
+        return *Answer;
     const QByteArray Bytes1 = Name1.toUtf8();
     const QByteArray Bytes2 = Name2.toUtf8();
     const auto Fold = [](unsigned char C) -> int {
