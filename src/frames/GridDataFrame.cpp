@@ -11,6 +11,8 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <QClipboard>
 #include <QEvent>
@@ -352,21 +354,36 @@ bool IsASCII(QStringView Text)
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x80; });
 }
 
-// Where the names are ASCII up to where they differ, and beyond it when one
-// is a prefix of the other, their UTF-16 units are their UTF-8 bytes: the
-// same answer without converting, which a sort of a thousand names asks half
-// a million times. None when they are not.
+// Units the two names share encode alike in UTF-8; where they differ in ASCII
+// units, or where the longer goes on in ASCII, the UTF-16 units answer as
+// the UTF-8 bytes would. So the answer comes without converting, which a
+// sort of a thousand names asks half a million times, and runs of equal
+// units are passed four at a time. None where they differ otherwise.
 std::optional<int> CompareASCIIFolded(const QString &Name1, const QString &Name2)
 {
     const auto Fold = [](char16_t C) -> int { return C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C; };
     const qsizetype Common = std::min(Name1.size(), Name2.size());
-    for (qsizetype I = 0; I < Common; ++I) {
-        const char16_t C1 = Name1[I].unicode();
-        const char16_t C2 = Name2[I].unicode();
-        if (C1 >= 0x80 || C2 >= 0x80)
-            return std::nullopt;
+    const auto *Units1 = reinterpret_cast<const char16_t *>(Name1.constData());
+    const auto *Units2 = reinterpret_cast<const char16_t *>(Name2.constData());
+    qsizetype I = 0;
+    while (I < Common) {
+        uint64_t Word1 = 0;
+        uint64_t Word2 = 0;
+        if (I + 4 <= Common) {
+            std::memcpy(&Word1, Units1 + I, sizeof Word1);
+            std::memcpy(&Word2, Units2 + I, sizeof Word2);
+            if (Word1 == Word2) {
+                I += 4;
+                continue;
+            }
+        }
+        const char16_t C1 = Units1[I];
+        const char16_t C2 = Units2[I];
+        ++I;
         if (C1 == C2)
             continue;
+        if (C1 >= 0x80 || C2 >= 0x80)
+            return std::nullopt;
         if (const int Difference = Fold(C1) - Fold(C2); Difference != 0)
             return Difference;
     }
