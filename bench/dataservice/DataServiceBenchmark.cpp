@@ -223,6 +223,15 @@ bool CheckLoaded(benchmark::State &State, int Count, bool Full, int DataSources,
     return false;
 }
 
+// Whether a new service reads its lists from the files, as the timed loads do.
+bool ReadsFromFiles()
+{
+    TDataService Service;
+    const bool FromFiles = Service.ListsReadFromFiles();
+    Service.Release();
+    return FromFiles;
+}
+
 // A user page's load through the reader, against one plain parse of the file.
 void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
 {
@@ -232,16 +241,16 @@ void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
     TDataSourceList List;
-    bool FromFiles = false;
     RunAgainstParse(State, LoadName(Load, Count), Count == 1000 && !Full ? 3.0 : 0.0, Env.userIni().toStdString(),
                     [&] {
                         TDataService Service;
                         Service.LoadDataSources(clUser, List, Load);
-                        FromFiles = Service.ListsReadFromFiles();
                         Service.Release();
                         benchmark::DoNotOptimize(List);
                     });
-    if (!FromFiles)
+    // Asked apart from the timed actions: outside an action the question is
+    // an action of its own, which checks the four files again.
+    if (!ReadsFromFiles())
         State.SkipWithError("the data service did not read the list from the file");
     else
         CheckLoaded(State, Count, Full, int(List.size()), LoadedDriverNames(List), LoadedValues(List, Full));

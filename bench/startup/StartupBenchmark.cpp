@@ -80,6 +80,7 @@ public:
     // a shared machine and neither always profits from the other's warm caches.
     bool run(bool ApplicationFirst)
     {
+        FCase.Configuration->forgetSettings();
         if (ApplicationFirst) {
             Application = runChild(FCase.Application, FEnvironment, FErrorFile);
             Floor = runChild(FCase.Floor, FEnvironment, FErrorFile);
@@ -220,8 +221,14 @@ void measureFill(benchmark::State &State, TFillCase &Case)
     const std::vector<std::string> Probe{QUORIN_FILL_PROBE};
     const std::vector<std::string> Window{QUORIN_STARTUP_FLOOR};
     const std::string Expected = "user=" + std::to_string(Case.UserDataSources) + " ";
+    // A probe's start leaves the last page it showed as the one to open
+    // with; every start opens on the user page.
+    const auto RunProbe = [&] {
+        Case.Configuration->forgetSettings();
+        return runChild(Probe, Environment, ErrorFile);
+    };
     // One start of each fills the file cache first; it is not counted.
-    if (!runChild(Probe, Environment, ErrorFile).Succeeded || !runChild(Window, Environment, ErrorFile).Succeeded) {
+    if (!RunProbe().Succeeded || !runChild(Window, Environment, ErrorFile).Succeeded) {
         State.SkipWithError("the warm-up start failed");
         return;
     }
@@ -231,7 +238,7 @@ void measureFill(benchmark::State &State, TFillCase &Case)
         ProbeFirst = !ProbeFirst;
         if (!ProbeFirst)
             Bare = runChild(Window, Environment, ErrorFile);
-        Application = runChild(Probe, Environment, ErrorFile);
+        Application = RunProbe();
         if (ProbeFirst)
             Bare = runChild(Window, Environment, ErrorFile);
 

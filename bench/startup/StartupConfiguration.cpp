@@ -92,6 +92,11 @@ void TStartupConfiguration::writeDataSources(const char *FileName, const char *P
     writeFile(filePath(FileName), List + Sections);
 }
 
+void TStartupConfiguration::forgetSettings() const
+{
+    QDir(FDir.filePath(QStringLiteral("home/.config"))).removeRecursively();
+}
+
 std::vector<std::string> TStartupConfiguration::environment() const
 {
     std::vector<std::string> Result;

@@ -22,6 +22,10 @@ public:
     // SYSODBCINSTINI and QT_QPA_PLATFORM=offscreen replaced.
     std::vector<std::string> environment() const;
 
+    // Removes what an earlier start kept in HOME (the page on show, the
+    // window's layout), so that every start opens as the first one did.
+    void forgetSettings() const;
+
     // Lets an unprivileged child read and write the folder.
     void openToEveryone() const;
 

@@ -2,10 +2,13 @@
 
 #include "odbc/ODBC_Classes.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,33 @@ int DriverNameOrder(const QByteArray &First, const QByteArray &Second)
     return *B != '\0' ? -1 : 0;
 }
 
+// A name as the UTF-8 bytes the installer is handed, kept on the stack when
+// short: a page converts three names a row.
+class TUtf8Name
+{
+public:
+    explicit TUtf8Name(const QString &Name)
+    {
+        const bool Ascii = std::all_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.unicode() < 0x80; });
+        if (Ascii) {
+            FBytes.resize(Name.size());
+            std::transform(Name.cbegin(), Name.cend(), FBytes.begin(), [](QChar C) { return char(C.unicode()); });
+        } else {
+            const QByteArray Bytes = Name.toUtf8();
+            FBytes.append(Bytes.constData(), Bytes.size());
+        }
+        FBytes.append('\0');
+    }
+    QByteArrayView View() const { return QByteArrayView(FBytes.constData(), FBytes.size() - 1); }
+    const char *CString() const { return FBytes.constData(); }
+    // What the installer reads as a C string: empty, or beginning with a
+    // NUL, asks for a list rather than a name.
+    bool NamesNothing() const { return FBytes.front() == '\0'; }
+
+private:
+    QVarLengthArray<char, 256> FBytes;
+};
+
 } // namespace
 
 void TConfigReader::SetFiles(const std::vector<TFileCondition> &Conditions)
@@ -79,6 +109,11 @@ uint32_t TConfigReader::TakeMode()
 
 TConfigReader::TFileKind TConfigReader::KindOf(const QString &FileName)
 {
+    // The names the data service reads by, asked thousands of times a page.
+    if (FileName == QLatin1String("odbc.ini"))
+        return TFileKind::DataSources;
+    if (FileName == QLatin1String("odbcinst.ini"))
+        return TFileKind::Drivers;
     // The installer's own test: the name contains one of the two.
     if (FileName.contains(QLatin1String("odbc.ini")) || FileName.contains(QLatin1String("ODBC.INI")))
         return TFileKind::DataSources;
@@ -93,26 +128,21 @@ const IODBCIni::TFileImage *TConfigReader::ImageOf(TConfigFileRole Role) const
     return Image ? Image.get() : &EmptyImage();
 }
 
-QByteArray TConfigReader::ProfileString(uint32_t Mode, const QString &FileName, const char *Section,
-                                        const char *Key) const
+template <class TAsk> auto TConfigReader::Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const
 {
-    const TFileKind Kind = KindOf(FileName);
-    if (Kind == TFileKind::None)
-        return QByteArray();
+    using TAnswer = decltype(Ask(std::declval<const IODBCIni::TFileImage &>()));
     const bool DataSources = Kind == TFileKind::DataSources;
-    const auto UserAnswer = [&]() -> QByteArray {
+    const auto UserAnswer = [&]() -> TAnswer {
         if (DataSources)
-            return FExists[size_t(TConfigFileRole::UserDataSources)]
-                       ? ImageOf(TConfigFileRole::UserDataSources)->Answer(Section, Key)
-                       : QByteArray();
+            return FExists[size_t(TConfigFileRole::UserDataSources)] ? Ask(*ImageOf(TConfigFileRole::UserDataSources))
+                                                                     : TAnswer();
         // Without a user's odbcinst.ini iODBC reads the system's.
         const TConfigFileRole Role = FExists[size_t(TConfigFileRole::UserDrivers)] ? TConfigFileRole::UserDrivers
                                                                                    : TConfigFileRole::SystemDrivers;
-        return ImageOf(Role)->Answer(Section, Key);
+        return Ask(*ImageOf(Role));
     };
     const auto SystemAnswer = [&] {
-        return ImageOf(DataSources ? TConfigFileRole::SystemDataSources : TConfigFileRole::SystemDrivers)
-            ->Answer(Section, Key);
+        return Ask(*ImageOf(DataSources ? TConfigFileRole::SystemDataSources : TConfigFileRole::SystemDrivers));
     };
     switch (Mode) {
     case ODBC_USER_DSN:
@@ -120,10 +150,19 @@ QByteArray TConfigReader::ProfileString(uint32_t Mode, const QString &FileName, 
     case ODBC_SYSTEM_DSN:
         return SystemAnswer();
     default:
-        if (QByteArray Answer = UserAnswer(); !Answer.isEmpty())
+        if (TAnswer Answer = UserAnswer(); !Answer.isEmpty())
             return Answer;
         return SystemAnswer();
     }
+}
+
+QByteArray TConfigReader::ProfileString(uint32_t Mode, const QString &FileName, const char *Section,
+                                        const char *Key) const
+{
+    const TFileKind Kind = KindOf(FileName);
+    if (Kind == TFileKind::None)
+        return QByteArray();
+    return Resolve(Mode, Kind, [&](const IODBCIni::TFileImage &Image) { return Image.Answer(Section, Key); });
 }
 
 QByteArray TConfigReader::Read(const QString &FileName, const char *Section, const char *Key)
@@ -136,9 +175,22 @@ QString TConfigReader::ReadValue(const QString &Section, const QString &Key, con
 {
     // The installer client reads every chunk in the mode selected before it.
     const uint32_t Mode = TakeMode();
-    const QByteArray SectionBytes = Section.toUtf8();
-    return QString::fromUtf8(ProfileValue::Join(Key.toUtf8(), Listed, [&](const QByteArray &Entry) {
-        return ProfileString(Mode, FileName, SectionBytes.constData(), Entry.constData());
+    const TUtf8Name SectionName(Section);
+    const TUtf8Name KeyName(Key);
+    const TFileKind Kind = KindOf(FileName);
+    // With no continuation key listed the value is one read, taken where it
+    // stands in the file: what a page asks of every row. An empty name, or
+    // one that begins with a NUL, asks a list instead.
+    if (Kind != TFileKind::None && !SectionName.NamesNothing() && !KeyName.NamesNothing() && Listed
+        && Listed->isEmpty()) {
+        const QByteArrayView Value = Resolve(Mode, Kind, [&](const IODBCIni::TFileImage &Image) {
+            return Image.Value(SectionName.View(), KeyName.View()).value_or(QByteArrayView());
+        });
+        // Null when empty, as a value joined of no chunks is.
+        return Value.isEmpty() ? QString() : QString::fromUtf8(Value);
+    }
+    return QString::fromUtf8(ProfileValue::Join(KeyName.View().toByteArray(), Listed, [&](const QByteArray &Entry) {
+        return ProfileString(Mode, FileName, SectionName.CString(), Entry.constData());
     }));
 }
 
@@ -155,7 +207,18 @@ QString TConfigReader::GetParamValue(const QString &Section, const QString &Key,
 
 QString TConfigReader::GetParamList(const QString &Section, const QString &FileName)
 {
-    return QString::fromUtf8(Read(FileName, Section.toUtf8().constData(), nullptr));
+    const uint32_t Mode = TakeMode();
+    const TUtf8Name SectionName(Section);
+    const TFileKind Kind = KindOf(FileName);
+    if (Kind == TFileKind::None || SectionName.NamesNothing())
+        return QString::fromUtf8(ProfileString(Mode, FileName, SectionName.CString(), nullptr));
+    // Put together in a buffer kept from list to list: a page asks the list
+    // of every row.
+    const QByteArrayView List = Resolve(Mode, Kind, [&](const IODBCIni::TFileImage &Image) {
+        FListBuffer.clear();
+        return Image.AppendKeyList(SectionName.View(), FListBuffer) ? QByteArrayView(FListBuffer) : QByteArrayView();
+    });
+    return List.isEmpty() ? QString() : QString::fromUtf8(List);
 }
 
 QString TConfigReader::GetSectionList(const QString &FileName)

@@ -46,6 +46,10 @@ private:
     enum class TFileKind : uint8_t { None, DataSources, Drivers };
     static TFileKind KindOf(const QString &FileName);
     const IODBCIni::TFileImage *ImageOf(TConfigFileRole Role) const;
+    // Ask's answer from the file each configuration mode reads, as iODBC
+    // resolves it: in "both" the user's file, then the system's when that
+    // answer is empty.
+    template <class TAsk> auto Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const;
     // The configuration a read runs in: the selected one, then "both".
     uint32_t TakeMode();
     QByteArray Read(const QString &FileName, const char *Section, const char *Key);
@@ -54,4 +58,5 @@ private:
     std::array<std::shared_ptr<const IODBCIni::TFileImage>, 4> FImages;
     std::array<bool, 4> FExists {};
     uint32_t FMode = 0;   // ODBC_BOTH_DSN
+    QByteArray FListBuffer;
 };

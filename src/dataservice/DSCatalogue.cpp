@@ -231,22 +231,30 @@ void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceN
     // key is read. Only the first "Description" and the continuation keys
     // are taken out of the list: a page asks this of every row.
     const QString KeyList = Reads.GetParamList(DataSource.Name, DataSourceIniFile);
-    QString Description;
+    QStringView Description;
     QStringList ContinuationKeys;
-    for (const QStringView Segment : QStringView(KeyList).tokenize(QChar(u'\0'), Qt::SkipEmptyParts)) {
-        const QStringView Key = DSText::TrimBlanksAndControls(Segment);
+    const QStringView Keys(KeyList);
+    for (qsizetype Start = 0; Start < Keys.size();) {
+        qsizetype End = Keys.indexOf(QChar(u'\0'), Start);
+        if (End < 0)
+            End = Keys.size();
+        const QStringView Key = DSText::TrimBlanksAndControls(Keys.sliced(Start, End - Start));
+        Start = End + 1;
         if (Key.isEmpty())
             continue;
         if (IsContinuationKey(Key))
             ContinuationKeys.append(Key.toString());
         else if (Description.isNull() && DSText::SameTextAscii(Key, DescriptionKey))
-            Description = Key.toString();
+            Description = Key;
     }
     if (Description.isNull())
         return;
     if (!Reads.SQLSetConfigMode(Mode))
         return;
-    DataSource.Description = Reads.GetParamValue(DataSource.Name, Description, DataSourceIniFile, ContinuationKeys);
+    // Read in place: KeyList outlives the read.
+    DataSource.Description = Reads.GetParamValue(
+        DataSource.Name, QString::fromRawData(Description.data(), Description.size()), DataSourceIniFile,
+        ContinuationKeys);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)

@@ -58,11 +58,16 @@ QStringView TrimBlanksAndControls(QStringView Text)
 
 QStringList SplitNameList(const QString &List)
 {
+    // A page splits the list of a thousand names: each is copied once.
     QStringList Names;
-    for (const QString &Segment : List.split(QChar(u'\0'))) {
-        const QString Name = TrimBlanksAndControls(Segment);
-        if (!Name.isEmpty())
-            Names << Name;
+    const QStringView Whole(List);
+    for (qsizetype Start = 0; Start < Whole.size();) {
+        qsizetype End = Whole.indexOf(QChar(u'\0'), Start);
+        if (End < 0)
+            End = Whole.size();
+        if (const QStringView Name = TrimBlanksAndControls(Whole.sliced(Start, End - Start)); !Name.isEmpty())
+            Names << Name.toString();
+        Start = End + 1;
     }
     return Names;
 }

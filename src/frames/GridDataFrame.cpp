@@ -11,6 +11,9 @@
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -326,10 +329,18 @@ void TGridDataFrame::BeginLoad()
     ui->Grid->clear();
 }
 
-void TGridDataFrame::AddRow(const void *Record)
+void TGridDataFrame::FillRow(QTreeWidgetItem &Row, const void *Record)
 {
-    auto *Row = new QTreeWidgetItem(ui->Grid);   // owned by Grid
-    InitRecord(Row, Record);
+    InitRecord(&Row, Record);
+}
+
+void TGridDataFrame::AddRows(std::vector<std::unique_ptr<QTreeWidgetItem>> &&Rows)
+{
+    QList<QTreeWidgetItem *> Taken;
+    Taken.reserve(qsizetype(Rows.size()));
+    for (auto &Row : Rows)
+        Taken.append(Row.release());
+    ui->Grid->addTopLevelItems(Taken);   // owned by Grid
 }
 
 void TGridDataFrame::EndLoad()
@@ -343,27 +354,47 @@ void TGridDataFrame::EndLoad()
 
 namespace {
 
-bool IsASCII(const QString &Text)
+bool IsASCII(QStringView Text)
 {
     return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 0x80; });
 }
 
-// For ASCII names the UTF-16 units are the UTF-8 bytes: the same order
-// without converting, which a sort of a thousand names does half a million
-// times.
-int CompareASCIIFolded(const QString &Name1, const QString &Name2)
+// Units the two names share encode alike in UTF-8; where they differ in ASCII
+// units, or where the longer goes on in ASCII, the UTF-16 units answer as
+// the UTF-8 bytes would. So the answer comes without converting, which a
+// sort of a thousand names asks half a million times, and runs of equal
+// units are passed four at a time. None where they differ otherwise.
+std::optional<int> CompareASCIIFolded(const QString &Name1, const QString &Name2)
 {
     const auto Fold = [](char16_t C) -> int { return C >= u'a' && C <= u'z' ? C - (u'a' - u'A') : C; };
     const qsizetype Common = std::min(Name1.size(), Name2.size());
-    for (qsizetype I = 0; I < Common; ++I) {
-        const char16_t C1 = Name1[I].unicode();
-        const char16_t C2 = Name2[I].unicode();
+    const auto *Units1 = reinterpret_cast<const char16_t *>(Name1.constData());
+    const auto *Units2 = reinterpret_cast<const char16_t *>(Name2.constData());
+    qsizetype I = 0;
+    while (I < Common) {
+        uint64_t Word1 = 0;
+        uint64_t Word2 = 0;
+        if (I + 4 <= Common) {
+            std::memcpy(&Word1, Units1 + I, sizeof Word1);
+            std::memcpy(&Word2, Units2 + I, sizeof Word2);
+            if (Word1 == Word2) {
+                I += 4;
+                continue;
+            }
+        }
+        const char16_t C1 = Units1[I];
+        const char16_t C2 = Units2[I];
+        ++I;
         if (C1 == C2)
             continue;
-        const int Difference = Fold(C1) - Fold(C2);
-        if (Difference != 0)
+        if (C1 >= 0x80 || C2 >= 0x80)
+            return std::nullopt;
+        if (const int Difference = Fold(C1) - Fold(C2); Difference != 0)
             return Difference;
     }
+    const QString &Longer = Name1.size() > Name2.size() ? Name1 : Name2;
+    if (!IsASCII(QStringView(Longer).sliced(Common)))
+        return std::nullopt;
     return static_cast<int>(Name1.size() - Name2.size());
 }
 
@@ -371,8 +402,8 @@ int CompareASCIIFolded(const QString &Name1, const QString &Name2)
 
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
 {
-    if (IsASCII(Name1) && IsASCII(Name2))
-        return CompareASCIIFolded(Name1, Name2);
+    if (const std::optional<int> Answer = CompareASCIIFolded(Name1, Name2))
+        return *Answer;
     const QByteArray Bytes1 = Name1.toUtf8();
     const QByteArray Bytes2 = Name2.toUtf8();
     const auto Fold = [](unsigned char C) -> int {

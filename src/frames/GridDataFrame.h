@@ -164,7 +164,10 @@ private:
     };
 
     void BeginLoad();
-    void AddRow(const void *Record);
+    // InitRecord on a row not yet in Grid.
+    void FillRow(QTreeWidgetItem &Row, const void *Record);
+    // Rows into Grid at its end, taken over by Grid, in one insertion.
+    void AddRows(std::vector<std::unique_ptr<QTreeWidgetItem>> &&Rows);
     void EndLoad();
     void ConnectActions();
 
@@ -203,6 +206,17 @@ template <class T> void TGridDataFrame::InternalLoad(std::vector<std::unique_ptr
 {
     TLoadBracket Bracket(*this);
     Sort(List);
-    for (const auto &Record : List)
-        AddRow(Record.get());
+    // The rows go into Grid together, filled: inserted and filled one by one,
+    // a thousand rows cost Grid seven thousand change notices. A failing
+    // record still leaves the rows before it, and its own.
+    std::vector<std::unique_ptr<QTreeWidgetItem>> Rows;
+    Rows.reserve(List.size());
+    try {
+        for (const auto &Record : List)
+            FillRow(*Rows.emplace_back(std::make_unique<QTreeWidgetItem>()), Record.get());
+    } catch (...) {
+        AddRows(std::move(Rows));
+        throw;
+    }
+    AddRows(std::move(Rows));
 }

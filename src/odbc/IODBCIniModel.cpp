@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -45,7 +47,9 @@ struct TScanned
 {
     TEntryKind Kind = TEntryKind::Comment;
     TSpan Name;
-    TSpan Value;
+    // The rest of a key or continuation line from its first byte that is not
+    // a blank: ValueSpan of it is the value iODBC reads.
+    TSpan RawValue;
     bool LooseComment = false;
 };
 
@@ -114,7 +118,7 @@ bool ScanLine(const char *Text, qsizetype Start, qsizetype End, TScanned &Entry)
         return true;
     }
     if (Continues) {
-        Entry = {TEntryKind::Continuation, {}, ValueSpan(Text, Start, End), false};
+        Entry = {TEntryKind::Continuation, {}, {Start, End}, false};
         return true;
     }
     const char *Equals = static_cast<const char *>(std::memchr(Text + Start, '=', size_t(End - Start)));
@@ -124,7 +128,7 @@ bool ScanLine(const char *Text, qsizetype Start, qsizetype End, TScanned &Entry)
     qsizetype ValueStart = NameEnd + 1;
     while (ValueStart < End && IsBlank(Text[ValueStart]))
         ++ValueStart;
-    Entry = {TEntryKind::Key, {Start, RightTrimmedEnd(Text, Start, NameEnd)}, ValueSpan(Text, ValueStart, End), false};
+    Entry = {TEntryKind::Key, {Start, RightTrimmedEnd(Text, Start, NameEnd)}, {ValueStart, End}, false};
     return true;
 }
 
@@ -295,7 +299,8 @@ std::vector<TEntry> Parse(const QByteArray &Text)
     std::vector<TEntry> Entries;
     const auto Bytes = [&Text](TSpan Span) { return Text.mid(Span.Start, Span.End - Span.Start); };
     ScanEntries(Text, [&](const TScanned &Entry) {
-        Entries.push_back({Entry.Kind, Bytes(Entry.Name), Entry.LooseComment, Bytes(Entry.Value)});
+        Entries.push_back({Entry.Kind, Bytes(Entry.Name), Entry.LooseComment,
+                           Bytes(ValueSpan(Text.constData(), Entry.RawValue.Start, Entry.RawValue.End))});
     });
     return Entries;
 }
@@ -481,13 +486,73 @@ struct TFoldedHash
     }
 };
 
-struct TFoldedEqual
+// Names to numbers, found with ASCII letter case ignored, the first of a
+// name kept: one flat table, as a page looks up three names a row.
+class TFoldedIndex
 {
-    bool operator()(QByteArrayView First, QByteArrayView Second) const { return SameFolded(First, Second); }
-};
+public:
+    void Reserve(size_t Count)
+    {
+        size_t Capacity = 16;
+        while (Capacity < 2 * Count)
+            Capacity *= 2;
+        if (Capacity > FSlots.size())
+            Rehash(Capacity);
+    }
 
-template <class TValue>
-using TFoldedMap = std::unordered_map<QByteArrayView, TValue, TFoldedHash, TFoldedEqual>;
+    void AddFirst(QByteArrayView Name, size_t Value)
+    {
+        if (2 * (FCount + 1) > FSlots.size())
+            Rehash(std::max<size_t>(16, 2 * FSlots.size()));
+        const size_t Hash = TFoldedHash()(Name);
+        TSlot &Slot = FSlots[SlotOf(Name, Hash)];
+        if (Slot.Used)
+            return;
+        Slot = TSlot{true, Hash, Name, Value};
+        ++FCount;
+    }
+
+    std::optional<size_t> Find(QByteArrayView Name) const
+    {
+        if (FSlots.empty())
+            return std::nullopt;
+        const TSlot &Slot = FSlots[SlotOf(Name, TFoldedHash()(Name))];
+        return Slot.Used ? std::optional<size_t>(Slot.Value) : std::nullopt;
+    }
+
+private:
+    struct TSlot
+    {
+        bool Used = false;
+        size_t Hash = 0;
+        QByteArrayView Name;
+        size_t Value = 0;
+    };
+
+    // Name's slot, or the free one where it would go (half the table at
+    // least is free).
+    size_t SlotOf(QByteArrayView Name, size_t Hash) const
+    {
+        const size_t Mask = FSlots.size() - 1;
+        for (size_t At = Hash & Mask;; At = (At + 1) & Mask) {
+            const TSlot &Slot = FSlots[At];
+            if (!Slot.Used || (Slot.Hash == Hash && SameFolded(Slot.Name, Name)))
+                return At;
+        }
+    }
+
+    void Rehash(size_t Capacity)
+    {
+        std::vector<TSlot> Old(Capacity);
+        Old.swap(FSlots);
+        for (const TSlot &Slot : Old)
+            if (Slot.Used)
+                FSlots[SlotOf(Slot.Name, Slot.Hash)] = Slot;
+    }
+
+    std::vector<TSlot> FSlots;
+    size_t FCount = 0;
+};
 
 // The name iODBC compares a key by (_iodbcdm_remove_quotes): without its
 // leading quotes and from its next quote on; none when nothing is left.
@@ -519,16 +584,16 @@ constexpr size_t IndexedSectionKeys = 16;
 
 struct TFileImage::TIndexes
 {
+    // A value is cut at its comment when it is read: most are never read.
     struct TLine
     {
-        bool IsSection = false;
         TSpan Name;
-        TSpan Value;
+        TSpan RawValue;
     };
     std::vector<TLine> Lines;                 // section headers and keys only
     std::vector<size_t> Sections;             // their indexes in Lines
-    TFoldedMap<size_t> FirstSection;          // name -> index in Sections
-    std::unordered_map<size_t, TFoldedMap<size_t>> SectionKeys;   // by index in Sections
+    TFoldedIndex FirstSection;                // name -> index in Sections
+    std::unordered_map<size_t, TFoldedIndex> SectionKeys;   // by index in Sections
 };
 
 TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>()) {}
@@ -536,20 +601,22 @@ TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>()) {}
 TFileImage::TFileImage(const QByteArray &Text) : FText(Text), FIndexes(std::make_unique<TIndexes>())
 {
     TIndexes &Indexes = *FIndexes;
-    // About one kept line in twenty bytes of a usual file.
-    Indexes.Lines.reserve(size_t(FText.size() / 20 + 16));
+    // About one kept line in twenty bytes of a usual file, though a file of
+    // short keys holds more: growing the table once costs more than room left
+    // over.
+    Indexes.Lines.reserve(size_t(FText.size() / 12 + 16));
     ScanEntries(FText, [&Indexes](const TScanned &Entry) {
         if (Entry.Kind == TEntryKind::Section) {
             Indexes.Sections.push_back(Indexes.Lines.size());
-            Indexes.Lines.push_back({true, Entry.Name, {}});
+            Indexes.Lines.push_back({Entry.Name, {}});
         } else if (Entry.Kind == TEntryKind::Key) {
-            Indexes.Lines.push_back({false, Entry.Name, Entry.Value});
+            Indexes.Lines.push_back({Entry.Name, Entry.RawValue});
         }
     });
-    Indexes.FirstSection.reserve(Indexes.Sections.size());
+    Indexes.FirstSection.Reserve(Indexes.Sections.size());
     for (size_t Ordinal = 0; Ordinal < Indexes.Sections.size(); ++Ordinal) {
         const TSpan Name = Indexes.Lines[Indexes.Sections[Ordinal]].Name;
-        Indexes.FirstSection.emplace(QByteArrayView(FText.constData() + Name.Start, Name.End - Name.Start), Ordinal);
+        Indexes.FirstSection.AddFirst(QByteArrayView(FText.constData() + Name.Start, Name.End - Name.Start), Ordinal);
     }
 }
 
@@ -570,56 +637,66 @@ QByteArray TFileImage::SectionList() const
 
 QByteArray TFileImage::KeyList(QByteArrayView Section) const
 {
-    const auto Found = FIndexes->FirstSection.find(AsCString(Section));
-    if (Found == FIndexes->FirstSection.end())
-        return QByteArray();
-    const size_t Ordinal = Found->second;
+    QByteArray List;
+    AppendKeyList(Section, List);
+    return List;
+}
+
+bool TFileImage::AppendKeyList(QByteArrayView Section, QByteArray &Into) const
+{
+    const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));
+    if (!Found)
+        return false;
+    const size_t Ordinal = *Found;
     const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
     const size_t First = FIndexes->Sections[Ordinal] + 1;
-    qsizetype Size = 0;
+    qsizetype Size = Into.size();
     for (size_t Line = First; Line < End; ++Line)
         Size += FIndexes->Lines[Line].Name.End - FIndexes->Lines[Line].Name.Start + 1;
-    QByteArray List;
-    List.reserve(Size);
+    Into.reserve(Size);
     for (size_t Line = First; Line < End; ++Line) {
         const TSpan Name = FIndexes->Lines[Line].Name;
-        List.append(FText.constData() + Name.Start, Name.End - Name.Start);
-        List.append('\0');
+        Into.append(FText.constData() + Name.Start, Name.End - Name.Start);
+        Into.append('\0');
     }
-    return List;
+    return true;
 }
 
 std::optional<QByteArrayView> TFileImage::Value(QByteArrayView Section, QByteArrayView Key) const
 {
-    const auto Found = FIndexes->FirstSection.find(AsCString(Section));
-    if (Found == FIndexes->FirstSection.end())
+    const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));
+    if (!Found)
         return std::nullopt;
     Key = AsCString(Key);
-    const size_t Ordinal = Found->second;
+    const size_t Ordinal = *Found;
     const size_t First = FIndexes->Sections[Ordinal] + 1;
     const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
     const auto Text = [this](TSpan Span) {
         return QByteArrayView(FText.constData() + Span.Start, Span.End - Span.Start);
     };
+    const auto ValueOf = [&](size_t Line) {
+        const TSpan Raw = FIndexes->Lines[Line].RawValue;
+        return Text(ValueSpan(FText.constData(), Raw.Start, Raw.End));
+    };
     if (End - First <= IndexedSectionKeys) {
         for (size_t Line = First; Line < End; ++Line) {
             const std::optional<QByteArrayView> Name = MatchedKeyName(Text(FIndexes->Lines[Line].Name));
             if (Name && SameFolded(*Name, Key))
-                return Text(FIndexes->Lines[Line].Value);
+                return ValueOf(Line);
         }
         return std::nullopt;
     }
     auto [Keys, Made] = FIndexes->SectionKeys.try_emplace(Ordinal);
     if (Made) {
-        Keys->second.reserve(End - First);
+        Keys->second.Reserve(End - First);
         for (size_t Line = First; Line < End; ++Line)
             if (const std::optional<QByteArrayView> Name = MatchedKeyName(Text(FIndexes->Lines[Line].Name)))
-                Keys->second.emplace(*Name, Line);   // the first of a name stays
+                Keys->second.AddFirst(*Name, Line);
     }
-    const auto Match = Keys->second.find(Key);
-    if (Match == Keys->second.end())
+    const std::optional<size_t> Match = Keys->second.Find(Key);
+    if (!Match)
         return std::nullopt;
-    return Text(FIndexes->Lines[Match->second].Value);
+    return ValueOf(*Match);
 }
 
 QByteArray TFileImage::Answer(const char *Section, const char *Key) const

@@ -128,6 +128,9 @@ public:
     // The keys of the first section named Section as the file writes them,
     // each followed by a NUL; empty when there is no such section.
     QByteArray KeyList(QByteArrayView Section) const;
+    // The same list put at the end of Into; false, with Into unchanged, when
+    // there is no such section.
+    bool AppendKeyList(QByteArrayView Section, QByteArray &Into) const;
     // Key's value in the first section named Section; none when absent.
     std::optional<QByteArrayView> Value(QByteArrayView Section, QByteArrayView Key) const;
     // SQLGetPrivateProfileString's answer with the default "": a null or
