@@ -122,7 +122,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     ui->setupUi(this);
     setFont(PixelFont(QStringLiteral("Tahoma"), 13));
     UpdateCaption();
-    CreateSettingsPages();
+    CreateConfigFilesButton();
     CreateUndoHistory();
     CreateDriverManagerChoice();
     DeclarePages();
@@ -195,12 +195,12 @@ void TMainForm::DeclarePages()
                                   return FDriverListFrame;
                               },
                               [this] { FDriverListFrame->Init(); }};
-    FPages[FTracingTab] = {[this] {
-                               FTracingFrame = PlaceFrame<TTracingFrame>(FTracingTab, QStringLiteral("TracingFrame"));
-                               SetupMargins(FTracingFrame);
-                               return FTracingFrame;
-                           },
-                           [this] { FTracingFrame->Init(); }};
+    FPages[ui->TracingTab] = {[this] {
+                                  FTracingFrame = PlaceFrame<TTracingFrame>(ui->TracingTab, QStringLiteral("TracingFrame"));
+                                  SetupMargins(FTracingFrame);
+                                  return FTracingFrame;
+                              },
+                              [this] { FTracingFrame->Init(); }};
     // The About page names the driver manager's release, which takes
     // loading its library: done when the page is first shown.
     FPages[ui->AboutTab] = {[this] { return ui->pnAbout; },
@@ -209,12 +209,12 @@ void TMainForm::DeclarePages()
                                 FlaDriverManager->setText(DriverManager);
                                 ui->lbDriverManagerVersion->setText(DriverManager);
                             }};
-    FPages[FPoolingTab] = {[this] {
-                               FPoolingFrame = PlaceFrame<TPoolingFrame>(FPoolingTab, QStringLiteral("PoolingFrame"));
-                               SetupMargins(FPoolingFrame);
-                               return FPoolingFrame;
-                           },
-                           [this] { FPoolingFrame->Init(); }};
+    FPages[ui->PoolingTab] = {[this] {
+                                  FPoolingFrame = PlaceFrame<TPoolingFrame>(ui->PoolingTab, QStringLiteral("PoolingFrame"));
+                                  SetupMargins(FPoolingFrame);
+                                  return FPoolingFrame;
+                              },
+                              [this] { FPoolingFrame->Init(); }};
 }
 
 void TMainForm::ListFrameBuilt(TGridDataFrame *Frame)
@@ -288,7 +288,7 @@ void TMainForm::ReloadLoadedPages()
 {
     const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
     for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab,
-                               ui->FileDataSourcesTab, FTracingTab, FPoolingTab})
+                               ui->FileDataSourcesTab, ui->TracingTab, ui->PoolingTab})
         if (TPage *Page = PageOf(Tab); Page && Page->Loaded)
             Page->Load();
 }
@@ -319,31 +319,20 @@ TFileDSNFrame *TMainForm::FileDataSourceFrame()
 
 TTracingFrame *TMainForm::TracingFrame()
 {
-    BuildPage(FTracingTab);
+    BuildPage(ui->TracingTab);
     return FTracingFrame;
 }
 
 TPoolingFrame *TMainForm::PoolingFrame()
 {
-    BuildPage(FPoolingTab);
+    BuildPage(ui->PoolingTab);
     return FPoolingFrame;
 }
 
-// Tracing and pooling come before the About page; the configuration files
-// are one click away from every page, in the status bar.
-void TMainForm::CreateSettingsPages()
+// The configuration files are one click away from every page, in the
+// status bar.
+void TMainForm::CreateConfigFilesButton()
 {
-    const auto AddPage = [this](const QString &PageName, const QString &Caption) {
-        auto *Page = new QWidget;
-        Page->setObjectName(PageName);
-        auto *Layout = new QVBoxLayout(Page);
-        Layout->setContentsMargins(0, 0, 0, 0);
-        ui->PageControl1->insertTab(ui->PageControl1->indexOf(ui->AboutTab), Page, Caption);
-        return Page;
-    };
-    FTracingTab = AddPage(QStringLiteral("TracingTab"), tr("&Tracing"));
-    FPoolingTab = AddPage(QStringLiteral("PoolingTab"), tr("Connection &Pooling"));
-
     FbuConfigFiles = new QPushButton(tr("Configuration fi&les"), ui->StatusBar1);
     FbuConfigFiles->setObjectName(QStringLiteral("buConfigFiles"));
     FbuConfigFiles->setFlat(true);

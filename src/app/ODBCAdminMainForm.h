@@ -93,7 +93,7 @@ private:
     };
 
     void DeclarePages();
-    void CreateSettingsPages();
+    void CreateConfigFilesButton();
     TPage *PageOf(const QWidget *Tab);   // none for the About page
     QWidget *BuildPage(const QWidget *Tab);
     void LoadPage(const QWidget *Tab);
@@ -125,8 +125,6 @@ private:
     TPoolingFrame *FPoolingFrame = nullptr;
     QPushButton *FbuConfigFiles = nullptr;
     QLabel *FlaDriverManager = nullptr;
-    QWidget *FTracingTab = nullptr;
-    QWidget *FPoolingTab = nullptr;
     std::map<const QWidget *, TPage> FPages;
     std::vector<TGridDataFrame *> FListFrames;   // the list frames made so far
     bool FListsLoaded = false;

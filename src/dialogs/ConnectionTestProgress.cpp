@@ -1,4 +1,5 @@
 #include "dialogs/ConnectionTestProgress.h"
+#include "ui_ConnectionTestProgress.h"
 
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionTest.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -22,35 +22,30 @@ constexpr int ShowAfterMilliseconds = 400;
 
 TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName,
                                                  QWidget *Owner, const QString &Text)
-    : QDialog(Owner), FTest(Test)
+    : QDialog(Owner), ui(std::make_unique<Ui::TConnectionTestProgress>()), FTest(Test)
 {
-    setObjectName(QStringLiteral("ConnectionTestProgress"));
+    ui->setupUi(this);
     setWindowTitle(DriverName);
-    setModal(true);
-    auto *Layout = new QVBoxLayout(this);
-    auto *laDriver = new QLabel(Text.isEmpty() ? tr("Connecting with the driver \"%1\"...").arg(DriverName) : Text, this);
-    laDriver->setObjectName(QStringLiteral("laDriver"));
-    FElapsed = new QLabel(this);
-    FElapsed->setObjectName(QStringLiteral("laElapsed"));
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    FCancel = Buttons->button(QDialogButtonBox::Cancel);
-    FCancel->setObjectName(QStringLiteral("buCancel"));
-    FCancel->setText(tr("&Cancel"));
-    Layout->addWidget(laDriver);
-    Layout->addWidget(FElapsed);
-    Layout->addWidget(Buttons);
+    ui->laDriver->setText(Text.isEmpty() ? tr("Connecting with the driver \"%1\"...").arg(DriverName) : Text);
+    QPushButton *Cancel = ui->Buttons->button(QDialogButtonBox::Cancel);
+    Cancel->setObjectName(QStringLiteral("buCancel"));
+    Cancel->setText(tr("&Cancel"));
     ShowElapsed(Test.ElapsedSeconds());
 
     connect(&Test, &TConnectionTest::Elapsed, this, &TConnectionTestProgress::ShowElapsed);
     connect(&Test, &TConnectionTest::Finished, this, &QDialog::accept);
     // Cancel, Escape and the close box all end the child.
     connect(this, &QDialog::rejected, &Test, &TConnectionTest::Cancel);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
+
+TConnectionTestProgress::~TConnectionTestProgress() = default;
+
+QPushButton *TConnectionTestProgress::buCancel() const { return ui->Buttons->button(QDialogButtonBox::Cancel); }
 
 void TConnectionTestProgress::ShowElapsed(int Seconds)
 {
-    FElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
+    ui->laElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
 }
 
 void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,

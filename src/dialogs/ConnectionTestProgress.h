@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
 struct TConnectionInfo;
 struct TDriverManager;
 class QPushButton;
 class TConnectionTest;
 class TDataSourceName;
+namespace Ui { class TConnectionTestProgress; }
 
 // The modal box shown while a connection test runs: which driver, how long
 // so far, and Cancel. The window under it keeps painting, since the test runs
@@ -20,6 +21,7 @@ public:
     // Text says what runs; empty: connecting with the driver.
     TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
                             const QString &Text = QString());
+    ~TConnectionTestProgress() override;
 
     // Returns once Test has finished or was cancelled. A test that answers
     // within a moment shows no box at all (user input waits meanwhile).
@@ -34,7 +36,7 @@ public:
     // each attempt.
     static void RunAndReport(const TDataSourceName &DataSource, QWidget *Owner);
 
-    QPushButton *buCancel() const { return FCancel; }
+    QPushButton *buCancel() const;
 
 private:
     void ShowElapsed(int Seconds);
@@ -43,7 +45,6 @@ private:
     static bool Attempt(const TDataSourceName &DataSource, const TDriverManager &Manager, QWidget *Owner,
                         TConnectionInfo &Info, QString &Failure);
 
+    std::unique_ptr<Ui::TConnectionTestProgress> ui;
     TConnectionTest &FTest;
-    QLabel *FElapsed = nullptr;
-    QPushButton *FCancel = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "dialogs/TraceViewer.h"
+#include "ui_TraceViewer.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -8,32 +9,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
-TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner) : QDialog(Owner), FFollower(FileName)
+TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner)
+    : QDialog(Owner), ui(std::make_unique<Ui::TTraceViewer>()), FFollower(FileName)
 {
-    setObjectName(QStringLiteral("TraceViewer"));
+    ui->setupUi(this);
     setWindowTitle(tr("Trace - %1").arg(QFileInfo(FileName).fileName()));
-    resize(720, 480);
-    auto *Layout = new QVBoxLayout(this);
-    FlaStatus = new QLabel(this);
-    FlaStatus->setObjectName(QStringLiteral("laStatus"));
-    FlaStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    FlaStatus->setFocusPolicy(Qt::StrongFocus);
-    FedTrace = new QPlainTextEdit(this);
-    FedTrace->setObjectName(QStringLiteral("edTrace"));
-    FedTrace->setReadOnly(true);
-    FedTrace->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FedTrace->setMaximumBlockCount(MaxLines);
-    FedTrace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    FedTrace->setTabChangesFocus(true);
-    FedTrace->setAccessibleName(tr("Trace"));
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
-    Layout->addWidget(FlaStatus);
-    Layout->addWidget(FedTrace, 1);
-    Layout->addWidget(Buttons);
-    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    ui->edTrace->setMaximumBlockCount(MaxLines);
+    ui->edTrace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui->Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
+    connect(ui->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // The watcher answers at once where it can; the timer also catches a file
     // that is created later or replaced, which a watcher loses track of.
@@ -47,17 +32,22 @@ TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner) : QDialog(Ow
     ShowStatus();
 }
 
+TTraceViewer::~TTraceViewer() = default;
+
+QPlainTextEdit *TTraceViewer::edTrace() const { return ui->edTrace; }
+QLabel *TTraceViewer::laStatus() const { return ui->laStatus; }
+
 void TTraceViewer::ReadAll()
 {
     TTraceFileFollower::TChunk Chunk;
     do {
         Chunk = FFollower.Read();
         if (Chunk.Restarted)
-            FedTrace->clear();
+            ui->edTrace->clear();
         FSkipped |= Chunk.Skipped;
         if (!Chunk.Text.isEmpty()) {
-            FedTrace->moveCursor(QTextCursor::End);
-            FedTrace->insertPlainText(Chunk.Text);
+            ui->edTrace->moveCursor(QTextCursor::End);
+            ui->edTrace->insertPlainText(Chunk.Text);
         }
     } while (Chunk.More);
     ShowStatus();
@@ -69,13 +59,13 @@ void TTraceViewer::ReadStep()
         FWatcher.addPath(FFollower.Path());
     const TTraceFileFollower::TChunk Chunk = FFollower.Read();
     if (Chunk.Restarted)
-        FedTrace->clear();
+        ui->edTrace->clear();
     FSkipped |= Chunk.Skipped;
     if (!Chunk.Text.isEmpty()) {
         // Keep following the end unless the user scrolled up to read.
-        QScrollBar *Bar = FedTrace->verticalScrollBar();
+        QScrollBar *Bar = ui->edTrace->verticalScrollBar();
         const bool AtEnd = Bar->value() == Bar->maximum();
-        QTextCursor Cursor(FedTrace->document());
+        QTextCursor Cursor(ui->edTrace->document());
         Cursor.movePosition(QTextCursor::End);
         Cursor.insertText(Chunk.Text);
         if (AtEnd)
@@ -90,16 +80,16 @@ void TTraceViewer::ReadStep()
 void TTraceViewer::ShowStatus()
 {
     if (!FFollower.Problem().isEmpty()) {
-        FlaStatus->setText(FFollower.Problem());
+        ui->laStatus->setText(FFollower.Problem());
         return;
     }
     if (!FFollower.Exists()) {
-        FlaStatus->setText(tr("%1 does not exist yet; it appears here when a program traces.")
+        ui->laStatus->setText(tr("%1 does not exist yet; it appears here when a program traces.")
                                .arg(FFollower.Path()));
         return;
     }
     QString Text = tr("%1 - %2").arg(FFollower.Path(), QLocale().formattedDataSize(FFollower.Size()));
     if (FSkipped)
         Text += QLatin1Char(' ') + tr("(the beginning is not shown)");
-    FlaStatus->setText(Text);
+    ui->laStatus->setText(Text);
 }

@@ -5,9 +5,11 @@
 #include <QDialog>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
+namespace Ui { class TTraceViewer; }
 
 // A read-only view of a trace file that follows it while programs write it.
 // The file is read in pieces between events, so a large trace never freezes
@@ -21,9 +23,10 @@ public:
     static constexpr int PollMilliseconds = 500;
 
     TTraceViewer(const QString &FileName, QWidget *Owner);
+    ~TTraceViewer() override;
 
-    QPlainTextEdit *edTrace() const { return FedTrace; }
-    QLabel *laStatus() const { return FlaStatus; }
+    QPlainTextEdit *edTrace() const;
+    QLabel *laStatus() const;
     // Reads everything there is now (tests; the timer does the same in steps).
     void ReadAll();
 
@@ -31,9 +34,8 @@ private:
     void ReadStep();
     void ShowStatus();
 
+    std::unique_ptr<Ui::TTraceViewer> ui;
     TTraceFileFollower FFollower;
-    QPlainTextEdit *FedTrace = nullptr;
-    QLabel *FlaStatus = nullptr;
     QTimer FTimer;
     QFileSystemWatcher FWatcher;
     bool FSkipped = false;

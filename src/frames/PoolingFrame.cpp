@@ -1,4 +1,5 @@
 #include "frames/PoolingFrame.h"
+#include "ui_PoolingFrame.h"
 
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DataServiceRelease.h"
@@ -7,14 +8,10 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,68 +39,46 @@ QString FileTip(const QString &Tip, TODBCConfigLocation Location)
 
 } // namespace
 
-TPoolingFrame::TPoolingFrame(QWidget *Owner) : QWidget(Owner) { CreateControls(); }
-
-void TPoolingFrame::CreateControls()
+TPoolingFrame::TPoolingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TPoolingFrame>())
 {
-    auto *Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    const TPoolingTexts Texts = PoolingTexts();
-    const TDriverManager &Manager = DriverManagerInUse();
-    auto *Intro = new QLabel(Texts.Intro, this);
-    Intro->setWordWrap(true);
-    Layout->addWidget(Intro);
-    FcbPooling = new QCheckBox(tr("Pool the connections of every progra&m"), this);
-    FcbPooling->setObjectName(QStringLiteral("cbPooling"));
-    FcbPooling->setToolTip(Texts.Switch);
-    FcbPooling->setVisible(Manager.HasPoolingSwitch);
-    Layout->addWidget(FcbPooling);
-
-    FGrid = new QTableWidget(0, 3, this);
-    FGrid->setObjectName(QStringLiteral("PoolingGrid"));
-    FGrid->setAccessibleName(tr("Connection pooling per driver"));
-    FGrid->setAccessibleDescription(tr("Each driver the driver manager lists, with its pooling settings"));
-    FGrid->setHorizontalHeaderLabels({tr("Driver"), tr("Time-out (s)"), tr("Probe statement")});
-    FGrid->horizontalHeaderItem(pcTimeout)->setToolTip(Texts.Timeout);
-    FGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip());
-    FGrid->setColumnHidden(pcProbe, !Manager.HasPoolingProbe);
-    FGrid->horizontalHeader()->setStretchLastSection(true);
-    FGrid->verticalHeader()->hide();
-    FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->setupUi(this);
+    SetupForDriverManager();
     // Tab leaves the grid (also from a cell being edited); the arrows move
     // between cells.
-    FGrid->setTabKeyNavigation(false);
-    FGrid->setItemDelegate(new TTabLeavingDelegate(FGrid));
-    Layout->addWidget(FGrid, 1);
-
-    auto *Bottom = new QHBoxLayout;
-    auto *RetryLabel = new QLabel(tr("Retry &wait (s):"), this);
-    FedRetryWait = new QLineEdit(this);
-    FedRetryWait->setObjectName(QStringLiteral("edRetryWait"));
+    ui->PoolingGrid->setItemDelegate(new TTabLeavingDelegate(ui->PoolingGrid));
     // Room for a number of seconds, as wide as a typing field needs at any scale.
-    FedRetryWait->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    FedRetryWait->setMaximumWidth(qMax(140, FedRetryWait->minimumWidth()));
-    RetryLabel->setBuddy(FedRetryWait);
-    RetryLabel->setToolTip(RetryTip());
-    FbuSave = new QPushButton(tr("&Save"), this);
-    FbuSave->setObjectName(QStringLiteral("buSave"));
-    FbuRevert = new QPushButton(tr("&Revert"), this);
-    FbuRevert->setObjectName(QStringLiteral("buRevert"));
-    Bottom->addWidget(RetryLabel);
-    Bottom->addWidget(FedRetryWait);
-    RetryLabel->setVisible(Manager.HasPoolingProbe);
-    FedRetryWait->setVisible(Manager.HasPoolingProbe);
-    Bottom->addStretch(1);
-    Bottom->addWidget(FbuSave);
-    Bottom->addWidget(FbuRevert);
-    Layout->addLayout(Bottom);
+    ui->edRetryWait->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    ui->edRetryWait->setMaximumWidth(qMax(140, ui->edRetryWait->minimumWidth()));
 
-    connect(FGrid, &QTableWidget::itemChanged, this, [this] { UpdateButtons(); });
-    connect(FedRetryWait, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
-    connect(FcbPooling, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
-    connect(FbuSave, &QPushButton::clicked, this, &TPoolingFrame::Save);
-    connect(FbuRevert, &QPushButton::clicked, this, &TPoolingFrame::ShowSettings);
+    connect(ui->PoolingGrid, &QTableWidget::itemChanged, this, [this] { UpdateButtons(); });
+    connect(ui->edRetryWait, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(ui->cbPooling, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
+    connect(ui->buSave, &QPushButton::clicked, this, &TPoolingFrame::Save);
+    connect(ui->buRevert, &QPushButton::clicked, this, &TPoolingFrame::ShowSettings);
+}
+
+TPoolingFrame::~TPoolingFrame() = default;
+
+QTableWidget *TPoolingFrame::Grid() const { return ui->PoolingGrid; }
+QLineEdit *TPoolingFrame::edRetryWait() const { return ui->edRetryWait; }
+QCheckBox *TPoolingFrame::cbPooling() const { return ui->cbPooling; }
+QPushButton *TPoolingFrame::buSave() const { return ui->buSave; }
+QPushButton *TPoolingFrame::buRevert() const { return ui->buRevert; }
+
+// The texts and the settings the driver manager in use has.
+void TPoolingFrame::SetupForDriverManager()
+{
+    const TPoolingTexts Texts = PoolingTexts();
+    const TDriverManager &Manager = DriverManagerInUse();
+    ui->laIntro->setText(Texts.Intro);
+    ui->cbPooling->setToolTip(Texts.Switch);
+    ui->cbPooling->setVisible(Manager.HasPoolingSwitch);
+    ui->PoolingGrid->horizontalHeaderItem(pcTimeout)->setToolTip(Texts.Timeout);
+    ui->PoolingGrid->horizontalHeaderItem(pcProbe)->setToolTip(ProbeTip());
+    ui->PoolingGrid->setColumnHidden(pcProbe, !Manager.HasPoolingProbe);
+    ui->laRetryWait->setToolTip(RetryTip());
+    ui->laRetryWait->setVisible(Manager.HasPoolingProbe);
+    ui->edRetryWait->setVisible(Manager.HasPoolingProbe);
 }
 
 void TPoolingFrame::Init()
@@ -120,9 +95,9 @@ void TPoolingFrame::Init()
 
 void TPoolingFrame::ShowSettings()
 {
-    const QSignalBlocker Block(FGrid);
-    FGrid->setRowCount(int(FSettings.Drivers.size()));
-    for (int Row = 0; Row < FGrid->rowCount(); ++Row) {
+    const QSignalBlocker Block(ui->PoolingGrid);
+    ui->PoolingGrid->setRowCount(int(FSettings.Drivers.size()));
+    for (int Row = 0; Row < ui->PoolingGrid->rowCount(); ++Row) {
         const TDriverPooling &Driver = FSettings.Drivers[size_t(Row)];
         auto *Name = new QTableWidgetItem(Driver.DriverName);
         Name->setFlags(Name->flags() & ~Qt::ItemIsEditable);
@@ -130,31 +105,31 @@ void TPoolingFrame::ShowSettings()
         Timeout->setToolTip(FileTip(PoolingTexts().Timeout, Driver.Timeout.Location));
         auto *Probe = new QTableWidgetItem(Driver.Probe.Value);
         Probe->setToolTip(FileTip(ProbeTip(), Driver.Probe.Location));
-        FGrid->setItem(Row, pcDriver, Name);
-        FGrid->setItem(Row, pcTimeout, Timeout);
-        FGrid->setItem(Row, pcProbe, Probe);
+        ui->PoolingGrid->setItem(Row, pcDriver, Name);
+        ui->PoolingGrid->setItem(Row, pcTimeout, Timeout);
+        ui->PoolingGrid->setItem(Row, pcProbe, Probe);
     }
-    FGrid->resizeColumnToContents(pcDriver);
-    FedRetryWait->setText(FSettings.RetryWait.Value);
+    ui->PoolingGrid->resizeColumnToContents(pcDriver);
+    ui->edRetryWait->setText(FSettings.RetryWait.Value);
     {
-        const QSignalBlocker Block(FcbPooling);
-        FcbPooling->setChecked(IsPoolingOn(FSettings.Pooling.Value));
+        const QSignalBlocker Block(ui->cbPooling);
+        ui->cbPooling->setChecked(IsPoolingOn(FSettings.Pooling.Value));
     }
-    FcbPooling->setToolTip(FileTip(PoolingTexts().Switch, FSettings.Pooling.Location));
-    FedRetryWait->setToolTip(FileTip(RetryTip(), FSettings.RetryWait.Location));
+    ui->cbPooling->setToolTip(FileTip(PoolingTexts().Switch, FSettings.Pooling.Location));
+    ui->edRetryWait->setToolTip(FileTip(RetryTip(), FSettings.RetryWait.Location));
     UpdateButtons();
 }
 
 TPoolingSettings TPoolingFrame::EditedSettings() const
 {
     TPoolingSettings Edited = FSettings;
-    Edited.RetryWait.Value = FedRetryWait->text().trimmed();
+    Edited.RetryWait.Value = ui->edRetryWait->text().trimmed();
     // An unchanged box keeps the word the file has ("on", "1"...).
-    if (FcbPooling->isChecked() != IsPoolingOn(FSettings.Pooling.Value))
-        Edited.Pooling.Value = FcbPooling->isChecked() ? PoolingOnValue() : QStringLiteral("No");
-    for (int Row = 0; Row < FGrid->rowCount() && size_t(Row) < Edited.Drivers.size(); ++Row) {
-        Edited.Drivers[size_t(Row)].Timeout.Value = FGrid->item(Row, pcTimeout)->text().trimmed();
-        Edited.Drivers[size_t(Row)].Probe.Value = FGrid->item(Row, pcProbe)->text().trimmed();
+    if (ui->cbPooling->isChecked() != IsPoolingOn(FSettings.Pooling.Value))
+        Edited.Pooling.Value = ui->cbPooling->isChecked() ? PoolingOnValue() : QStringLiteral("No");
+    for (int Row = 0; Row < ui->PoolingGrid->rowCount() && size_t(Row) < Edited.Drivers.size(); ++Row) {
+        Edited.Drivers[size_t(Row)].Timeout.Value = ui->PoolingGrid->item(Row, pcTimeout)->text().trimmed();
+        Edited.Drivers[size_t(Row)].Probe.Value = ui->PoolingGrid->item(Row, pcProbe)->text().trimmed();
     }
     return Edited;
 }
@@ -164,8 +139,8 @@ void TPoolingFrame::UpdateButtons()
     const TPoolingSettings Edited = EditedSettings();
     const bool Changed = Edited.Pooling != FSettings.Pooling || Edited.RetryWait != FSettings.RetryWait
                       || Edited.Drivers != FSettings.Drivers;
-    FbuSave->setEnabled(Changed);
-    FbuRevert->setEnabled(Changed);
+    ui->buSave->setEnabled(Changed);
+    ui->buRevert->setEnabled(Changed);
 }
 
 bool TPoolingFrame::Save()

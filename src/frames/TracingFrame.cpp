@@ -1,4 +1,5 @@
 #include "frames/TracingFrame.h"
+#include "ui_TracingFrame.h"
 
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DSFiles.h"
@@ -12,12 +13,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,85 +36,40 @@ QString LocationName(TODBCConfigLocation Location)
 
 } // namespace
 
-TTracingFrame::TTracingFrame(QWidget *Owner) : QWidget(Owner)
+TTracingFrame::TTracingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TTracingFrame>())
 {
-    CreateControls();
+    ui->setupUi(this);
+    SetupTexts();
+    connect(ui->cbLocation, &QComboBox::currentIndexChanged, this, [this] { ShowSettings(); });
+    connect(ui->cbTrace, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
+    connect(ui->edTraceFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    connect(ui->buBrowse, &QPushButton::clicked, this, &TTracingFrame::BrowseExecute);
+    connect(ui->buSave, &QPushButton::clicked, this, &TTracingFrame::Save);
+    connect(ui->buOpen, &QPushButton::clicked, this, &TTracingFrame::OpenTraceFile);
+    connect(ui->buClear, &QPushButton::clicked, this, &TTracingFrame::ClearTraceFile);
     SetFileChooser(nullptr);
 }
 
-void TTracingFrame::CreateControls()
+TTracingFrame::~TTracingFrame() = default;
+
+QComboBox *TTracingFrame::cbLocation() const { return ui->cbLocation; }
+QCheckBox *TTracingFrame::cbTrace() const { return ui->cbTrace; }
+QLineEdit *TTracingFrame::edTraceFile() const { return ui->edTraceFile; }
+QLabel *TTracingFrame::laEffective() const { return ui->laEffective; }
+QPushButton *TTracingFrame::buSave() const { return ui->buSave; }
+QPushButton *TTracingFrame::buOpen() const { return ui->buOpen; }
+QPushButton *TTracingFrame::buClear() const { return ui->buClear; }
+
+// What the driver manager in use reads, and where.
+void TTracingFrame::SetupTexts()
 {
-    auto *Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-
-    auto *Warning = new QLabel(
-        tr("A trace records everything programs send to their databases: connection strings "
-           "with their passwords, statements and data, and it slows down every ODBC program "
-           "that traces. Trace only while you need it, then turn tracing off and clear the file."),
-        this);
-    Warning->setObjectName(QStringLiteral("laWarning"));
-    Warning->setWordWrap(true);
-    Layout->addWidget(Warning);
-
-    auto *Form = new QFormLayout;
     const TTraceTexts Texts = TraceTexts();
-    FcbLocation = new QComboBox(this);
-    FcbLocation->setObjectName(QStringLiteral("cbLocation"));
     for (const TODBCConfigLocation Location : TraceLocations())
-        FcbLocation->addItem(QString(), int(Location));
-    FcbLocation->setToolTip(Texts.WhereRead);
-    Form->addRow(tr("Settin&gs of:"), FcbLocation);
-
-    FcbTrace = new QCheckBox(tr("T&race every ODBC call of programs that start from now on"), this);
-    FcbTrace->setObjectName(QStringLiteral("cbTrace"));
-    FcbTrace->setToolTip(Texts.TraceKey);
-    Form->addRow(QString(), FcbTrace);
-
-    auto *FileRow = new QHBoxLayout;
-    FedTraceFile = new QLineEdit(this);
-    FedTraceFile->setObjectName(QStringLiteral("edTraceFile"));
-    FedTraceFile->setAccessibleName(tr("Trace file"));
-    FedTraceFile->setPlaceholderText(tr("%1 (the driver manager's default)").arg(DefaultTraceFile()));
-    FedTraceFile->setToolTip(Texts.TraceFile);
-    auto *Browse = new QPushButton(tr("Bro&wse..."), this);
-    Browse->setObjectName(QStringLiteral("buBrowse"));
-    FileRow->addWidget(FedTraceFile, 1);
-    FileRow->addWidget(Browse);
-    // A label of its own: Alt and its letter reach the field, not the row.
-    auto *FileLabel = new QLabel(tr("Trace &file:"), this);
-    FileLabel->setBuddy(FedTraceFile);
-    Form->addRow(FileLabel, FileRow);
-    Layout->addLayout(Form);
-
-    FlaEffective = new QLabel(this);
-    FlaEffective->setObjectName(QStringLiteral("laEffective"));
-    FlaEffective->setWordWrap(true);
-    FlaEffective->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    FlaEffective->setFocusPolicy(Qt::StrongFocus);
-    Layout->addWidget(FlaEffective);
-    Layout->addStretch(1);
-
-    auto *Buttons = new QHBoxLayout;
-    FbuSave = new QPushButton(tr("&Save"), this);
-    FbuSave->setObjectName(QStringLiteral("buSave"));
-    FbuOpen = new QPushButton(tr("&Open"), this);
-    FbuOpen->setObjectName(QStringLiteral("buOpen"));
-    FbuOpen->setToolTip(tr("Shows the trace file as programs write it."));
-    FbuClear = new QPushButton(tr("&Clear..."), this);
-    FbuClear->setObjectName(QStringLiteral("buClear"));
-    Buttons->addWidget(FbuSave);
-    Buttons->addStretch(1);
-    Buttons->addWidget(FbuOpen);
-    Buttons->addWidget(FbuClear);
-    Layout->addLayout(Buttons);
-
-    connect(FcbLocation, &QComboBox::currentIndexChanged, this, [this] { ShowSettings(); });
-    connect(FcbTrace, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
-    connect(FedTraceFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
-    connect(Browse, &QPushButton::clicked, this, &TTracingFrame::BrowseExecute);
-    connect(FbuSave, &QPushButton::clicked, this, &TTracingFrame::Save);
-    connect(FbuOpen, &QPushButton::clicked, this, &TTracingFrame::OpenTraceFile);
-    connect(FbuClear, &QPushButton::clicked, this, &TTracingFrame::ClearTraceFile);
+        ui->cbLocation->addItem(QString(), int(Location));
+    ui->cbLocation->setToolTip(Texts.WhereRead);
+    ui->cbTrace->setToolTip(Texts.TraceKey);
+    ui->edTraceFile->setPlaceholderText(tr("%1 (the driver manager's default)").arg(DefaultTraceFile()));
+    ui->edTraceFile->setToolTip(Texts.TraceFile);
 }
 
 void TTracingFrame::SetFileChooser(TFileChooser Chooser)
@@ -126,12 +79,12 @@ void TTracingFrame::SetFileChooser(TFileChooser Chooser)
 
 TODBCConfigLocation TTracingFrame::Location() const
 {
-    return static_cast<TODBCConfigLocation>(FcbLocation->currentData().toInt());
+    return static_cast<TODBCConfigLocation>(ui->cbLocation->currentData().toInt());
 }
 
 void TTracingFrame::SetLocation(TODBCConfigLocation Location)
 {
-    FcbLocation->setCurrentIndex(FcbLocation->findData(int(Location)));
+    ui->cbLocation->setCurrentIndex(ui->cbLocation->findData(int(Location)));
 }
 
 void TTracingFrame::Init()
@@ -144,14 +97,14 @@ void TTracingFrame::Init()
                                             || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
     setEnabled(!Damaged);
     if (Damaged) {
-        FlaEffective->setText(InDriverFile ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
+        ui->laEffective->setText(InDriverFile ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
                                            : tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
         return;
     }
     FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
-    for (int Index = 0; Index < FcbLocation->count(); ++Index) {
-        const auto Where = static_cast<TODBCConfigLocation>(FcbLocation->itemData(Index).toInt());
-        FcbLocation->setItemText(Index, (Where == clUser ? tr("Your configuration (%1)") : tr("All users (%1)"))
+    for (int Index = 0; Index < ui->cbLocation->count(); ++Index) {
+        const auto Where = static_cast<TODBCConfigLocation>(ui->cbLocation->itemData(Index).toInt());
+        ui->cbLocation->setItemText(Index, (Where == clUser ? tr("Your configuration (%1)") : tr("All users (%1)"))
                                             .arg(DisplayPath(TraceSettingsFile(Where))));
     }
     ShowSettings();
@@ -160,9 +113,9 @@ void TTracingFrame::Init()
 void TTracingFrame::ShowSettings()
 {
     const TTraceSettings &Settings = FConfiguration.At(Location());
-    const QSignalBlocker Block1(FcbTrace), Block2(FedTraceFile);
-    FcbTrace->setChecked(IsTraceOn(Settings.Trace));
-    FedTraceFile->setText(Settings.TraceFile);
+    const QSignalBlocker Block1(ui->cbTrace), Block2(ui->edTraceFile);
+    ui->cbTrace->setChecked(IsTraceOn(Settings.Trace));
+    ui->edTraceFile->setText(Settings.TraceFile);
     ShowEffective();
     UpdateButtons();
 }
@@ -178,14 +131,14 @@ void TTracingFrame::ShowEffective()
     if (RunningAsRoot())
         Text += QLatin1Char(' ') + tr("A program running as root traces only into a file that does not exist yet: "
                                       "clear (remove) the old trace first.");
-    FlaEffective->setText(Text);
+    ui->laEffective->setText(Text);
 }
 
 void TTracingFrame::UpdateButtons()
 {
-    FbuSave->setEnabled(EditedSettings() != FConfiguration.At(Location()));
+    ui->buSave->setEnabled(EditedSettings() != FConfiguration.At(Location()));
     const QString File = TraceFileName();
-    FbuClear->setEnabled(!File.isEmpty() && QFileInfo::exists(File));
+    ui->buClear->setEnabled(!File.isEmpty() && QFileInfo::exists(File));
 }
 
 TTraceSettings TTracingFrame::EditedSettings() const
@@ -193,9 +146,9 @@ TTraceSettings TTracingFrame::EditedSettings() const
     const TTraceSettings &Before = FConfiguration.At(Location());
     TTraceSettings After = Before;
     // An unchanged box keeps the word the file has ("yes", "on"...).
-    if (FcbTrace->isChecked() != IsTraceOn(Before.Trace))
-        After.Trace = FcbTrace->isChecked() ? TraceOnValue() : QStringLiteral("0");
-    After.TraceFile = FedTraceFile->text().trimmed();
+    if (ui->cbTrace->isChecked() != IsTraceOn(Before.Trace))
+        After.Trace = ui->cbTrace->isChecked() ? TraceOnValue() : QStringLiteral("0");
+    After.TraceFile = ui->edTraceFile->text().trimmed();
     return After;
 }
 
@@ -203,10 +156,10 @@ QString TTracingFrame::TraceFileName() const { return CurrentTraceFile(FConfigur
 
 void TTracingFrame::BrowseExecute()
 {
-    const QString Current = FedTraceFile->text().isEmpty() ? DefaultTraceFile() : FedTraceFile->text();
+    const QString Current = ui->edTraceFile->text().isEmpty() ? DefaultTraceFile() : ui->edTraceFile->text();
     const QString Chosen = FFileChooser(this, Current);
     if (!Chosen.isEmpty())
-        FedTraceFile->setText(Chosen);
+        ui->edTraceFile->setText(Chosen);
 }
 
 void TTracingFrame::Save()

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Ui { class TTracingFrame; }
 
 // The "Tracing" page: iODBC's Trace and TraceFile of the user's or the
 // system's odbc.ini, what a program starting now will do, and the trace file
@@ -20,6 +22,7 @@ class TTracingFrame final : public QWidget
 
 public:
     explicit TTracingFrame(QWidget *Owner);
+    ~TTracingFrame() override;
 
     void Init();
     void Save();
@@ -32,33 +35,27 @@ public:
     // The file the viewer and Clear act on now (empty when there is none).
     QString TraceFileName() const;
 
-    QComboBox *cbLocation() const { return FcbLocation; }
-    QCheckBox *cbTrace() const { return FcbTrace; }
-    QLineEdit *edTraceFile() const { return FedTraceFile; }
-    QLabel *laEffective() const { return FlaEffective; }
-    QPushButton *buSave() const { return FbuSave; }
-    QPushButton *buOpen() const { return FbuOpen; }
-    QPushButton *buClear() const { return FbuClear; }
+    QComboBox *cbLocation() const;
+    QCheckBox *cbTrace() const;
+    QLineEdit *edTraceFile() const;
+    QLabel *laEffective() const;
+    QPushButton *buSave() const;
+    QPushButton *buOpen() const;
+    QPushButton *buClear() const;
 
     using TFileChooser = std::function<QString(QWidget *Parent, const QString &Current)>;
     // Replaces the file dialog of "Browse..." (tests answer it); empty restores it.
     void SetFileChooser(TFileChooser Chooser);
 
 private:
-    void CreateControls();
+    void SetupTexts();
     void ShowSettings();
     void ShowEffective();
     void UpdateButtons();
     void BrowseExecute();
     TTraceSettings EditedSettings() const;
 
+    std::unique_ptr<Ui::TTracingFrame> ui;
     TTraceConfiguration FConfiguration;
     TFileChooser FFileChooser;
-    QComboBox *FcbLocation = nullptr;
-    QCheckBox *FcbTrace = nullptr;
-    QLineEdit *FedTraceFile = nullptr;
-    QLabel *FlaEffective = nullptr;
-    QPushButton *FbuSave = nullptr;
-    QPushButton *FbuOpen = nullptr;
-    QPushButton *FbuClear = nullptr;
 };

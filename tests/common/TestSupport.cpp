@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
+#include <QTest>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,11 +33,58 @@ THangGuard::THangGuard(unsigned Seconds) { ::alarm(Seconds); }
 
 THangGuard::~THangGuard() { ::alarm(0); }
 
-void waitForIdle(int Milliseconds)
+namespace {
+
+// Counts the events the application delivers to anything but itself; its
+// own zero timer ends each pass over the event loop.
+class TIdleProbe final : public QObject
 {
-    QEventLoop Loop;
-    QTimer::singleShot(Milliseconds, &Loop, &QEventLoop::quit);
-    Loop.exec();
+public:
+    TIdleProbe() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TIdleProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // One pass: everything due now is delivered, and the loop reaches the
+    // point where it would wait (where idle-time work runs). The number of
+    // other events it delivered.
+    int Pass()
+    {
+        FOthers = 0;
+        FWoken = false;
+        const int Timer = startTimer(0);
+        while (!FWoken)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        killTimer(Timer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return FOthers;
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *) override
+    {
+        if (Watched != this)
+            ++FOthers;
+        return false;
+    }
+    void timerEvent(QTimerEvent *) override { FWoken = true; }
+
+private:
+    int FOthers = 0;
+    bool FWoken = false;
+};
+
+} // namespace
+
+void waitForIdle()
+{
+    constexpr int LimitMilliseconds = 10000;
+    TIdleProbe Probe;
+    QDeadlineTimer Deadline(LimitMilliseconds);
+    while (Probe.Pass() > 0) {
+        if (Deadline.hasExpired()) {
+            QTest::qFail("the event loop is still busy after 10 s", __FILE__, __LINE__);
+            return;
+        }
+    }
 }
 
 QString binaryDir()

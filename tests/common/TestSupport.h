@@ -53,9 +53,12 @@ public:
     THangGuard &operator=(const THangGuard &) = delete;
 };
 
-// Runs the event loop for a fixed time (20 ms unless told), long enough for
-// idle-time work (action updates) to have happened on an idle machine.
-void waitForIdle(int Milliseconds = 20);
+// Runs the event loop until a pass over it delivers nothing: every queued
+// call, posted event, deferred delete and timer due by then has been
+// handled, and the loop has reached its idle point (action updates) at least
+// once. A timer due later is not waited for. Fails the test when the loop is
+// still busy after ten seconds.
+void waitForIdle();
 
 // The build tree, where the tests' own fake libraries are built.
 QString binaryDir();

@@ -396,7 +396,7 @@ void TestDataSourceActions::cancelledChooserChangesNothing()
     TModalGuard Guard;
     TMessageRecorder Boxes;
     QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
-    TestSupport::waitForIdle(1100);
+    QTest::qWait(1100);
     QVERIFY(!EditorShown);
     QVERIFY(Boxes.Shown.isEmpty());
     QCOMPARE(BothFiles(), Before);
@@ -496,7 +496,7 @@ void TestDataSourceActions::setupLibraryAnswerEndsTheAction()
         QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
     else
         Configure(QStringLiteral("Fx"));
-    TestSupport::waitForIdle(100);
+    QTest::qWait(100);
 
     const QList<TFixtureSetupCall> Calls = ReadFixtureSetupCalls(RecordFile);
     QCOMPARE(Calls.size(), 1);
@@ -705,7 +705,7 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
         QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
     else
         Configure(QStringLiteral("Sales"));
-    TestSupport::waitForIdle(100);
+    QTest::qWait(100);
     QCOMPARE(Guard.ClosedDialogs(), 0);
 
     QCOMPARE(Boxes.Shown.size(), asked ? 1 : 0);

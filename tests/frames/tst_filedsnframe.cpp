@@ -231,7 +231,7 @@ void TestFileDSNFrame::addOffersToCreateAMissingFolder()
     TMessageRecorder Boxes;
     Boxes.Answers = {Create ? QMessageBox::Yes : QMessageBox::No};
     QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
-    TestSupport::waitForIdle(1100);
+    QTest::qWait(1100);
     QCOMPARE(Boxes.Shown.size(), 1);
     QVERIFY(Boxes.Shown.first().Text.contains(FFolder));
     QCOMPARE(QFileInfo(FFolder).isDir(), Create);
@@ -321,7 +321,7 @@ void TestFileDSNFrame::configureOnABrokenFileExplains()
     FFrame->SetItemIndex(0);
     TestSupport::waitForIdle();
     QTest::mouseClick(FFrame->ConfigureButton(), Qt::LeftButton);
-    TestSupport::waitForIdle(1100);
+    QTest::qWait(1100);
     QVERIFY(!EditorShown);
     QCOMPARE(Boxes.Shown.size(), 1);
     QVERIFY(Boxes.Shown.first().Text.contains("not a text file"));
