@@ -467,7 +467,9 @@ void TestDataSourceEditor::cancelEndsAHangingDriver()
         OnNextModal<TConnectionTestProgress>([&](TConnectionTestProgress *Progress) {
             DriverText = Progress->findChild<QLabel *>(QStringLiteral("laDriver"))->text();
             auto *Elapsed = Progress->findChild<QLabel *>(QStringLiteral("laElapsed"));
-            QTest::qWaitFor([&] { return Elapsed->text().startsWith(QStringLiteral("1 s")); }, 5000);
+            // Checked after the dialogs are closed, through ElapsedText.
+            static_cast<void>(
+                QTest::qWaitFor([&] { return Elapsed->text().startsWith(QStringLiteral("1 s")); }, 5000));
             ElapsedText = Elapsed->text();
             QElapsedTimer Clock;
             Clock.start();
