@@ -2,7 +2,7 @@
 
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/ConfigReader.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "odbc/ODBC_Classes.h"
 
 #include <QString>
@@ -319,7 +319,7 @@ public:
     // program knows of why (the file and the rights it needs) added.
     bool CheckLastWriteError(TODBCConfigLocation Location);
 
-    // Test Connection. The attempt runs in a child process (TConnectionTest),
+    // Test Connection. The attempt runs in a child process (TIsolatedChild),
     // so that a driver that crashes or never returns cannot take the program
     // with it. TestConnection waits for the answer (no user input meanwhile)
     // and raises every failure with its message for the user.
@@ -327,10 +327,10 @@ public:
     bool TestConnection(const TDataSourceName &DataSource, TConnectionInfo &Info);
     // The same in two steps, for a caller that shows progress and offers
     // Cancel: start, wait for Finished, then take the answer (raises as above).
-    std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource);
+    std::unique_ptr<TIsolatedChild> StartConnectionTest(const TDataSourceName &DataSource);
     // The same attempt through Manager, which may be the driver manager not
     // in use: its own child, its own library, its own rules for the driver.
-    std::unique_ptr<TConnectionTest> StartConnectionTest(const TDataSourceName &DataSource,
+    std::unique_ptr<TIsolatedChild> StartConnectionTest(const TDataSourceName &DataSource,
                                                          const TDriverManager &Manager);
     // The installed driver manager other than the one in use, which Test
     // Connection asks too; null when it is not installed.
@@ -338,7 +338,7 @@ public:
     // One driver manager's part of the answer: "unixODBC: connected
     // (programs such as pyodbc use this)." or why it did not connect.
     static QString DriverManagerAnswer(const TDriverManager &Manager, bool Connected, const QString &Failure);
-    TConnectionInfo ConnectionTestAnswer(const TConnectionTest &Test, const TDataSourceName &DataSource);
+    TConnectionInfo ConnectionTestAnswer(const TIsolatedChild &Test, const TDataSourceName &DataSource);
     // The connection made in this process: the child's work.
     bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
     // "Connection successful" and what the driver told about itself.

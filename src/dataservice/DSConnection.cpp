@@ -1,5 +1,5 @@
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
@@ -183,12 +183,12 @@ void TDataService::SetConnectionTestLimitForTesting(int Seconds)
     FConnectionTestLimitSeconds = Seconds;
 }
 
-std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource)
+std::unique_ptr<TIsolatedChild> TDataService::StartConnectionTest(const TDataSourceName &DataSource)
 {
     return StartConnectionTest(DataSource, DriverManagerInUse());
 }
 
-std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSourceName &DataSource,
+std::unique_ptr<TIsolatedChild> TDataService::StartConnectionTest(const TDataSourceName &DataSource,
                                                                    const TDriverManager &Manager)
 {
     const bool InUse = Manager.Kind == DriverManagerInUse().Kind;
@@ -213,7 +213,7 @@ std::unique_ptr<TConnectionTest> TDataService::StartConnectionTest(const TDataSo
                         + QCoreApplication::translate("DSConnection", "The driver \"%1\" cannot work with %2, so no "
                                                                       "connection was tried.")
                               .arg(DataSource.DriverName, Manager.DisplayName()));
-    auto Test = std::make_unique<TConnectionTest>(ConnectionTestProgram(), BuildConnectionString(DataSource),
+    auto Test = std::make_unique<TIsolatedChild>(ConnectionTestProgram(), BuildConnectionString(DataSource),
                                                   InUse ? FTestDriverManagerName : QString(),
                                                   FConnectionTestLimitSeconds, nullptr,
                                                   QString::fromLatin1(Manager.Id));
@@ -236,23 +236,23 @@ QString TDataService::DriverManagerAnswer(const TDriverManager &Manager, bool Co
         .arg(Manager.DisplayName(), QCoreApplication::translate("DSConnection", Manager.UsedBy), Failure);
 }
 
-TConnectionInfo TDataService::ConnectionTestAnswer(const TConnectionTest &Test,
+TConnectionInfo TDataService::ConnectionTestAnswer(const TIsolatedChild &Test,
                                                    const TDataSourceName &DataSource)
 {
     switch (Test.Outcome()) {
-    case TConnectionTestOutcome::Connected:
+    case TChildOutcome::Connected:
         return Test.Info();
-    case TConnectionTestOutcome::Failed:
+    case TChildOutcome::Failed:
         throw Exception(Test.Message());
-    case TConnectionTestOutcome::Crashed:
+    case TChildOutcome::Crashed:
         throw Exception(CrashText(Test.Signal(), DataSource.DriverName));
-    case TConnectionTestOutcome::NoAnswer:
+    case TChildOutcome::NoAnswer:
         throw Exception(QCoreApplication::translate("DSConnection", "The driver did not answer within %1 seconds.")
                             .arg(Test.AnswerLimitSeconds()));
-    case TConnectionTestOutcome::Cancelled:
+    case TChildOutcome::Cancelled:
         throw Exception(QCoreApplication::translate("DSConnection", "The connection test was cancelled."));
-    case TConnectionTestOutcome::Running:
-    case TConnectionTestOutcome::Answered:
+    case TChildOutcome::Running:
+    case TChildOutcome::Answered:
         break;
     }
     throw Exception(QCoreApplication::translate("DSConnection", "The connection test has not finished."));
@@ -278,10 +278,10 @@ QString TDataService::CrashText(int Signal, const QString &DriverName)
 
 bool TDataService::TestConnection(const TDataSourceName &DataSource, TConnectionInfo &Info)
 {
-    const std::unique_ptr<TConnectionTest> Test = StartConnectionTest(DataSource);
+    const std::unique_ptr<TIsolatedChild> Test = StartConnectionTest(DataSource);
     if (!Test->IsFinished()) {
         QEventLoop Loop;
-        QObject::connect(Test.get(), &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
+        QObject::connect(Test.get(), &TIsolatedChild::Finished, &Loop, &QEventLoop::quit);
         Loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     Info = ConnectionTestAnswer(*Test, DataSource);

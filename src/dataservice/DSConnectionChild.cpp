@@ -1,7 +1,7 @@
 // The connection-test child's side. Kept apart from the rest of the data
 // service so that the child program links only the access layer it uses.
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSConnectionWire.h"
 #include "dataservice/DSFileIO.h"
 #include "odbc/ODBCLibraryProbe.h"

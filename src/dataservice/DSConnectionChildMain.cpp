@@ -1,6 +1,6 @@
 // The connection-test child program, started by the data service for every
-// Test Connection (see TConnectionTest).
-#include "dataservice/DSConnectionTest.h"
+// Test Connection and every driver library check (see TIsolatedChild).
+#include "dataservice/IsolatedChild.h"
 
 int main()
 {

@@ -1,7 +1,7 @@
 // The connection itself, made in the process that calls it: the
 // connection-test child and the benchmark that weighs the child against it.
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "dataservice/DSDriverCheck.h"
 
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDrivers.h"
 
 #include <QDir>
@@ -124,35 +124,35 @@ struct TLoadResult
 TLoadResult LoadInChild(const QString &Program, const QString &Library, const QStringList &Symbols,
                         int LimitSeconds, const TCheckWaiter &Wait)
 {
-    const std::unique_ptr<TConnectionTest> Child =
-        TConnectionTest::ForLibraryCheck(Program, Library, Symbols, LimitSeconds);
+    const std::unique_ptr<TIsolatedChild> Child =
+        TIsolatedChild::ForLibraryCheck(Program, Library, Symbols, LimitSeconds);
     Child->Start();
     if (!Child->IsFinished() && Wait)
         Wait(*Child);
     if (!Child->IsFinished()) {
         QEventLoop Loop;
-        QObject::connect(Child.get(), &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
+        QObject::connect(Child.get(), &TIsolatedChild::Finished, &Loop, &QEventLoop::quit);
         Loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     TLoadResult Result;
     switch (Child->Outcome()) {
-    case TConnectionTestOutcome::Cancelled:
+    case TChildOutcome::Cancelled:
         Result.Cancelled = true;
         Result.Reason = QCoreApplication::translate("DSDriverCheck", "the check was cancelled");
         break;
-    case TConnectionTestOutcome::Answered:
+    case TChildOutcome::Answered:
         Result.Loaded = Child->ReplyFields().value(0) == QLatin1String("1");
         Result.Reason = Child->ReplyFields().value(1);
         Result.Found = Child->ReplyFields().value(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         break;
-    case TConnectionTestOutcome::Crashed: {
+    case TChildOutcome::Crashed: {
         const QString Name = SignalName(Child->Signal());
         Result.Reason = QCoreApplication::translate("DSDriverCheck", "it crashed while loading (signal %1%2)")
                             .arg(Child->Signal())
                             .arg(Name.isEmpty() ? QString() : QStringLiteral(", ") + Name);
         break;
     }
-    case TConnectionTestOutcome::NoAnswer:
+    case TChildOutcome::NoAnswer:
         Result.Reason = QCoreApplication::translate("DSDriverCheck", "it did not finish loading within %1 seconds").arg(LimitSeconds);
         break;
     default:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-class TConnectionTest;
+class TIsolatedChild;
 
 // How a driver fares: its library exists, loads, exports what a driver
 // manager calls, suits the wide characters of the driver manager in use, and
@@ -52,7 +52,7 @@ bool NamesOtherDriverManager(const QStringList &Needed, const TDriverManager &Ma
 // Waits until a check's child has finished; Cancel on it ends the check. A
 // window shows a progress box with Cancel meanwhile. Without one, the wait
 // takes no user input (a command line has none to take).
-using TCheckWaiter = std::function<void(TConnectionTest &Child)>;
+using TCheckWaiter = std::function<void(TIsolatedChild &Child)>;
 
 // Checks Driver. Loading happens in the child program Program (the
 // connection test's), within LimitSeconds, so a library that crashes or

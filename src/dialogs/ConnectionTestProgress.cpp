@@ -2,7 +2,7 @@
 #include "ui_ConnectionTestProgress.h"
 
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/Exception.h"
@@ -20,7 +20,7 @@ constexpr int ShowAfterMilliseconds = 400;
 
 } // namespace
 
-TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName,
+TConnectionTestProgress::TConnectionTestProgress(TIsolatedChild &Test, const QString &DriverName,
                                                  QWidget *Owner, const QString &Text)
     : QDialog(Owner), ui(std::make_unique<Ui::TConnectionTestProgress>()), FTest(Test)
 {
@@ -32,10 +32,10 @@ TConnectionTestProgress::TConnectionTestProgress(TConnectionTest &Test, const QS
     Cancel->setText(tr("&Cancel"));
     ShowElapsed(Test.ElapsedSeconds());
 
-    connect(&Test, &TConnectionTest::Elapsed, this, &TConnectionTestProgress::ShowElapsed);
-    connect(&Test, &TConnectionTest::Finished, this, &QDialog::accept);
+    connect(&Test, &TIsolatedChild::Elapsed, this, &TConnectionTestProgress::ShowElapsed);
+    connect(&Test, &TIsolatedChild::Finished, this, &QDialog::accept);
     // Cancel, Escape and the close box all end the child.
-    connect(this, &QDialog::rejected, &Test, &TConnectionTest::Cancel);
+    connect(this, &QDialog::rejected, &Test, &TIsolatedChild::Cancel);
     connect(ui->Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
@@ -48,12 +48,12 @@ void TConnectionTestProgress::ShowElapsed(int Seconds)
     ui->laElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
 }
 
-void TConnectionTestProgress::Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+void TConnectionTestProgress::Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
                                    const QString &Text)
 {
     if (!Test.IsFinished()) {
         QEventLoop Loop;
-        QObject::connect(&Test, &TConnectionTest::Finished, &Loop, &QEventLoop::quit);
+        QObject::connect(&Test, &TIsolatedChild::Finished, &Loop, &QEventLoop::quit);
         QTimer::singleShot(ShowAfterMilliseconds, &Loop, &QEventLoop::quit);
         Loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -98,9 +98,9 @@ bool TConnectionTestProgress::Attempt(const TDataSourceName &DataSource, const T
     try {
         // Released after every test, whichever way it ended.
         WithRelease([&] {
-            const std::unique_ptr<TConnectionTest> Test = DataService->StartConnectionTest(DataSource, Manager);
+            const std::unique_ptr<TIsolatedChild> Test = DataService->StartConnectionTest(DataSource, Manager);
             Wait(*Test, DataSource.DriverName, Owner);
-            Cancelled = Test->Outcome() == TConnectionTestOutcome::Cancelled;
+            Cancelled = Test->Outcome() == TChildOutcome::Cancelled;
             if (!Cancelled)
                 Info = DataService->ConnectionTestAnswer(*Test, DataSource);
         });

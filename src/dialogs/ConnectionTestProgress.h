@@ -6,7 +6,7 @@
 struct TConnectionInfo;
 struct TDriverManager;
 class QPushButton;
-class TConnectionTest;
+class TIsolatedChild;
 class TDataSourceName;
 namespace Ui { class TConnectionTestProgress; }
 
@@ -19,13 +19,13 @@ class TConnectionTestProgress final : public QDialog
 
 public:
     // Text says what runs; empty: connecting with the driver.
-    TConnectionTestProgress(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+    TConnectionTestProgress(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
                             const QString &Text = QString());
     ~TConnectionTestProgress() override;
 
     // Returns once Test has finished or was cancelled. A test that answers
     // within a moment shows no box at all (user input waits meanwhile).
-    static void Wait(TConnectionTest &Test, const QString &DriverName, QWidget *Owner,
+    static void Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
                      const QString &Text = QString());
 
     // Tests a connection with DataSource as it stands and tells the user the
@@ -46,5 +46,5 @@ private:
                         TConnectionInfo &Info, QString &Failure);
 
     std::unique_ptr<Ui::TConnectionTestProgress> ui;
-    TConnectionTest &FTest;
+    TIsolatedChild &FTest;
 };

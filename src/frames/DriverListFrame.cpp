@@ -5,7 +5,7 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"
@@ -437,7 +437,7 @@ bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
     Driver.Name = Section.Name;
     Driver.FileName = Section.Value(QStringLiteral("Driver"));
     const TDriverCheck Check =
-        CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, [&](TConnectionTest &Child) {
+        CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, [&](TIsolatedChild &Child) {
             TConnectionTestProgress::Wait(Child, Driver.Name, Owner,
                                           TDriverListFrame::tr("Checking the driver \"%1\"...").arg(Driver.Name));
         });
@@ -549,7 +549,7 @@ void TDriverListFrame::CheckSelected()
     // A library that hangs while loading gets the progress box with Cancel
     // that Test Connection has; clicks meanwhile go nowhere.
     const TDriverCheck Check =
-        CheckDriver(Driver, TDataService::ConnectionTestProgram(), 10, [this, &Driver](TConnectionTest &Child) {
+        CheckDriver(Driver, TDataService::ConnectionTestProgram(), 10, [this, &Driver](TIsolatedChild &Child) {
             TConnectionTestProgress::Wait(Child, Driver.Name, this, tr("Checking the driver \"%1\"...").arg(Driver.Name));
         });
     if (Check.Cancelled)

@@ -1,7 +1,7 @@
 #include "WindowTour.h"
 
 #include "app/ODBCAdminMainForm.h"
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSFiles.h"
 #include "dialogs/ConnectionTestProgress.h"
@@ -152,7 +152,7 @@ void VisitDialogs(TMainForm &Form, const TTempODBCEnv &Env, const TVisitor &Visi
     {
         // Never started: the box shows as it does while a driver keeps the
         // test waiting.
-        TConnectionTest Test(QStringLiteral(CONNECTION_TEST_PROGRAM), QStringLiteral("DRIVER=SQLite3;"), QString(), 25);
+        TIsolatedChild Test(QStringLiteral(CONNECTION_TEST_PROGRAM), QStringLiteral("DRIVER=SQLite3;"), QString(), 25);
         TConnectionTestProgress Progress(Test, QStringLiteral("SQLite3"), &Form);
         Show(Progress);
         Visit(QStringLiteral("Connection test"), &Progress);

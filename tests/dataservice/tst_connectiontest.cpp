@@ -350,7 +350,7 @@ void TestConnectionTest::cancelEndsAHangingDriverThatNeverSawThePasswordInPublic
     TTempODBCEnv Env;
     Env.registerDriver("Hanging", FIXTURE_DRIVER_HANG_LIB);
     TDataService Service;
-    const std::unique_ptr<TConnectionTest> Test =
+    const std::unique_ptr<TIsolatedChild> Test =
         Service.StartConnectionTest(Record("Hanging", {"UID=me", "PWD=" + QString::fromLatin1(Password)}));
     QVERIFY(QTest::qWaitFor([&] { return Test->ChildProcessId() > 0; }, 5000));
     const QString Proc = "/proc/" + QString::number(Test->ChildProcessId());
@@ -369,7 +369,7 @@ void TestConnectionTest::cancelEndsAHangingDriverThatNeverSawThePasswordInPublic
     Test->Cancel();
     QVERIFY(Test->IsFinished());
     QVERIFY2(Clock.elapsed() < 1000, qPrintable(QString::number(Clock.elapsed())));
-    QCOMPARE(Test->Outcome(), TConnectionTestOutcome::Cancelled);
+    QCOMPARE(Test->Outcome(), TChildOutcome::Cancelled);
     QVERIFY(!QFile::exists(Proc));
 }
 

@@ -1,4 +1,4 @@
-#include "dataservice/DSConnectionTest.h"
+#include "dataservice/IsolatedChild.h"
 
 #include "dataservice/DSConnectionWire.h"
 #include "odbc/DriverManager.h"
@@ -22,10 +22,10 @@ constexpr int ReapMilliseconds = 1000;
 
 } // namespace
 
-TConnectionTest::TConnectionTest(const QString &Program, const QString &ConnectionString,
+TIsolatedChild::TIsolatedChild(const QString &Program, const QString &ConnectionString,
                                  const QString &DriverManagerLibrary, int AnswerLimitSeconds,
                                  QObject *Parent, const QString &DriverManagerId)
-    : TConnectionTest(Program,
+    : TIsolatedChild(Program,
                       ConnectionWire::Encode({TKind::Request,
                                               {ConnectionString, DriverManagerLibrary,
                                                DriverManagerId.isEmpty() ? QString::fromLatin1(DriverManagerInUse().Id)
@@ -34,17 +34,17 @@ TConnectionTest::TConnectionTest(const QString &Program, const QString &Connecti
 {
 }
 
-std::unique_ptr<TConnectionTest> TConnectionTest::ForLibraryCheck(const QString &Program,
+std::unique_ptr<TIsolatedChild> TIsolatedChild::ForLibraryCheck(const QString &Program,
                                                                   const QString &Library,
                                                                   const QStringList &Symbols,
                                                                   int AnswerLimitSeconds)
 {
     const QByteArray Request =
         ConnectionWire::Encode({TKind::CheckLibrary, {Library, Symbols.join(QLatin1Char('\n'))}});
-    return std::unique_ptr<TConnectionTest>(new TConnectionTest(Program, Request, AnswerLimitSeconds, nullptr));
+    return std::unique_ptr<TIsolatedChild>(new TIsolatedChild(Program, Request, AnswerLimitSeconds, nullptr));
 }
 
-TConnectionTest::TConnectionTest(const QString &Program, QByteArray Request, int AnswerLimitSeconds,
+TIsolatedChild::TIsolatedChild(const QString &Program, QByteArray Request, int AnswerLimitSeconds,
                                  QObject *Parent)
     : QObject(Parent), FRequest(std::move(Request)), FAnswerLimitSeconds(AnswerLimitSeconds)
 {
@@ -59,9 +59,9 @@ TConnectionTest::TConnectionTest(const QString &Program, QByteArray Request, int
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
     });
-    connect(&FProcess, &QProcess::started, this, &TConnectionTest::ProcessStarted);
-    connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TConnectionTest::ReadReply);
-    connect(&FProcess, &QProcess::finished, this, &TConnectionTest::ProcessFinished);
+    connect(&FProcess, &QProcess::started, this, &TIsolatedChild::ProcessStarted);
+    connect(&FProcess, &QProcess::readyReadStandardOutput, this, &TIsolatedChild::ReadReply);
+    connect(&FProcess, &QProcess::finished, this, &TIsolatedChild::ProcessFinished);
     connect(&FProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError Error) {
         if (Error == QProcess::FailedToStart)
             ProcessFailedToStart();
@@ -71,18 +71,18 @@ TConnectionTest::TConnectionTest(const QString &Program, QByteArray Request, int
     FLimit.setSingleShot(true);
     connect(&FLimit, &QTimer::timeout, this, [this] {
         EndChild();
-        Finish(TConnectionTestOutcome::NoAnswer);
+        Finish(TChildOutcome::NoAnswer);
     });
 }
 
-TConnectionTest::~TConnectionTest()
+TIsolatedChild::~TIsolatedChild()
 {
     // No child outlives its test; QProcess would otherwise block on it.
     FProcess.disconnect(this);
     EndChild();
 }
 
-void TConnectionTest::Start()
+void TIsolatedChild::Start()
 {
     FClock.start();
     FTicker.start();
@@ -90,48 +90,48 @@ void TConnectionTest::Start()
     FProcess.start(QIODevice::ReadWrite);
 }
 
-void TConnectionTest::Cancel()
+void TIsolatedChild::Cancel()
 {
     if (IsFinished())
         return;
     EndChild();
-    Finish(TConnectionTestOutcome::Cancelled);
+    Finish(TChildOutcome::Cancelled);
 }
 
-int TConnectionTest::ElapsedSeconds() const
+int TIsolatedChild::ElapsedSeconds() const
 {
     return FClock.isValid() ? int(FClock.elapsed() / 1000) : 0;
 }
 
-qint64 TConnectionTest::ChildProcessId() const
+qint64 TIsolatedChild::ChildProcessId() const
 {
     return FProcess.processId();
 }
 
-void TConnectionTest::ProcessStarted()
+void TIsolatedChild::ProcessStarted()
 {
     FProcess.write(FRequest);
     FProcess.closeWriteChannel();
 }
 
-void TConnectionTest::ProcessFailedToStart()
+void TIsolatedChild::ProcessFailedToStart()
 {
     FMessage = QCoreApplication::translate("DSConnection", "The connection test program %1 could not be started: %2")
                    .arg(FProcess.program(), FProcess.errorString());
-    Finish(TConnectionTestOutcome::Failed);
+    Finish(TChildOutcome::Failed);
 }
 
-void TConnectionTest::ReadReply()
+void TIsolatedChild::ReadReply()
 {
     FReply += FProcess.readAllStandardOutput();
     if (FReply.size() > ConnectionWire::MaxMessageSize) {
         EndChild();
         FMessage = QCoreApplication::translate("DSConnection", "The connection test sent an answer that is too long.");
-        Finish(TConnectionTestOutcome::Failed);
+        Finish(TChildOutcome::Failed);
     }
 }
 
-void TConnectionTest::ProcessFinished(int ExitCode, QProcess::ExitStatus Status)
+void TIsolatedChild::ProcessFinished(int ExitCode, QProcess::ExitStatus Status)
 {
     if (IsFinished() || FEnding)
         return;
@@ -141,33 +141,33 @@ void TConnectionTest::ProcessFinished(int ExitCode, QProcess::ExitStatus Status)
     if (Status == QProcess::CrashExit) {
         // Qt reports the terminating signal as the exit code of a crash.
         FSignal = ExitCode;
-        Finish(TConnectionTestOutcome::Crashed);
+        Finish(TChildOutcome::Crashed);
         return;
     }
     TakeReply(ExitCode);
 }
 
-void TConnectionTest::TakeReply(int ExitCode)
+void TIsolatedChild::TakeReply(int ExitCode)
 {
     const std::optional<ConnectionWire::TMessage> Reply = ConnectionWire::Decode(FReply);
     if (Reply && Reply->Kind == TKind::Connected) {
         FInfo = {Reply->Fields[0], Reply->Fields[1], Reply->Fields[2], Reply->Fields[3],
                  Reply->Fields[4]};
-        Finish(TConnectionTestOutcome::Connected);
+        Finish(TChildOutcome::Connected);
     } else if (Reply && Reply->Kind == TKind::LibraryReport) {
         FReplyFields = Reply->Fields;
-        Finish(TConnectionTestOutcome::Answered);
+        Finish(TChildOutcome::Answered);
     } else if (Reply && Reply->Kind == TKind::Failed) {
         FMessage = Reply->Fields[0];
-        Finish(TConnectionTestOutcome::Failed);
+        Finish(TChildOutcome::Failed);
     } else {
         FMessage = QCoreApplication::translate("DSConnection", "The connection test ended without an answer (exit code %1).")
                        .arg(ExitCode);
-        Finish(TConnectionTestOutcome::Failed);
+        Finish(TChildOutcome::Failed);
     }
 }
 
-void TConnectionTest::EndChild()
+void TIsolatedChild::EndChild()
 {
     if (FProcess.state() == QProcess::NotRunning)
         return;
@@ -181,7 +181,7 @@ void TConnectionTest::EndChild()
     FProcess.waitForFinished(ReapMilliseconds);
 }
 
-void TConnectionTest::Finish(TConnectionTestOutcome Outcome)
+void TIsolatedChild::Finish(TChildOutcome Outcome)
 {
     if (IsFinished())
         return;

@@ -20,7 +20,7 @@ struct TConnectionInfo
     QString DriverODBCVersion;
 };
 
-enum class TConnectionTestOutcome : uint8_t {
+enum class TChildOutcome : uint8_t {
     Running,
     Connected,     // Info holds the driver's answers
     Failed,        // Message holds the driver manager's words (or why the child could not run)
@@ -30,27 +30,28 @@ enum class TConnectionTestOutcome : uint8_t {
     Answered,      // a library check's answer: ReplyFields holds it
 };
 
-// One connection attempt in a child process, so that a driver that crashes
-// or never returns takes only the child with it. The connection string goes
+// A connection attempt, or the load of a library to check it, in a child
+// process, so that a driver that crashes or never returns takes only the
+// child with it. The connection string goes
 // to the child through its standard input, never its command line or
 // environment, where other users could read a password. The child runs in a
 // process group of its own, which Cancel and the answer limit end whole.
-class TConnectionTest : public QObject
+class TIsolatedChild : public QObject
 {
     Q_OBJECT
 
 public:
     // The child connects through the driver manager DriverManagerId names
     // ("iodbc", "unixodbc"), from DriverManagerLibrary when that is given.
-    TConnectionTest(const QString &Program, const QString &ConnectionString,
+    TIsolatedChild(const QString &Program, const QString &ConnectionString,
                     const QString &DriverManagerLibrary, int AnswerLimitSeconds,
                     QObject *Parent = nullptr, const QString &DriverManagerId = QString());
-    ~TConnectionTest() override;
+    ~TIsolatedChild() override;
 
     // The same child, asked to load Library and look up Symbols instead of
     // connecting (see DSDriverCheck.h): a library that crashes or hangs in
     // its constructors takes only the child with it.
-    static std::unique_ptr<TConnectionTest> ForLibraryCheck(const QString &Program, const QString &Library,
+    static std::unique_ptr<TIsolatedChild> ForLibraryCheck(const QString &Program, const QString &Library,
                                                             const QStringList &Symbols,
                                                             int AnswerLimitSeconds);
     // The fields of a library check's answer: loaded ("1"/"0"), the
@@ -60,8 +61,8 @@ public:
     void Start();
     void Cancel();
 
-    bool IsFinished() const { return FOutcome != TConnectionTestOutcome::Running; }
-    TConnectionTestOutcome Outcome() const { return FOutcome; }
+    bool IsFinished() const { return FOutcome != TChildOutcome::Running; }
+    TChildOutcome Outcome() const { return FOutcome; }
     const TConnectionInfo &Info() const { return FInfo; }
     const QString &Message() const { return FMessage; }
     int Signal() const { return FSignal; }
@@ -77,14 +78,14 @@ signals:
     void Finished();
 
 private:
-    TConnectionTest(const QString &Program, QByteArray Request, int AnswerLimitSeconds, QObject *Parent);
+    TIsolatedChild(const QString &Program, QByteArray Request, int AnswerLimitSeconds, QObject *Parent);
     void ProcessStarted();
     void ProcessFailedToStart();
     void ProcessFinished(int ExitCode, QProcess::ExitStatus Status);
     void ReadReply();
     void TakeReply(int ExitCode);
     void EndChild();
-    void Finish(TConnectionTestOutcome Outcome);
+    void Finish(TChildOutcome Outcome);
 
     QProcess FProcess;
     QTimer FTicker;
@@ -93,7 +94,7 @@ private:
     QByteArray FRequest;
     QByteArray FReply;
     int FAnswerLimitSeconds;
-    TConnectionTestOutcome FOutcome = TConnectionTestOutcome::Running;
+    TChildOutcome FOutcome = TChildOutcome::Running;
     TConnectionInfo FInfo;
     QStringList FReplyFields;
     QString FMessage;
