@@ -4,8 +4,8 @@
 // the same machine load; the ratio and the overhead per test are printed at
 // the end (goal: under 30 ms of overhead).
 
-#include "dataservice/DSClasses.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ void BM_TestConnectionIsolatedVsInProcess(benchmark::State &State)
 
 BENCHMARK(BM_TestConnectionIsolatedVsInProcess)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -11,9 +11,9 @@
 // of listing the user data-source names through iODBC, the driver manager's
 // enumeration and the installer's key list of [ODBC Data Sources].
 
-#include "dataservice/DSClasses.h"
 #include "InstallerFloor.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,10 +23,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <time.h>
 #include <functional>
 #include <map>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -81,8 +81,8 @@ QByteArray UserIni(int Count)
         Ini += "DS" + QByteArray::number(I) + " = SQLite3\n";
     for (int I = 0; I < Count; ++I) {
         const QByteArray N = QByteArray::number(I);
-        Ini += "\n[DS" + N + "]\nDriver = SQLite3\nDescription = Data source " + N
-             + "\nDatabase = /var/lib/data/db" + N + ".sqlite\nTimeout = 1000\nStepAPI = 0\n"
+        Ini += "\n[DS" + N + "]\nDriver = SQLite3\nDescription = Data source " + N + "\nDatabase = /var/lib/data/db" + N
+             + ".sqlite\nTimeout = 1000\nStepAPI = 0\n"
                "SyncPragma = NORMAL\nNoTXN = 0\nShortNames = 0\nLongNames = 0\nNoCreat = 0\n";
     }
     return Ini;
@@ -97,7 +97,7 @@ double Seconds(const std::function<void()> &Run)
 
 double ThreadCpuSeconds()
 {
-    timespec Now {};
+    timespec Now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
     return double(Now.tv_sec) + double(Now.tv_nsec) / 1e9;
 }
@@ -115,8 +115,7 @@ std::function<void()> CountingCpu(const std::function<void()> &Run, double &Sum)
 // The seconds of A and of B, run one after the other. Taking turns at going
 // first from one iteration to the next cancels what the first run of a pair
 // pays for the second (file cache, page faults).
-std::pair<double, double> TakeTurns(int64_t Iteration, const std::function<void()> &A,
-                                    const std::function<void()> &B)
+std::pair<double, double> TakeTurns(int64_t Iteration, const std::function<void()> &A, const std::function<void()> &B)
 {
     const bool AFirst = Iteration % 2 == 0;
     const double First = Seconds(AFirst ? A : B);
@@ -241,13 +240,12 @@ void LoadUserPage(benchmark::State &State, TDataSourceLoad Load)
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserIni(Count));
     TDataSourceList List;
-    RunAgainstParse(State, LoadName(Load, Count), Count == 1000 && !Full ? 3.0 : 0.0, Env.userIni().toStdString(),
-                    [&] {
-                        TDataService Service;
-                        Service.LoadDataSources(clUser, List, Load);
-                        Service.Release();
-                        benchmark::DoNotOptimize(List);
-                    });
+    RunAgainstParse(State, LoadName(Load, Count), Count == 1000 && !Full ? 3.0 : 0.0, Env.userIni().toStdString(), [&] {
+        TDataService Service;
+        Service.LoadDataSources(clUser, List, Load);
+        Service.Release();
+        benchmark::DoNotOptimize(List);
+    });
     // Asked apart from the timed actions: outside an action the question is
     // an action of its own, which checks the four files again.
     if (!ReadsFromFiles())
@@ -272,16 +270,27 @@ void LoadUserPageThroughIODBC(benchmark::State &State, TDataSourceLoad Load)
     CheckLoaded(State, Count, Full, Loaded.DataSources, Loaded.DriverNames, Loaded.Values);
 }
 
-void BM_ListLoad(benchmark::State &State) { LoadUserPage(State, TDataSourceLoad::Description); }
-void BM_FullLoad(benchmark::State &State) { LoadUserPage(State, TDataSourceLoad::Full); }
-void BM_ListLoadThroughIODBC(benchmark::State &State) { LoadUserPageThroughIODBC(State, TDataSourceLoad::Description); }
-void BM_FullLoadThroughIODBC(benchmark::State &State) { LoadUserPageThroughIODBC(State, TDataSourceLoad::Full); }
+void BM_ListLoad(benchmark::State &State)
+{
+    LoadUserPage(State, TDataSourceLoad::Description);
+}
+void BM_FullLoad(benchmark::State &State)
+{
+    LoadUserPage(State, TDataSourceLoad::Full);
+}
+void BM_ListLoadThroughIODBC(benchmark::State &State)
+{
+    LoadUserPageThroughIODBC(State, TDataSourceLoad::Description);
+}
+void BM_FullLoadThroughIODBC(benchmark::State &State)
+{
+    LoadUserPageThroughIODBC(State, TDataSourceLoad::Full);
+}
 
 void RegisterDrivers(TTempODBCEnv &Env, int Count)
 {
     for (int I = 0; I < Count; ++I)
-        Env.registerDriver(QStringLiteral("Driver %1").arg(I),
-                           QStringLiteral("/usr/lib/odbc/libdriver%1.so").arg(I),
+        Env.registerDriver(QStringLiteral("Driver %1").arg(I), QStringLiteral("/usr/lib/odbc/libdriver%1.so").arg(I),
                            I % 2 ? QStringLiteral("/usr/lib/odbc/libsetup%1.so").arg(I) : QString());
 }
 
@@ -391,8 +400,7 @@ bool PrintCases()
         if (Case.Target > 0)
             std::snprintf(Verdict, sizeof Verdict, " (target <= %.1f: %s)", Case.Target, CaseMet ? "met" : "MISSED");
         std::printf("  %-15s %9.3f ms %9.3f ms %10.2f %11.1f ms %10.0f %18.2f%s\n", Name.c_str(), 1000 * Parse,
-                    1000 * Load, Ratio, 1000 * Old, Old / Load, Case.ServiceCpuSeconds / Case.ParseCpuSeconds,
-                    Verdict);
+                    1000 * Load, Ratio, 1000 * Old, Old / Load, Case.ServiceCpuSeconds / Case.ParseCpuSeconds, Verdict);
     }
     return Met;
 }
@@ -411,7 +419,7 @@ void PrintNameListings()
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -48,8 +48,7 @@ std::string Trimmed(const char *Text)
 // The installer's key match: ASCII letters in any case.
 bool SameKey(const std::string &A, const std::string &B)
 {
-    return A.size() == B.size()
-        && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
                const auto Upper = [](char C) { return C >= 'a' && C <= 'z' ? char(C - 'a' + 'A') : C; };
                return Upper(X) == Upper(Y);
            });
@@ -74,7 +73,7 @@ std::string Narrowed(const char32_t *Text, int16_t Length)
     return Name;
 }
 
-} // namespace
+}   // namespace
 
 TInstallerFloor::~TInstallerFloor()
 {
@@ -239,8 +238,8 @@ int TInstallerFloor::LoadDrivers()
     int16_t NameLength = 0;
     int16_t AttributesLength = 0;
     uint16_t Direction = FetchFirst;
-    while (Delivered(FDrivers(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength,
-                              Attributes.data(), TextCapacity, &AttributesLength))) {
+    while (Delivered(FDrivers(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength, Attributes.data(),
+                              TextCapacity, &AttributesLength))) {
         Direction = FetchNext;
         const std::string Section = Narrowed(Name.data(), NameLength);
         // The service leaves out the section that lists the drivers.
@@ -265,8 +264,8 @@ int TInstallerFloor::ListUserNamesByEnumeration()
     int16_t NameLength = 0;
     int16_t DriverLength = 0;
     uint16_t Direction = FetchFirstUser;
-    while (FDataSources(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength, Driver.data(),
-                        TextCapacity, &DriverLength)
+    while (FDataSources(FEnvironment, Direction, Name.data(), TextCapacity, &NameLength, Driver.data(), TextCapacity,
+                        &DriverLength)
            == 0) {
         Direction = FetchNext;
         Names.push_back(Narrowed(Name.data(), NameLength));

@@ -76,12 +76,10 @@ private:
     using TAllocHandle = int16_t (*)(int16_t, void *, void **);
     using TFreeHandle = int16_t (*)(int16_t, void *);
     using TSetEnvAttr = int16_t (*)(void *, int32_t, intptr_t, int32_t);
-    using TEnumerate = int16_t (*)(void *, uint16_t, char32_t *, int16_t, int16_t *, char32_t *, int16_t,
-                                   int16_t *);
+    using TEnumerate = int16_t (*)(void *, uint16_t, char32_t *, int16_t, int16_t *, char32_t *, int16_t, int16_t *);
     using TSetConfigMode = int32_t (*)(uint16_t);
     using TGetConfigMode = int32_t (*)(uint16_t *);
-    using TGetProfileString = int32_t (*)(const char *, const char *, const char *, char *, int32_t,
-                                          const char *);
+    using TGetProfileString = int32_t (*)(const char *, const char *, const char *, char *, int32_t, const char *);
 
     TFreeHandle FFreeHandle = nullptr;
     TEnumerate FDataSources = nullptr;

@@ -5,8 +5,8 @@
 // both see the same machine load; the extra time per write is printed at the
 // end (goal: at most 30 ms per write).
 
-#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +34,10 @@ QByteArray UserFile()
     for (int Index = 0; Index < 50; ++Index)
         Text += "DS" + QByteArray::number(Index) + " = SQLite3\n";
     for (int Index = 0; Index < 50; ++Index)
-        Text += "\n[DS" + QByteArray::number(Index) + "]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
-                "Database = /srv/db" + QByteArray::number(Index) + "\n";
+        Text += "\n[DS" + QByteArray::number(Index)
+              + "]\nDriver = /usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+                "Database = /srv/db"
+              + QByteArray::number(Index) + "\n";
     return Text;
 }
 
@@ -45,9 +47,9 @@ bool WriteKeys(const QString &Writer, int Writes)
     Inst.SetWriterProgram(Writer);
     bool Written = true;
     for (int Index = 0; Index < Writes; ++Index)
-        Written = Written && Inst.SQLSetConfigMode(UserMode)
-               && Inst.SetDNSString(QStringLiteral("DS%1").arg(Index), QStringLiteral("Timeout"),
-                                    QString::number(Index));
+        Written =
+            Written && Inst.SQLSetConfigMode(UserMode)
+            && Inst.SetDNSString(QStringLiteral("DS%1").arg(Index), QStringLiteral("Timeout"), QString::number(Index));
     return Written;
 }
 
@@ -68,7 +70,8 @@ void BM_WritesInChildVsInProcess(benchmark::State &State)
         double InProcess = 0;
         for (bool InChild : {ChildFirst, !ChildFirst}) {
             TTempODBCEnv::writeFile(Env.userIni(), Content);
-            (InChild ? Child : InProcess) = Seconds([&] { Written = WriteKeys(InChild ? Writer : QString(), Writes) && Written; });
+            (InChild ? Child : InProcess) =
+                Seconds([&] { Written = WriteKeys(InChild ? Writer : QString(), Writes) && Written; });
         }
         ChildSeconds += Child;
         InProcessSeconds += InProcess;
@@ -83,7 +86,7 @@ void BM_WritesInChildVsInProcess(benchmark::State &State)
 
 BENCHMARK(BM_WritesInChildVsInProcess)->Arg(1)->Arg(10)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -16,7 +16,7 @@ class TFileDescriptor
 {
 public:
     TFileDescriptor() = default;
-    explicit TFileDescriptor(int Descriptor) : FDescriptor(Descriptor) {}
+    explicit TFileDescriptor(int Descriptor) : FDescriptor(Descriptor) { }
     ~TFileDescriptor() { reset(); }
     TFileDescriptor(const TFileDescriptor &) = delete;
     TFileDescriptor &operator=(const TFileDescriptor &) = delete;
@@ -71,8 +71,7 @@ std::string readAll(int Descriptor)
 
 long long nowNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -83,10 +82,10 @@ std::string exitText(int Status)
     return "exit code " + std::to_string(WEXITSTATUS(Status));
 }
 
-} // namespace
+}   // namespace
 
-TChildRun runChild(const std::vector<std::string> &Command,
-                   const std::vector<std::string> &Environment, const std::string &ErrorFile)
+TChildRun runChild(const std::vector<std::string> &Command, const std::vector<std::string> &Environment,
+                   const std::string &ErrorFile)
 {
     TChildRun Run;
     int Ends[2];
@@ -98,16 +97,15 @@ TChildRun runChild(const std::vector<std::string> &Command,
     TFileDescriptor Writing(Ends[1]);
     TSpawnActions Actions;
     posix_spawn_file_actions_adddup2(Actions.get(), Writing.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(Actions.get(), STDERR_FILENO, ErrorFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(Actions.get(), STDERR_FILENO, ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
 
     const std::vector<char *> Arguments = pointers(Command);
     const std::vector<char *> Variables = pointers(Environment);
     const long long Start = nowNanoseconds();
     Run.SpawnedAt = Start;
     pid_t Child = 0;
-    const int Failure = posix_spawn(&Child, Arguments[0], Actions.get(), nullptr,
-                                    Arguments.data(), Variables.data());
+    const int Failure = posix_spawn(&Child, Arguments[0], Actions.get(), nullptr, Arguments.data(), Variables.data());
     if (Failure != 0) {
         Run.Error = "cannot start " + Command.front() + ": " + std::strerror(Failure);
         return Run;
@@ -117,8 +115,7 @@ TChildRun runChild(const std::vector<std::string> &Command,
 
     int Status = 0;
     rusage Usage{};
-    while (::wait4(Child, &Status, 0, &Usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(Child, &Status, 0, &Usage) < 0 && errno == EINTR) { }
     Run.ExitSeconds = (nowNanoseconds() - Start) / 1e9;
     Run.PeakRssKiB = Usage.ru_maxrss;
 

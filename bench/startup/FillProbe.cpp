@@ -27,8 +27,7 @@ constexpr int SwitchGapMilliseconds = 40;
 
 long long monotonicNanoseconds()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -126,13 +125,12 @@ private:
     QByteArray FLongestSwitchPage = "none";
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
     TQuorinApplication Application(argc, argv);
     std::unique_ptr<TStartWatch> Watch;
-    return RunAdministrator(Application, [&Watch](TMainForm &MainForm) {
-        Watch = std::make_unique<TStartWatch>(MainForm);
-    });
+    return RunAdministrator(Application,
+                            [&Watch](TMainForm &MainForm) { Watch = std::make_unique<TStartWatch>(MainForm); });
 }

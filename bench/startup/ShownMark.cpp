@@ -13,12 +13,11 @@ long long monotonicNanoseconds()
 {
     // steady_clock is CLOCK_MONOTONIC on Linux, a clock every process shares,
     // so the benchmark can subtract its own spawn time from this value.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-} // namespace
+}   // namespace
 
 void markShownAndQuit(QWidget &Window, std::function<QByteArray()> Details)
 {

@@ -56,8 +56,7 @@ double median(std::vector<double> Values)
 
 std::vector<std::string> asNobody(std::vector<std::string> Command)
 {
-    Command.insert(Command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-                                     "--clear-groups", "--"});
+    Command.insert(Command.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"});
     return Command;
 }
 
@@ -71,10 +70,10 @@ class TPairRunner
 {
 public:
     explicit TPairRunner(const TStartupCase &Case)
-        : FCase(Case), FEnvironment(Case.Configuration->environment()),
+        : FCase(Case),
+          FEnvironment(Case.Configuration->environment()),
           FErrorFile(Case.Configuration->path().toStdString() + "/child-stderr.txt")
-    {
-    }
+    { }
 
     // Starts both programs, in turns first, so that both meet the same load of
     // a shared machine and neither always profits from the other's warm caches.
@@ -90,8 +89,8 @@ public:
         }
         if (Application.Succeeded && Application.Shows != FCase.ExpectedShows) {
             Application.Succeeded = false;
-            Application.Error = "the application showed \"" + Application.Shows + "\", not \""
-                                + FCase.ExpectedShows + "\"";
+            Application.Error =
+                "the application showed \"" + Application.Shows + "\", not \"" + FCase.ExpectedShows + "\"";
         }
         return Application.Succeeded && Floor.Succeeded;
     }
@@ -139,8 +138,7 @@ void measureStartup(benchmark::State &State, TStartupCase &Case)
 
 void registerStartup(TStartupCase &Case)
 {
-    benchmark::RegisterBenchmark(Case.Name.c_str(),
-                                 [&Case](benchmark::State &State) { measureStartup(State, Case); })
+    benchmark::RegisterBenchmark(Case.Name.c_str(), [&Case](benchmark::State &State) { measureStartup(State, Case); })
         ->UseManualTime()
         ->Iterations(Iterations)
         ->Unit(benchmark::kMillisecond);
@@ -163,12 +161,12 @@ bool reportRatios(const TStartupCase &Case)
     }
     const double TimeRatio = median(Samples.ApplicationSeconds) / median(Samples.FloorSeconds);
     const double MemoryRatio = median(Samples.ApplicationRssKiB) / median(Samples.FloorRssKiB);
-    std::printf("\n%s (%s), medians of %zu starts each:\n", Case.Name.c_str(),
-                Case.ExpectedShows.c_str(), Samples.ApplicationSeconds.size());
-    std::printf("  floor        %7.1f ms  %7.1f MiB peak RSS\n",
-                median(Samples.FloorSeconds) * 1e3, median(Samples.FloorRssKiB) / 1024);
-    std::printf("  application  %7.1f ms  %7.1f MiB peak RSS\n",
-                median(Samples.ApplicationSeconds) * 1e3, median(Samples.ApplicationRssKiB) / 1024);
+    std::printf("\n%s (%s), medians of %zu starts each:\n", Case.Name.c_str(), Case.ExpectedShows.c_str(),
+                Samples.ApplicationSeconds.size());
+    std::printf("  floor        %7.1f ms  %7.1f MiB peak RSS\n", median(Samples.FloorSeconds) * 1e3,
+                median(Samples.FloorRssKiB) / 1024);
+    std::printf("  application  %7.1f ms  %7.1f MiB peak RSS\n", median(Samples.ApplicationSeconds) * 1e3,
+                median(Samples.ApplicationRssKiB) / 1024);
     std::printf("  time ratio   %5.2f (target <= %.1f) %s\n", TimeRatio, TimeRatioTarget,
                 verdict(Case.Targeted, TimeRatio, TimeRatioTarget));
     std::printf("  memory ratio %5.2f (target <= %.1f) %s\n", MemoryRatio, MemoryRatioTarget,
@@ -184,7 +182,7 @@ bool reportRatios(const TStartupCase &Case)
 constexpr int FillSizes[] = {50, 200, 1000};
 constexpr int SwitchPageRows = 200;
 constexpr int FillIterations = 5;
-constexpr double PaintRatioTarget = 1.5;          // at the largest size
+constexpr double PaintRatioTarget = 1.5;   // at the largest size
 constexpr double SwitchTargetSeconds = 0.1;
 constexpr double StallTargetSeconds = 0.05;
 
@@ -201,8 +199,7 @@ struct TFillCase
 bool detail(const std::string &Shows, const std::string &Key, long long &Value)
 {
     const size_t At = Shows.find(Key + "=");
-    return At != std::string::npos
-           && std::sscanf(Shows.c_str() + At + Key.size() + 1, "%lld", &Value) == 1;
+    return At != std::string::npos && std::sscanf(Shows.c_str() + At + Key.size() + 1, "%lld", &Value) == 1;
 }
 
 std::string word(const std::string &Shows, const std::string &Key)
@@ -287,12 +284,12 @@ bool reportFill(const TFillCase &Case, bool Largest)
     const bool PaintMet = !Largest || Ratio <= PaintRatioTarget;
     const bool SwitchMet = *SlowestSwitch <= SwitchTargetSeconds;
     const bool StallMet = *Longest <= StallTargetSeconds;
-    std::printf("%6d  %4d of %-4zu%s %8.1f  %8.1f  %5.2f (%.2f-%.2f)%s  %6.1f (max %5.1f %s)%s  %6.1f (max %5.1f at %6.1f)%s\n",
-                Case.UserDataSources, Case.FilledAtPaint, Starts, FilledMet ? " " : "!", median(Case.PaintSeconds) * 1e3,
-                median(Case.WindowSeconds) * 1e3, Ratio, *Lowest, *Highest, PaintMet ? " " : "!",
-                median(Case.SwitchSeconds) * 1e3, *SlowestSwitch * 1e3, SlowestPage.c_str(), SwitchMet ? " " : "!",
-                median(Case.StallSeconds) * 1e3, *Longest * 1e3, Case.StallEndSeconds[LongestAt] * 1e3,
-                StallMet ? " " : "!");
+    std::printf(
+        "%6d  %4d of %-4zu%s %8.1f  %8.1f  %5.2f (%.2f-%.2f)%s  %6.1f (max %5.1f %s)%s  %6.1f (max %5.1f at %6.1f)%s\n",
+        Case.UserDataSources, Case.FilledAtPaint, Starts, FilledMet ? " " : "!", median(Case.PaintSeconds) * 1e3,
+        median(Case.WindowSeconds) * 1e3, Ratio, *Lowest, *Highest, PaintMet ? " " : "!",
+        median(Case.SwitchSeconds) * 1e3, *SlowestSwitch * 1e3, SlowestPage.c_str(), SwitchMet ? " " : "!",
+        median(Case.StallSeconds) * 1e3, *Longest * 1e3, Case.StallEndSeconds[LongestAt] * 1e3, StallMet ? " " : "!");
     return FilledMet && PaintMet && SwitchMet && StallMet;
 }
 
@@ -311,7 +308,7 @@ bool reportFills(const std::deque<TFillCase> &Cases)
     return Met;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {
@@ -337,11 +334,10 @@ int main(int argc, char **argv)
     // so the ordinary user's start-up is measured as well.
     if (::getuid() == 0) {
         Configuration.openToEveryone();
-        Cases.push_back({"Startup/Application/AsNobody", asNobody(Probe), asNobody(Floor),
-                         &Configuration, Full, true, {}});
+        Cases.push_back(
+            {"Startup/Application/AsNobody", asNobody(Probe), asNobody(Floor), &Configuration, Full, true, {}});
     }
-    Cases.push_back({"Startup/Application/DriversOnly", Probe, Floor, &DriversOnly,
-                     expectedShows(0), false, {}});
+    Cases.push_back({"Startup/Application/DriversOnly", Probe, Floor, &DriversOnly, expectedShows(0), false, {}});
     for (TStartupCase &Case : Cases)
         registerStartup(Case);
 
@@ -349,8 +345,7 @@ int main(int argc, char **argv)
     for (const int Size : FillSizes) {
         TFillCase &Case = FillCases.emplace_back();
         Case.UserDataSources = Size;
-        Case.Configuration =
-            std::make_unique<TStartupConfiguration>(Size, std::min(Size, SwitchPageRows), Drivers);
+        Case.Configuration = std::make_unique<TStartupConfiguration>(Size, std::min(Size, SwitchPageRows), Drivers);
         if (!Case.Configuration->isValid()) {
             std::fprintf(stderr, "cannot create a temporary folder\n");
             return 1;
@@ -362,8 +357,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
     }
 
-    std::printf("Configuration: %d user data sources, %d system data sources, %d drivers\n",
-                UserDataSources, SystemDataSources, Drivers);
+    std::printf("Configuration: %d user data sources, %d system data sources, %d drivers\n", UserDataSources,
+                SystemDataSources, Drivers);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

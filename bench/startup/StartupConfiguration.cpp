@@ -10,15 +10,18 @@ extern char **environ;
 
 namespace {
 
-const char *const OverriddenVariables[] = {"HOME=", "ODBCINI=", "SYSODBCINI=", "ODBCINSTINI=",
-                                           "SYSODBCINSTINI=", "QT_QPA_PLATFORM="};
+const char *const OverriddenVariables[] = {
+    "HOME=", "ODBCINI=", "SYSODBCINI=", "ODBCINSTINI=", "SYSODBCINSTINI=", "QT_QPA_PLATFORM="};
 
 QByteArray numbered(const char *Prefix, int Number)
 {
     return QByteArray(Prefix) + QByteArray::number(Number).rightJustified(2, '0');
 }
 
-QByteArray driverName(int Number) { return numbered("SQLite3 Driver ", Number); }
+QByteArray driverName(int Number)
+{
+    return numbered("SQLite3 Driver ", Number);
+}
 
 void writeFile(const QString &Path, const QByteArray &Content)
 {
@@ -35,7 +38,7 @@ bool isOverridden(const char *Entry)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 TStartupConfiguration::TStartupConfiguration(int UserDataSources, int SystemDataSources, int Drivers)
 {
@@ -64,16 +67,18 @@ void TStartupConfiguration::writeDrivers(int Count) const
     QByteArray Sections;
     for (int Number = 1; Number <= Count; ++Number) {
         List += driverName(Number) + " = Installed\n";
-        Sections += "\n[" + driverName(Number) + "]\n"
-                    "Driver = " + sqliteDriverPath().toUtf8() + "\n"
+        Sections += "\n[" + driverName(Number)
+                  + "]\n"
+                    "Driver = "
+                  + sqliteDriverPath().toUtf8()
+                  + "\n"
                     "DriverODBCVer = 03.00\n"
                     "UsageCount = 1\n";
     }
     writeFile(filePath("system-odbcinst.ini"), List + Sections);
 }
 
-void TStartupConfiguration::writeDataSources(const char *FileName, const char *Prefix, int Count,
-                                             int Drivers) const
+void TStartupConfiguration::writeDataSources(const char *FileName, const char *Prefix, int Count, int Drivers) const
 {
     QByteArray List = "[ODBC Data Sources]\n";
     QByteArray Sections;
@@ -81,10 +86,17 @@ void TStartupConfiguration::writeDataSources(const char *FileName, const char *P
         const QByteArray Name = numbered(Prefix, Number);
         const QByteArray Driver = driverName((Number - 1) % Drivers + 1);
         List += Name + " = " + Driver + "\n";
-        Sections += "\n[" + Name + "]\n"
-                    "Driver = " + sqliteDriverPath().toUtf8() + "\n"
-                    "Description = " + Name + " for the start-up benchmark\n"
-                    "Database = " + FDir.filePath(QString::fromUtf8(Name + ".sqlite")).toUtf8() + "\n"
+        Sections += "\n[" + Name
+                  + "]\n"
+                    "Driver = "
+                  + sqliteDriverPath().toUtf8()
+                  + "\n"
+                    "Description = "
+                  + Name
+                  + " for the start-up benchmark\n"
+                    "Database = "
+                  + FDir.filePath(QString::fromUtf8(Name + ".sqlite")).toUtf8()
+                  + "\n"
                     "Timeout = 1000\n"
                     "StepAPI = 0\n"
                     "NoWCHAR = 0\n";
@@ -115,11 +127,10 @@ std::vector<std::string> TStartupConfiguration::environment() const
 void TStartupConfiguration::openToEveryone() const
 {
     const auto Everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                          | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     QFile::setPermissions(FDir.path(), Everyone);
-    QDirIterator Files(FDir.path(), QDir::AllEntries | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
+    QDirIterator Files(FDir.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (Files.hasNext())
         QFile::setPermissions(Files.next(), Everyone);
 }

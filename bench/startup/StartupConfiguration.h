@@ -34,8 +34,7 @@ public:
 private:
     QString filePath(const char *Name) const;
     void writeDrivers(int Count) const;
-    void writeDataSources(const char *FileName, const char *Prefix, int Count,
-                          int Drivers) const;
+    void writeDataSources(const char *FileName, const char *Prefix, int Count, int Drivers) const;
 
     QTemporaryDir FDir;
 };

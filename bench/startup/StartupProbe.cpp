@@ -2,12 +2,12 @@
 // window is shown with the page on show loaded. Prints that page's rows and
 // how many pages were built by then. Kept beside the benchmark so that the
 // program itself needs no option or variable to quit early.
+#include "ShownMark.h"
 #include "app/ApplicationRun.h"
-#include "frames/DataSourceFrame.h"
-#include "frames/DriverListFrame.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/QuorinApplication.h"
-#include "ShownMark.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
 
 #include <QTabWidget>
 
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
             for (int Page = 0; Page < MainForm.PageControl1()->count(); ++Page)
                 Built += MainForm.IsPageBuilt(MainForm.PageControl1()->widget(Page)) ? 1 : 0;
             return "user=" + QByteArray::number(MainForm.UserDataSourceFrame()->GetCount())
-                   + " built=" + QByteArray::number(Built);
+                 + " built=" + QByteArray::number(Built);
         });
     });
 }

@@ -1,14 +1,13 @@
 #include "app/ApplicationRun.h"
 
-#include "dataservice/DSClasses.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ODBCBootstrap.h"
 #include "app/QuorinApplication.h"
+#include "dataservice/DSClasses.h"
 
 #include <memory>
 
-int RunAdministrator(TQuorinApplication &Application,
-                     const std::function<void(TMainForm &)> &AfterShow)
+int RunAdministrator(TQuorinApplication &Application, const std::function<void(TMainForm &)> &AfterShow)
 {
     EnsureUserODBCFile();
 

@@ -10,5 +10,4 @@ class TQuorinApplication;
 // shutdown in which the service goes before the window. AfterShow runs once
 // the window has been asked to show (the start-up benchmark's probe uses it to
 // quit once the lists are there); the program itself passes nothing.
-int RunAdministrator(TQuorinApplication &Application,
-                     const std::function<void(TMainForm &)> &AfterShow = {});
+int RunAdministrator(TQuorinApplication &Application, const std::function<void(TMainForm &)> &AfterShow = {});

@@ -20,62 +20,84 @@ const std::vector<TOptionSpec> &OptionTable()
 {
     static const std::vector<TOptionSpec> Table = {
         {{"h", "help"}, {}, QT_TRANSLATE_NOOP("CommandLine", "Print this help and exit."), true, {}},
-        {{"v", "version"}, {},
+        {{"v", "version"},
+         {},
          QT_TRANSLATE_NOOP("CommandLine", "Print the program's version and the driver manager's version, then exit."),
-         true, {}},
-        {{"list"}, {},
-         QT_TRANSLATE_NOOP("CommandLine",
-                           "Print one tab-separated line per entry: data sources as name, driver and "
-                           "description (user data sources unless --system or --file-dsn), drivers "
-                           "(--drivers) as name, library file and status."),
-         true, {}},
-        {{"check-configuration"}, {},
-         QT_TRANSLATE_NOOP("CommandLine",
-                           "Check the four configuration files the driver manager reads, one line per "
-                           "file, without calling it."),
-         true, {}},
-        {{"register-drivers"}, {},
+         true,
+         {}},
+        {{"list"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Print one tab-separated line per entry: data sources as name, driver and "
+                                          "description (user data sources unless --system or --file-dsn), drivers "
+                                          "(--drivers) as name, library file and status."),
+         true,
+         {}},
+        {{"check-configuration"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Check the four configuration files the driver manager reads, one line per "
+                                          "file, without calling it."),
+         true,
+         {}},
+        {{"register-drivers"},
+         {},
          QT_TRANSLATE_NOOP("CommandLine",
                            "Register with iODBC every driver section of the system odbcinst.ini (user "
                            "file with --user) that iODBC does not list. Drivers whose library is missing "
                            "or built for another driver manager are skipped with the reason."),
-         true, {}},
-        {{"export"}, {},
+         true,
+         {}},
+        {{"export"},
+         {},
          QT_TRANSLATE_NOOP("CommandLine",
                            "Write the named data sources (all when none is named) to the template FILE."),
-         true, {}},
-        {{"import"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "Add the data sources of the template FILE."), true, {}},
-        {{"user"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "Work on the per-user file."), false,
+         true,
+         {}},
+        {{"import"}, {}, QT_TRANSLATE_NOOP("CommandLine", "Add the data sources of the template FILE."), true, {}},
+        {{"user"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Work on the per-user file."),
+         false,
          {List, RegisterDrivers, Export, Import}},
-        {{"system"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "Work on the system-wide file."), false,
+        {{"system"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Work on the system-wide file."),
+         false,
          {List, RegisterDrivers, Export, Import}},
         {{"drivers"}, {}, QT_TRANSLATE_NOOP("CommandLine", "List the drivers."), false, {List}},
-        {{"file-dsn"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "List the file data sources of the file DSN folder."), false, {List}},
-        {{"force"}, QStringLiteral("NAME"),
-         QT_TRANSLATE_NOOP("CommandLine",
-                           "Register driver NAME even though it would be skipped; may be given more "
-                           "than once."),
-         false, {RegisterDrivers}},
-        {{"include-passwords"}, {},
+        {{"file-dsn"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "List the file data sources of the file DSN folder."),
+         false,
+         {List}},
+        {{"force"},
+         QStringLiteral("NAME"),
+         QT_TRANSLATE_NOOP("CommandLine", "Register driver NAME even though it would be skipped; may be given more "
+                                          "than once."),
+         false,
+         {RegisterDrivers}},
+        {{"include-passwords"},
+         {},
          QT_TRANSLATE_NOOP("CommandLine", "Keep passwords in the template (written readable by its owner only)."),
-         false, {Export}},
-        {{"replace"}, {},
-         QT_TRANSLATE_NOOP("CommandLine", "Replace data sources of the same name instead of refusing."), false,
+         false,
+         {Export}},
+        {{"replace"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Replace data sources of the same name instead of refusing."),
+         false,
          {Import}},
-        {{"no-backup"}, {},
-         QT_TRANSLATE_NOOP("CommandLine",
-                           "Write even when no backup copy can be taken (the reason is printed)."),
-         false, {RegisterDrivers, Import}},
-        {{"driver-manager"}, QStringLiteral("NAME"),
+        {{"no-backup"},
+         {},
+         QT_TRANSLATE_NOOP("CommandLine", "Write even when no backup copy can be taken (the reason is printed)."),
+         false,
+         {RegisterDrivers, Import}},
+        {{"driver-manager"},
+         QStringLiteral("NAME"),
          QT_TRANSLATE_NOOP("CommandLine",
                            "Work over the driver manager NAME, iodbc or unixodbc, for this run. Without it "
                            "the program uses the one chosen in its window, else iODBC where it is "
                            "installed."),
-         false, {Window, Version, List, CheckConfiguration, RegisterDrivers, Export, Import}},
+         false,
+         {Window, Version, List, CheckConfiguration, RegisterDrivers, Export, Import}},
     };
     return Table;
 }
@@ -83,9 +105,9 @@ const std::vector<TOptionSpec> &OptionTable()
 // Qt's own options of a window; they mean nothing to a command.
 const QStringList &QtWindowValueOptions()
 {
-    static const QStringList Names = {"platform", "platformpluginpath", "platformtheme", "plugin", "display",
-                                      "style", "stylesheet", "qwindowgeometry", "geometry", "qwindowtitle",
-                                      "title", "qwindowicon", "session", "widgetcount"};
+    static const QStringList Names = {"platform", "platformpluginpath", "platformtheme",   "plugin",     "display",
+                                      "style",    "stylesheet",         "qwindowgeometry", "geometry",   "qwindowtitle",
+                                      "title",    "qwindowicon",        "session",         "widgetcount"};
     return Names;
 }
 const QStringList &QtWindowFlagOptions()
@@ -132,11 +154,15 @@ QString LongName(const TOptionSpec &Spec)
 
 TRunMode ModeOf(const QString &Name)
 {
-    static const std::vector<std::pair<QString, TRunMode>> Modes = {
-        {"help", Help},   {"version", Version}, {"list", List}, {"check-configuration", CheckConfiguration},
-        {"register-drivers", RegisterDrivers},  {"export", Export}, {"import", Import}};
-    const auto Found = std::find_if(Modes.cbegin(), Modes.cend(),
-                                    [&Name](const auto &Entry) { return Entry.first == Name; });
+    static const std::vector<std::pair<QString, TRunMode>> Modes = {{"help", Help},
+                                                                    {"version", Version},
+                                                                    {"list", List},
+                                                                    {"check-configuration", CheckConfiguration},
+                                                                    {"register-drivers", RegisterDrivers},
+                                                                    {"export", Export},
+                                                                    {"import", Import}};
+    const auto Found =
+        std::find_if(Modes.cbegin(), Modes.cend(), [&Name](const auto &Entry) { return Entry.first == Name; });
     return Found == Modes.cend() ? Window : Found->second;
 }
 
@@ -179,7 +205,7 @@ bool ChooseMode(const QCommandLineParser &Parser, TCommandLine &Result, QString 
         }
     if (Given.size() > 1) {
         Error = QCoreApplication::translate("CommandLine", "%1 and %2 cannot be given together")
-            .arg(Dashed(Given[0]), Dashed(Given[1]));
+                    .arg(Dashed(Given[0]), Dashed(Given[1]));
         return false;
     }
     Result.Mode = Given.isEmpty() ? Window : ModeOf(Given.first());
@@ -197,7 +223,7 @@ bool CheckModifiers(const QCommandLineParser &Parser, TRunMode Mode, QString &Er
         for (TRunMode Owner : Spec.Modes)
             Owners.append(ModeOptionName(Owner));
         Error = QCoreApplication::translate("CommandLine", "%1 belongs to %2")
-            .arg(Dashed(LongName(Spec)), Owners.join(QStringLiteral(", ")));
+                    .arg(Dashed(LongName(Spec)), Owners.join(QStringLiteral(", ")));
         return false;
     }
     if (Mode != Window) {
@@ -205,7 +231,7 @@ bool CheckModifiers(const QCommandLineParser &Parser, TRunMode Mode, QString &Er
             for (const QString &Name : *Names)
                 if (Parser.isSet(Name)) {
                     Error = QCoreApplication::translate("CommandLine", "-%1 belongs to the window, not to %2")
-                        .arg(Name, ModeOptionName(Mode));
+                                .arg(Name, ModeOptionName(Mode));
                     return false;
                 }
     }
@@ -220,12 +246,12 @@ bool ReadLocation(const QCommandLineParser &Parser, TCommandLine &Result, QStrin
             Subjects.append(QLatin1String(Name));
     if (Subjects.size() > 1) {
         Error = QCoreApplication::translate("CommandLine", "%1 and %2 cannot be given together")
-            .arg(Dashed(Subjects[0]), Dashed(Subjects[1]));
+                    .arg(Dashed(Subjects[0]), Dashed(Subjects[1]));
         return false;
     }
     const QString Subject = Subjects.isEmpty() ? QString() : Subjects.first();
-    Result.SystemLocation = Result.Mode == RegisterDrivers ? Subject != QLatin1String("user")
-                                                           : Subject == QLatin1String("system");
+    Result.SystemLocation =
+        Result.Mode == RegisterDrivers ? Subject != QLatin1String("user") : Subject == QLatin1String("system");
     if (Subject == QLatin1String("system"))
         Result.ListSubject = TListSubject::System;
     else if (Subject == QLatin1String("drivers"))
@@ -253,8 +279,8 @@ bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Er
 {
     if (Result.Mode == Export || Result.Mode == Import) {
         if (Operands.isEmpty()) {
-            Error = QCoreApplication::translate("CommandLine", "%1 needs a template FILE")
-                .arg(ModeOptionName(Result.Mode));
+            Error =
+                QCoreApplication::translate("CommandLine", "%1 needs a template FILE").arg(ModeOptionName(Result.Mode));
             return false;
         }
         if (Result.Mode == Import && Operands.size() > 1) {
@@ -272,7 +298,7 @@ bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Er
     return true;
 }
 
-} // namespace
+}   // namespace
 
 namespace CommandLine {
 
@@ -298,14 +324,13 @@ const QStringList &Synopsis()
 const std::vector<TExitStatusSpec> &ExitStatuses()
 {
     static const std::vector<TExitStatusSpec> Statuses = {
-        {esDone, QT_TRANSLATE_NOOP("CommandLine",
-                                   "Done: everything asked for was done (drivers skipped with a reason "
-                                   "are not a failure), or every file is sound.")},
-        {esFailed, QT_TRANSLATE_NOOP("CommandLine",
-                                     "Failed: a write, a read or a library load failed, or a configuration "
-                                     "file is damaged. The reason is printed on standard error.")},
-        {esUsage, QT_TRANSLATE_NOOP("CommandLine",
-                                    "Usage error: the reason and the usage are printed on standard error.")},
+        {esDone, QT_TRANSLATE_NOOP("CommandLine", "Done: everything asked for was done (drivers skipped with a reason "
+                                                  "are not a failure), or every file is sound.")},
+        {esFailed,
+         QT_TRANSLATE_NOOP("CommandLine", "Failed: a write, a read or a library load failed, or a configuration "
+                                          "file is damaged. The reason is printed on standard error.")},
+        {esUsage,
+         QT_TRANSLATE_NOOP("CommandLine", "Usage error: the reason and the usage are printed on standard error.")},
     };
     return Statuses;
 }
@@ -358,7 +383,9 @@ QString UsageText()
 QString HelpText()
 {
     QString Text = UsageText();
-    Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Without options the program opens its window.") + QLatin1Char('\n');
+    Text += QLatin1Char('\n')
+          + QCoreApplication::translate("CommandLine", "Without options the program opens its window.")
+          + QLatin1Char('\n');
     Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Options:") + QLatin1Char('\n');
     for (const TOptionSpec &Spec : OptionTable()) {
         QStringList Names;
@@ -368,13 +395,14 @@ QString HelpText()
         if (!Spec.ValueName.isEmpty())
             Head += QLatin1Char(' ') + Spec.ValueName;
         constexpr int Column = 27;
-        Head = Head.size() < Column ? Head.leftJustified(Column) : Head + QLatin1Char('\n') + QString(Column, QLatin1Char(' '));
+        Head = Head.size() < Column ? Head.leftJustified(Column)
+                                    : Head + QLatin1Char('\n') + QString(Column, QLatin1Char(' '));
         Text += Head + Wrapped(Tr(Spec.Description.toUtf8().constData()), Column, 79 - Column) + QLatin1Char('\n');
     }
     Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Exit status:") + QLatin1Char('\n');
     for (const TExitStatusSpec &Status : ExitStatuses())
-        Text += QStringLiteral("  %1  ").arg(Status.Status)
-              + Wrapped(Tr(Status.Meaning.toUtf8().constData()), 5, 74) + QLatin1Char('\n');
+        Text += QStringLiteral("  %1  ").arg(Status.Status) + Wrapped(Tr(Status.Meaning.toUtf8().constData()), 5, 74)
+              + QLatin1Char('\n');
     return Text;
 }
 
@@ -385,8 +413,9 @@ QString ManualPage(const QString &Version, const QString &Date)
         QStringLiteral(".TH %1 1 \"%2\" \"Quorin ODBC Administrator %3\" \"User Commands\"")
             .arg(Name.toUpper().replace(QLatin1Char('-'), QStringLiteral("\\-")), Date, Version),
         QStringLiteral(".SH NAME"),
-        Roff(Name) + QStringLiteral(" \\- maintain ODBC data sources and drivers of the iODBC and unixODBC driver "
-                                    "managers"),
+        Roff(Name)
+            + QStringLiteral(" \\- maintain ODBC data sources and drivers of the iODBC and unixODBC driver "
+                             "managers"),
         QStringLiteral(".SH SYNOPSIS")};
     for (const QString &Line : Synopsis()) {
         Lines << QStringLiteral(".B ") + Roff(Name);
@@ -416,8 +445,7 @@ QString ManualPage(const QString &Version, const QString &Date)
     Lines << QStringLiteral(".SH EXIT STATUS");
     for (const TExitStatusSpec &Status : ExitStatuses())
         Lines << QStringLiteral(".TP") << QStringLiteral(".B %1").arg(Status.Status) << Roff(Status.Meaning);
-    Lines << QStringLiteral(".SH ENVIRONMENT")
-          << QStringLiteral(".TP") << QStringLiteral(".B ODBCINI, SYSODBCINI")
+    Lines << QStringLiteral(".SH ENVIRONMENT") << QStringLiteral(".TP") << QStringLiteral(".B ODBCINI, SYSODBCINI")
           << Roff(QStringLiteral("The per-user and the system odbc.ini, as iODBC reads them "
                                  "(default ~/.odbc.ini and /etc/odbc.ini)."))
           << QStringLiteral(".TP") << QStringLiteral(".B ODBCINSTINI, SYSODBCINSTINI")
@@ -428,11 +456,11 @@ QString ManualPage(const QString &Version, const QString &Date)
                                  "(default /etc); unixODBC takes ODBCINI as iODBC does, ODBCINSTINI as a file "
                                  "name inside this folder, and the per-user odbc.ini from the home folder of "
                                  "the user's account."))
-          << QStringLiteral(".SH FILES")
-          << QStringLiteral(".TP") << QStringLiteral(".I ~/.local/state/quorin\\-odbc\\-admin/backups/")
+          << QStringLiteral(".SH FILES") << QStringLiteral(".TP")
+          << QStringLiteral(".I ~/.local/state/quorin\\-odbc\\-admin/backups/")
           << Roff(QStringLiteral("Copies of each configuration file taken before the program changes it "
                                  "(under $XDG_STATE_HOME when that is set); the newest 20 per file are kept."));
     return Lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-} // namespace CommandLine
+}   // namespace CommandLine

@@ -47,10 +47,10 @@ struct TCommandLine
 // README's table are all made from it.
 struct TOptionSpec
 {
-    QStringList Names;          // "h", "help": one letter means a short option
-    QString ValueName;          // empty: the option takes no value
+    QStringList Names;   // "h", "help": one letter means a short option
+    QString ValueName;   // empty: the option takes no value
     QString Description;
-    bool IsMode = false;        // chooses what the program does
+    bool IsMode = false;           // chooses what the program does
     std::vector<TRunMode> Modes;   // the modes a modifier belongs to
 };
 
@@ -83,4 +83,4 @@ QString UsageText();
 // The manual page in roff, for section 1.
 QString ManualPage(const QString &Version, const QString &Date);
 
-} // namespace CommandLine
+}   // namespace CommandLine

@@ -20,8 +20,9 @@ QString VersionText()
     try {
         TCommandService Service;
         const QString Version = DriverManagerVersion(*Service);
-        DriverManager = Name + QLatin1Char(' ')
-                      + (Version.isEmpty() ? QCoreApplication::translate("CommandLine", "(version not stated)") : Version);
+        DriverManager =
+            Name + QLatin1Char(' ')
+            + (Version.isEmpty() ? QCoreApplication::translate("CommandLine", "(version not stated)") : Version);
     } catch (const Exception &Failure) {
         DriverManager = QCoreApplication::translate("CommandLine", "%1: %2").arg(Name, Failure.Message());
     }

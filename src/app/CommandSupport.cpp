@@ -20,7 +20,7 @@ QString TabSeparated(const QStringList &Fields)
     return Clean.join(QLatin1Char('\t'));
 }
 
-} // namespace CommandSupport
+}   // namespace CommandSupport
 
 TCommandMessages::TCommandMessages(std::FILE *Err)
 {

@@ -16,7 +16,7 @@ void PrintLine(std::FILE *Stream, const QString &Line);
 // spaces so that one entry stays one line.
 QString TabSeparated(const QStringList &Fields);
 
-} // namespace CommandSupport
+}   // namespace CommandSupport
 
 // For the life of a command: what the data service would show in a box goes
 // to Err as "Caption: text", and a question is answered No (a box with OK

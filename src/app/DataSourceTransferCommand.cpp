@@ -33,7 +33,8 @@ int RunExport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
     for (const auto &Record : Records)
         Chosen.push_back(Record.get());
     const QByteArray Text = DSTemplate::FormatTemplate(Chosen, Options.IncludePasswords);
-    const mode_t Mode = DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : FileIO::NewFileMode(0644);
+    const mode_t Mode =
+        DSTemplate::TemplateHoldsPassword(Chosen, Options.IncludePasswords) ? 0600 : FileIO::NewFileMode(0644);
     if (!FileIO::ReplaceAtomically(Options.File, Text, Mode, Error, FileIO::HomeOwnerFor(Options.File))) {
         PrintLine(Err, QStringLiteral("error: ") + Error);
         return esFailed;
@@ -41,7 +42,7 @@ int RunExport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
     for (const TDataSourceName *Record : Chosen) {
         const bool LeftOut = !Options.IncludePasswords && HoldsPassword(*Record);
         PrintLine(Out, QStringLiteral("exported: ") + Record->Name
-                       + (LeftOut ? QStringLiteral(" (password left out)") : QString()));
+                           + (LeftOut ? QStringLiteral(" (password left out)") : QString()));
     }
     return esDone;
 }
@@ -68,7 +69,7 @@ int RunImport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
             Outcome.ReplacedOriginals.cbegin(), Outcome.ReplacedOriginals.cend(),
             [&Record](const TDataSourceName &Original) { return SameDataSourceName(Original.Name, Record.Name); });
         PrintLine(Out, QStringLiteral("imported: %1 (%2)")
-                       .arg(Record.Name, Replaced ? QStringLiteral("replaced") : QStringLiteral("new")));
+                           .arg(Record.Name, Replaced ? QStringLiteral("replaced") : QStringLiteral("new")));
         TDataSourceName Written;
         Written.Assign(Record);
         Written.Location = LocationOf(Options);
@@ -77,7 +78,7 @@ int RunImport(TDataService &Service, const TCommandLine &Options, std::FILE *Out
     return esDone;
 }
 
-} // namespace
+}   // namespace
 
 int RunDataSourceTransfer(const TCommandLine &Options, std::FILE *Out, std::FILE *Err)
 {

@@ -13,7 +13,7 @@ QSettings ProgramSettings()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
 }
 
-} // namespace
+}   // namespace
 
 TDriverManagerKind ChooseDriverManager(std::optional<TDriverManagerKind> FromCommandLine)
 {

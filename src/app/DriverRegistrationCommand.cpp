@@ -34,10 +34,10 @@ bool RegisterOne(TDataService &Service, const TODBCDriver &Driver, bool Force, s
     return false;
 }
 
-} // namespace
+}   // namespace
 
-int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
-                          std::FILE *Err, bool NoBackup)
+int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out, std::FILE *Err,
+                          bool NoBackup)
 {
     // Registration is iODBC's: unixODBC lists every section as it stands.
     if (const TDriverManager &Manager = DriverManagerInUse(); !Manager.NeedsDriverRegistration) {

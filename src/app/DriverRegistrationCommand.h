@@ -19,5 +19,5 @@
 // failed, a forced driver could not be registered or a forced name is no
 // driver section of that file.
 // NoBackup: write even when no backup copy can be taken (--no-backup).
-int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out,
-                          std::FILE *Err, bool NoBackup = false);
+int RunDriverRegistration(TODBCConfigLocation Location, const QStringList &ForceNames, std::FILE *Out, std::FILE *Err,
+                          bool NoBackup = false);

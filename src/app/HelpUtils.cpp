@@ -12,16 +12,18 @@ TURLOpener &CurrentOpener()
     return Opener;
 }
 
-} // namespace
+}   // namespace
 
 void OpenURL(const QString &URL)
 {
-    const bool HasScheme =
-        DSText::TrimBlanksAndControls(URL).left(4).toLower() == QLatin1String("http");
+    const bool HasScheme = DSText::TrimBlanksAndControls(URL).left(4).toLower() == QLatin1String("http");
     UnixOpenURL(HasScheme ? URL : QStringLiteral("http://") + URL);
 }
 
-void MailTo(const QString &Address) { UnixOpenURL(QStringLiteral("mailto:") + Address); }
+void MailTo(const QString &Address)
+{
+    UnixOpenURL(QStringLiteral("mailto:") + Address);
+}
 
 void UnixOpenURL(const QString &URL)
 {

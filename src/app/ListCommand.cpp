@@ -53,7 +53,7 @@ void ListFileDataSources(TDataService &Service, std::FILE *Out)
                                      DataSource->Problem.isEmpty() ? DataSource->Description : DataSource->Problem}));
 }
 
-} // namespace
+}   // namespace
 
 int RunList(TListSubject Subject, std::FILE *Out, std::FILE *Err)
 {

@@ -1,41 +1,44 @@
 #include "app/ODBCAdminMainForm.h"
 #include "ui_ODBCAdminMainForm.h"
 
-#include "frames/DataSourceFrame.h"
-#include "frames/DriverListFrame.h"
-#include "frames/ConfigFilesPanel.h"
-#include "frames/FileDSNFrame.h"
-#include "frames/PoolingFrame.h"
-#include "frames/TracingFrame.h"
-#include "dataservice/DSClasses.h"
-#include "dataservice/DSFileIO.h"
-#include "dataservice/MessageDialog.h"
 #include "app/DriverManagerChoice.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSFileIO.h"
+#include "dataservice/MessageDialog.h"
+#include "frames/ConfigFilesPanel.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
+#include "frames/PoolingFrame.h"
+#include "frames/TracingFrame.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QComboBox>
-#include <QMessageBox>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
-#include <QMenuBar>
-#include <QUndoStack>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QUndoStack>
+#include <QVBoxLayout>
 
 // The product picture lives in a static library's resources, which the linker
 // would otherwise drop; registered once from outside any namespace.
-static void RegisterProductAssets() { Q_INIT_RESOURCE(quorin_assets); }
+static void RegisterProductAssets()
+{
+    Q_INIT_RESOURCE(quorin_assets);
+}
 
 namespace {
 
@@ -69,8 +72,7 @@ class TPageKeys final : public QObject
 public:
     TPageKeys(QWidget *Window, std::function<void(int Step)> Change)
         : QObject(Window), FWindow(Window), FChange(std::move(Change))
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
@@ -104,7 +106,8 @@ private:
 };
 
 // Puts Frame on Page, filling it.
-template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
+template <class TFrame>
+TFrame *PlaceFrame(QWidget *Page, const QString &Name)
 {
     auto *Frame = new TFrame(Page);   // owned by the page, so by the window
     Frame->setObjectName(Name);
@@ -112,9 +115,12 @@ template <class TFrame> TFrame *PlaceFrame(QWidget *Page, const QString &Name)
     return Frame;
 }
 
-} // namespace
+}   // namespace
 
-void SetupMargins(QWidget *Control) { Control->setContentsMargins(4, 4, 4, 4); }
+void SetupMargins(QWidget *Control)
+{
+    Control->setContentsMargins(4, 4, 4, 4);
+}
 
 TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<Ui::TMainForm>())
 {
@@ -152,8 +158,14 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
 // service on the way out.
 TMainForm::~TMainForm() = default;
 
-QTabWidget *TMainForm::PageControl1() const { return ui->PageControl1; }
-QStatusBar *TMainForm::StatusBar1() const { return ui->StatusBar1; }
+QTabWidget *TMainForm::PageControl1() const
+{
+    return ui->PageControl1;
+}
+QStatusBar *TMainForm::StatusBar1() const
+{
+    return ui->StatusBar1;
+}
 
 void TMainForm::UpdateCaption()
 {
@@ -196,7 +208,8 @@ void TMainForm::DeclarePages()
                               },
                               [this] { FDriverListFrame->Init(); }};
     FPages[ui->TracingTab] = {[this] {
-                                  FTracingFrame = PlaceFrame<TTracingFrame>(ui->TracingTab, QStringLiteral("TracingFrame"));
+                                  FTracingFrame =
+                                      PlaceFrame<TTracingFrame>(ui->TracingTab, QStringLiteral("TracingFrame"));
                                   SetupMargins(FTracingFrame);
                                   return FTracingFrame;
                               },
@@ -210,7 +223,8 @@ void TMainForm::DeclarePages()
                                 ui->lbDriverManagerVersion->setText(DriverManager);
                             }};
     FPages[ui->PoolingTab] = {[this] {
-                                  FPoolingFrame = PlaceFrame<TPoolingFrame>(ui->PoolingTab, QStringLiteral("PoolingFrame"));
+                                  FPoolingFrame =
+                                      PlaceFrame<TPoolingFrame>(ui->PoolingTab, QStringLiteral("PoolingFrame"));
                                   SetupMargins(FPoolingFrame);
                                   return FPoolingFrame;
                               },
@@ -287,8 +301,8 @@ void TMainForm::PageShown(int Index)
 void TMainForm::ReloadLoadedPages()
 {
     const TDataService::TDriversReadOnce DriversReadOnce(*DataService);
-    for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab,
-                               ui->FileDataSourcesTab, ui->TracingTab, ui->PoolingTab})
+    for (const QWidget *Tab : {ui->DriversTab, ui->SystemDataSourcesTab, ui->UserDataSourcesTab, ui->FileDataSourcesTab,
+                               ui->TracingTab, ui->PoolingTab})
         if (TPage *Page = PageOf(Tab); Page && Page->Loaded)
             Page->Load();
 }
@@ -374,7 +388,10 @@ void TMainForm::CreateUndoHistory()
     EditMenu->addAction(FActRedo);
 }
 
-QLabel *TMainForm::lbDriverManagerVersion() const { return ui->lbDriverManagerVersion; }
+QLabel *TMainForm::lbDriverManagerVersion() const
+{
+    return ui->lbDriverManagerVersion;
+}
 
 // The driver manager is chosen for a whole run: its rules shape every page.
 // The menu remembers a choice for the next start.
@@ -399,7 +416,8 @@ QComboBox *TMainForm::AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout
     const TDriverManagerKind Next = RememberedDriverManager().value_or(DriverManagerInUse().Kind);
     for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
         const TDriverManager &Manager = TDriverManager::Of(Kind);
-        Choice->addItem(Manager.IsInstalled() ? Manager.DisplayName() : tr("%1 (not installed)").arg(Manager.DisplayName()),
+        Choice->addItem(Manager.IsInstalled() ? Manager.DisplayName()
+                                              : tr("%1 (not installed)").arg(Manager.DisplayName()),
                         QString::fromLatin1(Manager.Id));
         if (Kind == Next)
             Choice->setCurrentIndex(Choice->count() - 1);
@@ -484,8 +502,7 @@ void TMainForm::ChangePage(int Step)
 void TMainForm::FocusPage()
 {
     QWidget *Page = ui->PageControl1->currentWidget();
-    for (QWidget *Candidate = Page->nextInFocusChain(); Candidate != Page;
-         Candidate = Candidate->nextInFocusChain()) {
+    for (QWidget *Candidate = Page->nextInFocusChain(); Candidate != Page; Candidate = Candidate->nextInFocusChain()) {
         if (Page->isAncestorOf(Candidate) && Candidate->isVisibleTo(Page) && Candidate->isEnabled()
             && (Candidate->focusPolicy() & Qt::TabFocus) && !Candidate->focusProxy()) {
             Candidate->setFocus(Qt::TabFocusReason);
@@ -620,6 +637,12 @@ void TMainForm::lbMailClick()
     SetFontColour(ui->lbMail, Blue);
 }
 
-void TMainForm::lbUrlMouseEnter(QLabel *Label) { SetFontColour(Label, HoverOrange); }
+void TMainForm::lbUrlMouseEnter(QLabel *Label)
+{
+    SetFontColour(Label, HoverOrange);
+}
 
-void TMainForm::lbUrlMouseLeave(QLabel *Label) { SetFontColour(Label, Blue); }
+void TMainForm::lbUrlMouseLeave(QLabel *Label)
+{
+    SetFontColour(Label, Blue);
+}

@@ -22,7 +22,9 @@ class TFileDSNFrame;
 class TPoolingFrame;
 class TTracingFrame;
 class QPushButton;
-namespace Ui { class TMainForm; }
+namespace Ui {
+class TMainForm;
+}
 
 // The application's one window: user and system data sources, the installed
 // drivers and an About page. It owns the list frames and never calls the data

@@ -47,7 +47,9 @@ void CreateAsProcessUser(const QString &Folder, const QString &FileName)
 TFileDescriptor OpenOwnedFolder(const TFileDescriptor &Parent, const QByteArray &Name, uid_t Owner)
 {
     TFileDescriptor Folder(::openat(Parent.Get(), Name.constData(), DirectoryFlags | O_NOFOLLOW));
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (!Folder.IsValid() || ::fstat(Folder.Get(), &Info) != 0 || Info.st_uid != Owner)
         return TFileDescriptor();
     return Folder;
@@ -56,8 +58,7 @@ TFileDescriptor OpenOwnedFolder(const TFileDescriptor &Parent, const QByteArray 
 // The per-user folder, created here and given to the home folder's owner.
 // Invalid when it already existed: then nothing further is created, as the
 // file belongs with a folder made now.
-TFileDescriptor CreateOwnedFolder(TFileDescriptor Home, const QString &Folder,
-                                  const struct stat &HomeInfo)
+TFileDescriptor CreateOwnedFolder(TFileDescriptor Home, const QString &Folder, const struct stat &HomeInfo)
 {
     if (Folder.isEmpty())
         return Home;
@@ -86,21 +87,23 @@ void CreateAsHomeOwner(const QString &Folder, const QString &FileName)
     if (Home.isEmpty())
         return;
     TFileDescriptor HomeFolder(::open(QFile::encodeName(Home).constData(), DirectoryFlags));
-    struct stat HomeInfo {};
+    struct stat HomeInfo
+    {
+    };
     if (!HomeFolder.IsValid() || ::fstat(HomeFolder.Get(), &HomeInfo) != 0)
         return;
     const TFileDescriptor UserFolder = CreateOwnedFolder(std::move(HomeFolder), Folder, HomeInfo);
     if (!UserFolder.IsValid())
         return;
-    const TFileDescriptor File(::openat(UserFolder.Get(), QFile::encodeName(FileName).constData(),
-                                        NewFileFlags | O_NOFOLLOW, NewFileMode));
+    const TFileDescriptor File(
+        ::openat(UserFolder.Get(), QFile::encodeName(FileName).constData(), NewFileFlags | O_NOFOLLOW, NewFileMode));
     // A file root made and could not hand over would lock the home's owner
     // out of their own data sources: better none at all.
     if (File.IsValid() && ::fchown(File.Get(), HomeInfo.st_uid, HomeInfo.st_gid) != 0)
         ::unlinkat(UserFolder.Get(), QFile::encodeName(FileName).constData(), 0);
 }
 
-} // namespace
+}   // namespace
 
 void EnsureUserODBCFile()
 {

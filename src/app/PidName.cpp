@@ -10,7 +10,7 @@ QString UserNameOf(uid_t Uid)
 {
     long Suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     QByteArray Buffer(Suggested > 0 ? int(Suggested) : 1024, '\0');
-    passwd Entry {};
+    passwd Entry{};
     passwd *Found = nullptr;
     for (;;) {
         const int Error = ::getpwuid_r(Uid, &Entry, Buffer.data(), size_t(Buffer.size()), &Found);

@@ -3,8 +3,8 @@
 #include "app/ProductInfo.h"
 #include "app/Translations.h"
 
-#include "odbc/Exception.h"
 #include "dataservice/MessageDialog.h"
+#include "odbc/Exception.h"
 
 #include <clocale>
 #include <cstring>

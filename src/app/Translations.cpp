@@ -11,7 +11,7 @@ const QString OwnTranslations = QStringLiteral(":/i18n");
 bool IsSourceLanguage(const QString &Language)
 {
     return Language == QLatin1String("C") || Language == QLatin1String("en")
-           || Language.startsWith(QLatin1String("en-")) || Language.startsWith(QLatin1String("en_"));
+        || Language.startsWith(QLatin1String("en-")) || Language.startsWith(QLatin1String("en_"));
 }
 
 // Owned by the application, installed for as long as it runs.
@@ -24,7 +24,7 @@ bool Install(const QString &Name, const QString &Folder)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 QString InstallTranslations(const QLocale &Locale)
 {

@@ -14,7 +14,7 @@ constexpr TCharSet MakeCharSet(std::initializer_list<unsigned char> Chars)
     return Set;
 }
 
-} // namespace
+}   // namespace
 
 bool CharInSet(char C, const TCharSet &Set)
 {

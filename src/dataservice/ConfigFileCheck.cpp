@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,14 +15,11 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
 
-constexpr TConfigFileRole AllRoles[] = {TConfigFileRole::UserDataSources,
-                                        TConfigFileRole::SystemDataSources,
-                                        TConfigFileRole::UserDrivers,
-                                        TConfigFileRole::SystemDrivers};
+constexpr TConfigFileRole AllRoles[] = {TConfigFileRole::UserDataSources, TConfigFileRole::SystemDataSources,
+                                        TConfigFileRole::UserDrivers, TConfigFileRole::SystemDrivers};
 
 // Non-blocking: a file swapped for a pipe after the type check must not
 // stop the program.
@@ -34,7 +32,9 @@ FileIO::TOwnedFd OpenReadOnly(const QString &Path)
 // even be looked at (a folder on the way that is closed) still stops iODBC.
 bool SomethingAt(const QString &Path)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::stat(QFile::encodeName(Path).constData(), &Info) == 0)
         return true;
     return errno != ENOENT && errno != ENOTDIR;
@@ -45,8 +45,10 @@ bool MayAccess(const QString &Path, int Mode)
     return ::access(QFile::encodeName(Path).constData(), Mode) == 0;
 }
 
-
-QString Thousands(qint64 Number) { return QLocale(QLocale::English).toString(Number); }
+QString Thousands(qint64 Number)
+{
+    return QLocale(QLocale::English).toString(Number);
+}
 
 // The whole file, read as it is now (it may have grown since its size was
 // taken); false with the reason set when reading fails.
@@ -116,9 +118,12 @@ void FindLongLine(const QByteArray &Text, int LongestLine, TFileCondition &Condi
 QString WhatTheFileHolds(TConfigFileRole Role)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return QCoreApplication::translate("ConfigFileCheck", "your data sources");
-    case TConfigFileRole::SystemDataSources: return QCoreApplication::translate("ConfigFileCheck", "the system data sources");
-    default: return QCoreApplication::translate("ConfigFileCheck", "the drivers");
+    case TConfigFileRole::UserDataSources:
+        return QCoreApplication::translate("ConfigFileCheck", "your data sources");
+    case TConfigFileRole::SystemDataSources:
+        return QCoreApplication::translate("ConfigFileCheck", "the system data sources");
+    default:
+        return QCoreApplication::translate("ConfigFileCheck", "the drivers");
     }
 }
 
@@ -130,7 +135,7 @@ QString WhatTheFileHolds(TConfigFileRole Role)
 #define QUORIN_STAT_TIME(Info, Which) (Info).st_##Which##tim
 #endif
 
-} // namespace
+}   // namespace
 
 TConfigurationCheck::TStamp TConfigurationCheck::StampOf(const struct stat &Info)
 {
@@ -158,8 +163,7 @@ TConfigurationFile ConfigurationFile(TConfigFileRole Role, const TDriverManager 
     if (!File.Exists && !Candidates.isEmpty())
         File.Path = Candidates.first();
     File.Readable = File.Exists && MayAccess(File.Path, R_OK);
-    File.Writable = File.Exists ? MayAccess(File.Path, W_OK)
-                                : MayAccess(QFileInfo(File.Path).absolutePath(), W_OK);
+    File.Writable = File.Exists ? MayAccess(File.Path, W_OK) : MayAccess(QFileInfo(File.Path).absolutePath(), W_OK);
     return File;
 }
 
@@ -174,10 +178,14 @@ std::vector<TConfigurationFile> ConfigurationFiles(const TDriverManager &Manager
 QString ConfigFileRoleName(TConfigFileRole Role)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return QStringLiteral("user odbc.ini");
-    case TConfigFileRole::SystemDataSources: return QStringLiteral("system odbc.ini");
-    case TConfigFileRole::UserDrivers: return QStringLiteral("user odbcinst.ini");
-    case TConfigFileRole::SystemDrivers: return QStringLiteral("system odbcinst.ini");
+    case TConfigFileRole::UserDataSources:
+        return QStringLiteral("user odbc.ini");
+    case TConfigFileRole::SystemDataSources:
+        return QStringLiteral("system odbc.ini");
+    case TConfigFileRole::UserDrivers:
+        return QStringLiteral("user odbcinst.ini");
+    case TConfigFileRole::SystemDrivers:
+        return QStringLiteral("system odbcinst.ini");
     }
     return QString();
 }
@@ -188,7 +196,9 @@ TFileCondition CheckConfigFile(const TConfigurationFile &File, const TDriverMana
     Condition.File = File;
     if (!File.Exists)
         return Condition;
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::stat(QFile::encodeName(File.Path).constData(), &Info) != 0) {
         Condition.Damage = TFileDamage::Unreadable;
         Condition.Reason = FileIO::ErrorText(errno);
@@ -234,12 +244,13 @@ QString DescribeDamage(const TFileCondition &Condition)
     case TFileDamage::None:
         return QString();
     case TFileDamage::NulBytes: {
-        const QString Where =
-            Condition.NulCount == Condition.Size
-                ? QCoreApplication::translate("ConfigFileCheck", "holds nothing but NUL bytes (%1 bytes), as a crash or power "
-                                 "cut during a rewrite leaves a file")
-                      .arg(Thousands(Condition.Size))
-                : QCoreApplication::translate("ConfigFileCheck", "holds NUL bytes at offset %1").arg(Thousands(Condition.FirstNulOffset));
+        const QString Where = Condition.NulCount == Condition.Size
+                                ? QCoreApplication::translate(
+                                      "ConfigFileCheck", "holds nothing but NUL bytes (%1 bytes), as a crash or power "
+                                                         "cut during a rewrite leaves a file")
+                                      .arg(Thousands(Condition.Size))
+                                : QCoreApplication::translate("ConfigFileCheck", "holds NUL bytes at offset %1")
+                                      .arg(Thousands(Condition.FirstNulOffset));
         if (Manager.HangsOnNulBytes)
             return QCoreApplication::translate("ConfigFileCheck", "%1 %2; iODBC cannot read it, and every ODBC program "
                                                                   "that starts now will hang.")
@@ -249,16 +260,19 @@ QString DescribeDamage(const TFileCondition &Condition)
             .arg(Name, Where, Manager.DisplayName());
     }
     case TFileDamage::NotAFile:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 is %2, not a file; %4 reads nothing from it, so %3 do not show.")
+        return QCoreApplication::translate("ConfigFileCheck",
+                                           "%1 is %2, not a file; %4 reads nothing from it, so %3 do not show.")
             .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
     case TFileDamage::Unreadable:
-        return QCoreApplication::translate("ConfigFileCheck", "%1 cannot be read (%2); %4 passes over it without a word, so %3 "
-                              "do not show.")
+        return QCoreApplication::translate("ConfigFileCheck",
+                                           "%1 cannot be read (%2); %4 passes over it without a word, so %3 "
+                                           "do not show.")
             .arg(Name, Condition.Reason, WhatTheFileHolds(Condition.File.Role), Manager.DisplayName());
     case TFileDamage::LongLine:
-        return QCoreApplication::translate("ConfigFileCheck", "Line %2 of %1 is %3 bytes long; %4 reads at most %5 bytes "
-                                                              "of a line and takes the rest for a key of its own, and "
-                                                              "its next write of the file would cut the line for good.")
+        return QCoreApplication::translate("ConfigFileCheck",
+                                           "Line %2 of %1 is %3 bytes long; %4 reads at most %5 bytes "
+                                           "of a line and takes the rest for a key of its own, and "
+                                           "its next write of the file would cut the line for good.")
             .arg(Name, Thousands(Condition.LongLineNumber), Thousands(Condition.LongLineBytes), Manager.DisplayName(),
                  Thousands(Manager.LongestLine));
     }
@@ -269,8 +283,7 @@ QString DescribeCondition(const TFileCondition &Condition)
 {
     switch (Condition.Damage) {
     case TFileDamage::None:
-        return Condition.File.Exists ? QStringLiteral("OK")
-                                     : QStringLiteral("OK (missing; read as empty)");
+        return Condition.File.Exists ? QStringLiteral("OK") : QStringLiteral("OK (missing; read as empty)");
     case TFileDamage::NulBytes:
         return QStringLiteral("DAMAGED: %1 NUL byte(s), the first at offset %2")
             .arg(Thousands(Condition.NulCount), Thousands(Condition.FirstNulOffset));
@@ -289,17 +302,22 @@ QString DescribeCondition(const TFileCondition &Condition)
 bool DamageAffects(TConfigFileRole Role, TCataloguePart Part)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return Part == TCataloguePart::UserDataSources;
-    case TConfigFileRole::SystemDataSources: return Part == TCataloguePart::SystemDataSources;
+    case TConfigFileRole::UserDataSources:
+        return Part == TCataloguePart::UserDataSources;
+    case TConfigFileRole::SystemDataSources:
+        return Part == TCataloguePart::SystemDataSources;
     case TConfigFileRole::UserDrivers:
-    case TConfigFileRole::SystemDrivers: return true;
+    case TConfigFileRole::SystemDrivers:
+        return true;
     }
     return true;
 }
 
 TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (!File.Exists || ::stat(QFile::encodeName(File.Path).constData(), &Info) != 0) {
         FCache.erase(File.Path);
         return CheckConfigFile(File);
@@ -311,10 +329,10 @@ TFileCondition TConfigurationCheck::CheckCached(const TConfigurationFile &File)
         Condition.File = File;
         return Condition;
     }
-    timespec Now {};
+    timespec Now{};
     ::clock_gettime(CLOCK_REALTIME, &Now);
-    const bool Settled = Now.tv_sec - Stamp.ModifiedSeconds > RecentSeconds
-                         && Now.tv_sec - Stamp.ChangedSeconds > RecentSeconds;
+    const bool Settled =
+        Now.tv_sec - Stamp.ModifiedSeconds > RecentSeconds && Now.tv_sec - Stamp.ChangedSeconds > RecentSeconds;
     TFileCondition Condition = CheckConfigFile(File);
     FCache[File.Path] = TCached{Stamp, Condition, Settled};
     return Condition;

@@ -90,8 +90,7 @@ public:
     // The damaged files among the ones Part depends on.
     std::vector<TFileCondition> DamagedFor(TCataloguePart Part);
     // The same from conditions already checked.
-    static std::vector<TFileCondition> DamagedAmong(const std::vector<TFileCondition> &Conditions,
-                                                    TCataloguePart Part);
+    static std::vector<TFileCondition> DamagedAmong(const std::vector<TFileCondition> &Conditions, TCataloguePart Part);
 
 private:
     struct TStamp

@@ -26,7 +26,10 @@ namespace {
 constexpr int PollMilliseconds = 10;
 int WaitOverride = -1;
 
-QString Tr(const char *Text) { return QCoreApplication::translate("ConfigFileLock", Text); }
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("ConfigFileLock", Text);
+}
 
 // The file's real place: links followed, also for a file not made yet.
 QString ResolvedPath(const QString &File)
@@ -49,9 +52,11 @@ struct TLockPlace
 
 bool PrivateRuntimeFolder(const QString &Folder)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     return !Folder.isEmpty() && ::lstat(QFile::encodeName(Folder).constData(), &Info) == 0 && S_ISDIR(Info.st_mode)
-           && Info.st_uid == ::geteuid() && (Info.st_mode & 077) == 0;
+        && Info.st_uid == ::geteuid() && (Info.st_mode & 077) == 0;
 }
 
 bool FindLockPlace(const QString &Resolved, TLockPlace &Place, QString &Error)
@@ -80,12 +85,16 @@ bool FindLockPlace(const QString &Resolved, TLockPlace &Place, QString &Error)
     }
     Place.Folder = std::move(Private.Fd);
     Place.FolderPath = Private.Path;
-    const QByteArray Key = QCryptographicHash::hash(QFile::encodeName(Resolved), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray Key =
+        QCryptographicHash::hash(QFile::encodeName(Resolved), QCryptographicHash::Sha1).toHex().left(16);
     Place.Name = QFile::encodeName(Info.fileName()) + '-' + Key + ".lock";
     return true;
 }
 
-bool SameFile(const struct stat &A, const struct stat &B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+bool SameFile(const struct stat &A, const struct stat &B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
 
 std::map<QString, std::weak_ptr<TConfigFileLock::THeld>> &HeldLocks()
 {
@@ -93,7 +102,7 @@ std::map<QString, std::weak_ptr<TConfigFileLock::THeld>> &HeldLocks()
     return Locks;
 }
 
-} // namespace
+}   // namespace
 
 struct TConfigFileLock::THeld
 {
@@ -107,8 +116,12 @@ struct TConfigFileLock::THeld
         // Removed while still held, so that no run takes a lock on a name
         // that is about to go; a run waiting on it sees the name gone and
         // starts again.
-        struct stat Mine {};
-        struct stat Named {};
+        struct stat Mine
+        {
+        };
+        struct stat Named
+        {
+        };
         if (::fstat(Lock.Get(), &Mine) == 0
             && ::fstatat(Place.Folder.Get(), Place.Name.constData(), &Named, AT_SYMLINK_NOFOLLOW) == 0
             && SameFile(Mine, Named))
@@ -126,7 +139,8 @@ TOwnedFd TakeLockFile(const TLockPlace &Place, const QString &File, QDeadlineTim
 {
     const QString LockPath = Place.FolderPath + QLatin1Char('/') + QFile::decodeName(Place.Name);
     const QString Busy = Tr("%1 is being changed by another program (it holds %2); nothing was changed. "
-                            "Try again when it is done.").arg(File, LockPath);
+                            "Try again when it is done.")
+                             .arg(File, LockPath);
     const std::optional<FileIO::TOwner> HomeOwner = FileIO::HomeOwnerFor(LockPath);
     for (;;) {
         TOwnedFd Lock(::openat(Place.Folder.Get(), Place.Name.constData(),
@@ -142,7 +156,9 @@ TOwnedFd TakeLockFile(const TLockPlace &Place, const QString &File, QDeadlineTim
                                           .arg(File, LockPath, FileIO::ErrorText(errno));
             return TOwnedFd();
         }
-        struct stat Mine {};
+        struct stat Mine
+        {
+        };
         if (::fstat(Lock.Get(), &Mine) != 0 || !S_ISREG(Mine.st_mode)) {
             Error = Tr("%1 cannot be locked: %2 is not a plain file.").arg(File, LockPath);
             return TOwnedFd();
@@ -151,13 +167,14 @@ TOwnedFd TakeLockFile(const TLockPlace &Place, const QString &File, QDeadlineTim
             (void)::fchown(Lock.Get(), HomeOwner->Uid, HomeOwner->Gid);
         while (::flock(Lock.Get(), LOCK_EX | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || Deadline.hasExpired()) {
-                Error = errno == EWOULDBLOCK ? Busy
-                                             : Tr("%1 cannot be locked: %2").arg(File, FileIO::ErrorText(errno));
+                Error = errno == EWOULDBLOCK ? Busy : Tr("%1 cannot be locked: %2").arg(File, FileIO::ErrorText(errno));
                 return TOwnedFd();
             }
             QThread::msleep(PollMilliseconds);
         }
-        struct stat Named {};
+        struct stat Named
+        {
+        };
         if (::fstatat(Place.Folder.Get(), Place.Name.constData(), &Named, AT_SYMLINK_NOFOLLOW) == 0
             && SameFile(Mine, Named))
             return Lock;
@@ -165,12 +182,11 @@ TOwnedFd TakeLockFile(const TLockPlace &Place, const QString &File, QDeadlineTim
     }
 }
 
-} // namespace
+}   // namespace
 
 TConfigFileLock::TConfigFileLock(QString File, std::shared_ptr<THeld> Held)
     : FFile(std::move(File)), FHeld(std::move(Held))
-{
-}
+{ }
 
 TConfigFileLock::~TConfigFileLock() = default;
 
@@ -180,7 +196,9 @@ std::unique_ptr<TConfigFileLock> TConfigFileLock::Acquire(const QString &File, Q
     if (const auto Found = HeldLocks().find(Resolved); Found != HeldLocks().end())
         if (std::shared_ptr<THeld> Held = Found->second.lock())
             return std::unique_ptr<TConfigFileLock>(new TConfigFileLock(File, std::move(Held)));
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::stat(QFile::encodeName(Resolved).constData(), &Info) == 0 && !S_ISREG(Info.st_mode)) {
         Error = Tr("%1 is not a plain file; nothing was changed.").arg(File);
         return nullptr;
@@ -204,11 +222,20 @@ QString TConfigFileLock::LockFile() const
     return FHeld->Place.FolderPath + QLatin1Char('/') + QFile::decodeName(FHeld->Place.Name);
 }
 
-bool TConfigFileLock::ChangedElsewhere() const { return FileIO::ReadFile(FHeld->Resolved) != FHeld->Left; }
+bool TConfigFileLock::ChangedElsewhere() const
+{
+    return FileIO::ReadFile(FHeld->Resolved) != FHeld->Left;
+}
 
-void TConfigFileLock::NoteOwnWrite() { FHeld->Left = FileIO::ReadFile(FHeld->Resolved); }
+void TConfigFileLock::NoteOwnWrite()
+{
+    FHeld->Left = FileIO::ReadFile(FHeld->Resolved);
+}
 
-const std::optional<QByteArray> &TConfigFileLock::LeftContent() const { return FHeld->Left; }
+const std::optional<QByteArray> &TConfigFileLock::LeftContent() const
+{
+    return FHeld->Left;
+}
 
 bool TConfigFileLock::IsHeld(const QString &File)
 {
@@ -218,7 +245,11 @@ bool TConfigFileLock::IsHeld(const QString &File)
 
 bool TConfigFileLock::AnyHeld()
 {
-    return std::any_of(HeldLocks().begin(), HeldLocks().end(), [](const auto &Entry) { return !Entry.second.expired(); });
+    return std::any_of(HeldLocks().begin(), HeldLocks().end(),
+                       [](const auto &Entry) { return !Entry.second.expired(); });
 }
 
-void TConfigFileLock::SetWaitForTesting(int Milliseconds) { WaitOverride = Milliseconds; }
+void TConfigFileLock::SetWaitForTesting(int Milliseconds)
+{
+    WaitOverride = Milliseconds;
+}

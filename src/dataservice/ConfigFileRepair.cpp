@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +33,10 @@ bool ReadWhole(const QString &Path, QByteArray &Content, QString &Error)
     return true;
 }
 
-QString Tr(const char *Text) { return QCoreApplication::translate("ConfigFileRepair", Text); }
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("ConfigFileRepair", Text);
+}
 
 // Made with O_EXCL, readable by its owner only, inside the folder opened once;
 // a copy of the home owner's own file goes to that owner.
@@ -46,14 +49,16 @@ bool KeepDamagedCopy(const QString &Path, const QByteArray &Damaged, QString &Co
         return false;
     }
     const QString Name = QFileInfo(Path).fileName() + QLatin1Char('.')
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     CopyPath = Folder.Path + QLatin1Char('/') + Name;
     const QByteArray Encoded = QFile::encodeName(Name);
-    FileIO::TOwnedFd Copy(::openat(Folder.Fd.Get(), Encoded.constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileIO::TOwnedFd Copy(
+        ::openat(Folder.Fd.Get(), Encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     const bool Opened = Copy.IsValid();
     bool Kept = Opened && FileIO::WriteAll(Copy.Get(), Damaged) && ::fsync(Copy.Get()) == 0;
-    struct stat Original {};
+    struct stat Original
+    {
+    };
     const std::optional<FileIO::TOwner> HomeOwner = FileIO::HomeOwnerFor(Folder.Path);
     if (Kept && HomeOwner && ::stat(QFile::encodeName(Path).constData(), &Original) == 0
         && Original.st_uid == HomeOwner->Uid)
@@ -75,7 +80,7 @@ QString RealFile(const QString &Path)
     return Info.isSymLink() ? Info.canonicalFilePath() : Path;
 }
 
-} // namespace
+}   // namespace
 
 QString DamagedCopyFolder()
 {
@@ -112,7 +117,9 @@ bool ReadRepaired(const QString &Path, QByteArray &Damaged, QByteArray &Repaired
 bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString &Error)
 {
     const QString Target = RealFile(Path);
-    struct stat Old {};
+    struct stat Old
+    {
+    };
     if (::stat(QFile::encodeName(Target).constData(), &Old) != 0) {
         Error = Tr("%1 cannot be written: %2").arg(Path, FileIO::ErrorText(errno));
         return false;
@@ -130,16 +137,16 @@ bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString 
     return false;
 }
 
-bool ReplaceDamagedFile(const QString &Path, const QByteArray &Expected, const QByteArray &Content,
-                        QString &CopyPath, QString &Error)
+bool ReplaceDamagedFile(const QString &Path, const QByteArray &Expected, const QByteArray &Content, QString &CopyPath,
+                        QString &Error)
 {
     const std::unique_ptr<TConfigFileLock> Lock = TConfigFileLock::Acquire(Path, Error);
     if (!Lock)
         return false;
     // What the user chose from must still be what is there.
     if (FileIO::ReadFile(RealFile(Path)) != Expected) {
-        Error = Tr("%1 was changed by another program since it was read; nothing was changed. Look at it again.")
-                    .arg(Path);
+        Error =
+            Tr("%1 was changed by another program since it was read; nothing was changed. Look at it again.").arg(Path);
         return false;
     }
     if (!KeepDamagedCopy(RealFile(Path), Expected, CopyPath, Error))

@@ -35,5 +35,5 @@ bool ReplaceFileContent(const QString &Path, const QByteArray &Content, QString 
 // (what the user chose from), keeps it in DamagedCopyFolder() and writes
 // Content in its place as ReplaceFileContent does. CopyPath receives where
 // the copy went.
-bool ReplaceDamagedFile(const QString &Path, const QByteArray &Expected, const QByteArray &Content,
-                        QString &CopyPath, QString &Error);
+bool ReplaceDamagedFile(const QString &Path, const QByteArray &Expected, const QByteArray &Content, QString &CopyPath,
+                        QString &Error);

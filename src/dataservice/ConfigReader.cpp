@@ -79,7 +79,7 @@ private:
     QVarLengthArray<char, 256> FBytes;
 };
 
-} // namespace
+}   // namespace
 
 void TConfigReader::SetFiles(const std::vector<TFileCondition> &Conditions)
 {
@@ -128,7 +128,8 @@ const IODBCIni::TFileImage *TConfigReader::ImageOf(TConfigFileRole Role) const
     return Image ? Image.get() : &EmptyImage();
 }
 
-template <class TAsk> auto TConfigReader::Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const
+template <class TAsk>
+auto TConfigReader::Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const
 {
     using TAnswer = decltype(Ask(std::declval<const IODBCIni::TFileImage &>()));
     const bool DataSources = Kind == TFileKind::DataSources;
@@ -234,8 +235,9 @@ QStringList TConfigReader::Drivers()
         const size_t FromUser = Listed.size();
         SQLSetConfigMode(Mode);
         for (const QByteArray &Name : NamesOfCutList(Read(File, DriverListSection, nullptr))) {
-            if (Mode == ODBC_SYSTEM_DSN && std::find(Listed.begin(), Listed.begin() + qsizetype(FromUser), Name)
-                                               != Listed.begin() + qsizetype(FromUser))
+            if (Mode == ODBC_SYSTEM_DSN
+                && std::find(Listed.begin(), Listed.begin() + qsizetype(FromUser), Name)
+                       != Listed.begin() + qsizetype(FromUser))
                 continue;
             if (qsizetype(Listed.size()) >= MostDrivers)
                 break;

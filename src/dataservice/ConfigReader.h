@@ -49,14 +49,15 @@ private:
     // Ask's answer from the file each configuration mode reads, as iODBC
     // resolves it: in "both" the user's file, then the system's when that
     // answer is empty.
-    template <class TAsk> auto Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const;
+    template <class TAsk>
+    auto Resolve(uint32_t Mode, TFileKind Kind, const TAsk &Ask) const;
     // The configuration a read runs in: the selected one, then "both".
     uint32_t TakeMode();
     QByteArray Read(const QString &FileName, const char *Section, const char *Key);
     QString ReadValue(const QString &Section, const QString &Key, const QString &FileName, const QStringList *Listed);
 
     std::array<std::shared_ptr<const IODBCIni::TFileImage>, 4> FImages;
-    std::array<bool, 4> FExists {};
+    std::array<bool, 4> FExists{};
     uint32_t FMode = 0;   // ODBC_BOTH_DSN
     QByteArray FListBuffer;
 };

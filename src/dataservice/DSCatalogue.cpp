@@ -14,8 +14,7 @@ const QString MissingVersion = QStringLiteral("##.##");
 // iODBC lists the section that registers the drivers as if it were a driver.
 bool IsDriverListSection(const QString &Name)
 {
-    return DSText::SameTextAscii(Name, DriverListSection)
-        || DSText::SameTextAscii(Name, QStringLiteral("ODBC Driver"));
+    return DSText::SameTextAscii(Name, DriverListSection) || DSText::SameTextAscii(Name, QStringLiteral("ODBC Driver"));
 }
 
 // Continuation segments of long values are joined to their base key when the
@@ -38,7 +37,7 @@ uint32_t ConfigModeOf(TODBCConfigLocation Location)
     return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
 }
 
-} // namespace
+}   // namespace
 
 void TDataService::LoadDrivers()
 {
@@ -81,8 +80,7 @@ void TDataService::LoadDrivers()
     FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
 
-void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
-                                   TDataSourceLoad Load)
+void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List, TDataSourceLoad Load)
 {
     const TSingleCheck SingleCheck(*this);
     LoadDataSourceNames(Location, List);
@@ -155,8 +153,8 @@ void TDataService::ReadMissingDriverName(TProfileReader &Reads, TDataSourceName 
     if (!DataSource.DriverName.isEmpty() || DriverManagerInUse().NeedsDataSourceList
         || !Reads.SQLSetConfigMode(ConfigModeOf(DataSource.Location)))
         return;
-    const QString Driver = Reads.GetParamValue(DataSource.Name, QStringLiteral("Driver"), DataSourceIniFile,
-                                               QStringList());
+    const QString Driver =
+        Reads.GetParamValue(DataSource.Name, QStringLiteral("Driver"), DataSourceIniFile, QStringList());
     DataSource.DriverName = Driver;
     if (!Driver.contains(QLatin1Char('/')))
         return;
@@ -195,8 +193,7 @@ void TDataService::LoadDataSourceParams(TDataSourceName &DataSource, TDescriptio
     ReadDataSourceParams(ODBCInst(), DataSource, Place);
 }
 
-void TDataService::ReadDataSourceParams(TProfileReader &Reads, TDataSourceName &DataSource,
-                                        TDescriptionPlace Place)
+void TDataService::ReadDataSourceParams(TProfileReader &Reads, TDataSourceName &DataSource, TDescriptionPlace Place)
 {
     const uint32_t Mode = ConfigModeOf(DataSource.Location);
     if (!Reads.SQLSetConfigMode(Mode))
@@ -252,9 +249,9 @@ void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceN
     if (!Reads.SQLSetConfigMode(Mode))
         return;
     // Read in place: KeyList outlives the read.
-    DataSource.Description = Reads.GetParamValue(
-        DataSource.Name, QString::fromRawData(Description.data(), Description.size()), DataSourceIniFile,
-        ContinuationKeys);
+    DataSource.Description =
+        Reads.GetParamValue(DataSource.Name, QString::fromRawData(Description.data(), Description.size()),
+                            DataSourceIniFile, ContinuationKeys);
 }
 
 bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)
@@ -264,7 +261,6 @@ bool TDataService::SQLSetConfigMode(TODBCConfigLocation Location)
 
 bool TDataService::SQLSetConfigMode(uint16_t Request)
 {
-    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN
-                     || Request == ODBC_REMOVE_SYS_DSN;
+    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN || Request == ODBC_REMOVE_SYS_DSN;
     return ODBCInst().SQLSetConfigMode(System ? ODBC_SYSTEM_DSN : ODBC_USER_DSN);
 }

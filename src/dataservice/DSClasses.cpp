@@ -35,8 +35,7 @@ TDataService::~TDataService()
     // by Release whatever happens.
     try {
         Release();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 TODBCClient &TDataService::DriverManager()

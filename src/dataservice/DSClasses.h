@@ -191,8 +191,7 @@ public:
     // the other keys in Params where the file has it, so that a section can
     // be written back in its own order.
     enum class TDescriptionPlace : uint8_t { Apart, AmongKeys };
-    void LoadDataSourceParams(TDataSourceName &DataSource,
-                              TDescriptionPlace Place = TDescriptionPlace::Apart);
+    void LoadDataSourceParams(TDataSourceName &DataSource, TDescriptionPlace Place = TDescriptionPlace::Apart);
 
     bool SQLSetConfigMode(TODBCConfigLocation Location);
     bool SQLSetConfigMode(uint16_t Request);
@@ -247,8 +246,7 @@ public:
     // could read it, and the user is told so.
     void ProtectPasswordFile(const TDataSourceName &DataSource);
     bool SaveDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow);
-    bool SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
-                              uintptr_t ParentWindow);
+    bool SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow);
     bool DeleteDataSource(const QString &Name, uint16_t Request);
     QString GetSetupFileName(const QString &DriverName) const;
 
@@ -331,7 +329,7 @@ public:
     // The same attempt through Manager, which may be the driver manager not
     // in use: its own child, its own library, its own rules for the driver.
     std::unique_ptr<TIsolatedChild> StartConnectionTest(const TDataSourceName &DataSource,
-                                                         const TDriverManager &Manager);
+                                                        const TDriverManager &Manager);
     // The installed driver manager other than the one in use, which Test
     // Connection asks too; null when it is not installed.
     static const TDriverManager *SecondDriverManager();
@@ -380,8 +378,7 @@ private:
     bool DriversReadFromFiles();
     bool CheckLastError(bool Quiet, const QString &Hint);
     TFileChange PrepareDriverWrite(TODBCConfigLocation Location, bool Quiet = false);
-    bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
-                        const QString *Value);
+    bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key, const QString *Value);
     QStringList DriverSectionNames(TProfileReader &Reads, TODBCConfigLocation Location);
     bool ReadDriverSection(TProfileReader &Reads, const QString &Name, TODBCConfigLocation Location,
                            TDriverSection &Section);

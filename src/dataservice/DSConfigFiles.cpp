@@ -5,23 +5,30 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
 #include <QCoreApplication>
+#include <unistd.h>
 
 namespace {
 
 QString RoleTitle(TConfigFileRole Role)
 {
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return QCoreApplication::translate("DSConfigFiles", "User data sources");
-    case TConfigFileRole::SystemDataSources: return QCoreApplication::translate("DSConfigFiles", "System data sources");
-    case TConfigFileRole::UserDrivers: return QCoreApplication::translate("DSConfigFiles", "Drivers (user)");
-    case TConfigFileRole::SystemDrivers: return QCoreApplication::translate("DSConfigFiles", "Drivers (system)");
+    case TConfigFileRole::UserDataSources:
+        return QCoreApplication::translate("DSConfigFiles", "User data sources");
+    case TConfigFileRole::SystemDataSources:
+        return QCoreApplication::translate("DSConfigFiles", "System data sources");
+    case TConfigFileRole::UserDrivers:
+        return QCoreApplication::translate("DSConfigFiles", "Drivers (user)");
+    case TConfigFileRole::SystemDrivers:
+        return QCoreApplication::translate("DSConfigFiles", "Drivers (system)");
     }
     return QString();
 }
 
-bool MayAccess(const QString &Path, int Mode) { return ::access(QFile::encodeName(Path).constData(), Mode) == 0; }
+bool MayAccess(const QString &Path, int Mode)
+{
+    return ::access(QFile::encodeName(Path).constData(), Mode) == 0;
+}
 
 TConfigLocationEntry FolderEntry(const QString &Folder)
 {
@@ -31,11 +38,12 @@ TConfigLocationEntry FolderEntry(const QString &Folder)
     const TDriverManager &Manager = DriverManagerInUse();
     Entry.Variable = Manager.FileDSNFolderVariable ? QString::fromLatin1(Manager.FileDSNFolderVariable) : QString();
     Entry.HowToMove = Manager.FileDSNFolderVariable
-                          ? QCoreApplication::translate("DSConfigFiles", "Set the environment variable %1 to use "
-                                                                         "another folder.").arg(Entry.Variable)
-                          : QCoreApplication::translate("DSConfigFiles", "Set FileDSNPath in [ODBC] of odbcinst.ini "
-                                                                         "(Change folder... on the File DSN page) "
-                                                                         "to use another folder.");
+                        ? QCoreApplication::translate("DSConfigFiles", "Set the environment variable %1 to use "
+                                                                       "another folder.")
+                              .arg(Entry.Variable)
+                        : QCoreApplication::translate("DSConfigFiles", "Set FileDSNPath in [ODBC] of odbcinst.ini "
+                                                                       "(Change folder... on the File DSN page) "
+                                                                       "to use another folder.");
     Entry.IsFolder = true;
     const QFileInfo Info(Folder);
     Entry.Exists = Info.isDir();
@@ -48,7 +56,7 @@ TConfigLocationEntry FolderEntry(const QString &Folder)
     return Entry;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<TConfigLocationEntry> ConfigurationLocations(TDataService &Service)
 {
@@ -57,14 +65,18 @@ std::vector<TConfigLocationEntry> ConfigurationLocations(TDataService &Service)
         const QString Variables = DriverManagerInUse().ConfigFileVariables(File.Role).join(QStringLiteral(", "));
         Entries.push_back({RoleTitle(File.Role), File.Path, Variables,
                            QCoreApplication::translate("DSConfigFiles", "Set the environment variable %1 to use "
-                                                                        "another file.").arg(Variables),
+                                                                        "another file.")
+                               .arg(Variables),
                            false, File.Exists, File.Readable, File.Writable});
     }
     Entries.push_back(FolderEntry(GetFileDSNFolder(Service).Path));
     return Entries;
 }
 
-QString DriverManagerVersion(TDataService &Service) { return Service.ODBCClient().DriverManagerVersion(); }
+QString DriverManagerVersion(TDataService &Service)
+{
+    return Service.ODBCClient().DriverManagerVersion();
+}
 
 QString DriverManagerDescription(TDataService &Service)
 {

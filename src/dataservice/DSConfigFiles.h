@@ -9,10 +9,10 @@
 // (ConfigFileCheck.h) and the folder of file data sources (DSFileDSN.h).
 struct TConfigLocationEntry
 {
-    QString What;       // "User data sources", ...
+    QString What;   // "User data sources", ...
     QString Path;
-    QString Variable;   // the environment variables that can name it
-    QString HowToMove;  // a sentence: what to set to use another file or folder
+    QString Variable;    // the environment variables that can name it
+    QString HowToMove;   // a sentence: what to set to use another file or folder
     bool IsFolder = false;
     bool Exists = false;
     bool Readable = false;

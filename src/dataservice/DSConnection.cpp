@@ -1,9 +1,9 @@
 #include "dataservice/DSClasses.h"
-#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+#include "dataservice/IsolatedChild.h"
 
 #include "connstr/ConnectionStringBuilder.h"
 #include "dataservice/MessageDialog.h"
@@ -30,7 +30,7 @@ void ShowInstallerError(const QString &Text)
     ShowMessage({QCoreApplication::translate("DSConnection", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
-} // namespace
+}   // namespace
 
 QString TDataService::InstallerMessage(const QString &Fallback)
 {
@@ -102,7 +102,7 @@ QString TDataService::BuildConnectionString(const TDataSourceName &DataSource)
     // "=" separate the entries, are values quoted.
     const auto Item = [](const QString &Key, const QString &Value) {
         return QLatin1Char(';') + Key + QLatin1Char('=')
-               + (Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value));
+             + (Value.isEmpty() ? Value : TConnectionStringBuilder::Quote(Value));
     };
     QString Result = QStringLiteral("DRIVER=") + DataSource.DriverName;
     for (const QString &Entry : DataSource.Params) {
@@ -113,7 +113,6 @@ QString TDataService::BuildConnectionString(const TDataSourceName &DataSource)
         Result += Item(QStringLiteral("Description"), DataSource.Description);
     return Result + QLatin1Char(';');
 }
-
 
 namespace {
 
@@ -139,7 +138,7 @@ TDriverCheck CheckLibraryOf(TODBCInst &Inst, const QString &DriverName, const TD
     return CheckDriverLibrary(Driver, TDataService::ConnectionTestProgram(), 10, {}, Manager);
 }
 
-} // namespace
+}   // namespace
 
 QString TDataService::ConnectionTestProgram()
 {
@@ -153,8 +152,8 @@ QString TDataService::ConnectionTestProgramFor(const QString &ProgramFolder)
     // Fixed places relative to the program, so that no search path decides
     // which program receives a password.
     const QDir Folder(ProgramFolder);
-    const QString Installed = QDir::cleanPath(Folder.filePath(
-        QStringLiteral(QUORIN_HELPER_FOLDER_FROM_PROGRAM "/") + ConnectionTestProgramName));
+    const QString Installed = QDir::cleanPath(
+        Folder.filePath(QStringLiteral(QUORIN_HELPER_FOLDER_FROM_PROGRAM "/") + ConnectionTestProgramName));
     const QString InBuildTree = Folder.filePath(ConnectionTestProgramName);
     // Where neither is, the installed place is the one an error should name.
     return QFileInfo::exists(InBuildTree) && !QFileInfo::exists(Installed) ? InBuildTree : Installed;
@@ -189,7 +188,7 @@ std::unique_ptr<TIsolatedChild> TDataService::StartConnectionTest(const TDataSou
 }
 
 std::unique_ptr<TIsolatedChild> TDataService::StartConnectionTest(const TDataSourceName &DataSource,
-                                                                   const TDriverManager &Manager)
+                                                                  const TDriverManager &Manager)
 {
     const bool InUse = Manager.Kind == DriverManagerInUse().Kind;
     // The child inherits this process's environment, damaged files masked;
@@ -214,9 +213,8 @@ std::unique_ptr<TIsolatedChild> TDataService::StartConnectionTest(const TDataSou
                                                                       "connection was tried.")
                               .arg(DataSource.DriverName, Manager.DisplayName()));
     auto Test = std::make_unique<TIsolatedChild>(ConnectionTestProgram(), BuildConnectionString(DataSource),
-                                                  InUse ? FTestDriverManagerName : QString(),
-                                                  FConnectionTestLimitSeconds, nullptr,
-                                                  QString::fromLatin1(Manager.Id));
+                                                 InUse ? FTestDriverManagerName : QString(),
+                                                 FConnectionTestLimitSeconds, nullptr, QString::fromLatin1(Manager.Id));
     Test->Start();
     return Test;
 }
@@ -236,8 +234,7 @@ QString TDataService::DriverManagerAnswer(const TDriverManager &Manager, bool Co
         .arg(Manager.DisplayName(), QCoreApplication::translate("DSConnection", Manager.UsedBy), Failure);
 }
 
-TConnectionInfo TDataService::ConnectionTestAnswer(const TIsolatedChild &Test,
-                                                   const TDataSourceName &DataSource)
+TConnectionInfo TDataService::ConnectionTestAnswer(const TIsolatedChild &Test, const TDataSourceName &DataSource)
 {
     switch (Test.Outcome()) {
     case TChildOutcome::Connected:
@@ -268,11 +265,10 @@ QString TDataService::CrashText(int Signal, const QString &DriverName)
     // cannot be read leaves only the driver's name.
     QString Library;
     try {
-        Library = ODBCInst().GetParamValue(DriverName, QStringLiteral("Driver"),
-                                           DriverIniFile);
-    } catch (const Exception &) {
-    }
-    Text += QCoreApplication::translate("DSConnection", "\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);
+        Library = ODBCInst().GetParamValue(DriverName, QStringLiteral("Driver"), DriverIniFile);
+    } catch (const Exception &) { }
+    Text +=
+        QCoreApplication::translate("DSConnection", "\nDriver library: ") + (Library.isEmpty() ? DriverName : Library);
     return Text;
 }
 

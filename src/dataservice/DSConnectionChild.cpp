@@ -1,15 +1,15 @@
 // The connection-test child's side. Kept apart from the rest of the data
 // service so that the child program links only the access layer it uses.
 #include "dataservice/DSClasses.h"
-#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSConnectionWire.h"
 #include "dataservice/DSFileIO.h"
+#include "dataservice/IsolatedChild.h"
 #include "odbc/ODBCLibraryProbe.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
 
@@ -60,8 +60,8 @@ ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &
         TConnectionInfo Info;
         Service.TestConnectionInProcess(ConnectionString, Info);
         Service.Release();
-        return {TKind::Connected, {Info.DBMSName, Info.DBMSVersion, Info.DriverName,
-                                   Info.DriverVersion, Info.DriverODBCVersion}};
+        return {TKind::Connected,
+                {Info.DBMSName, Info.DBMSVersion, Info.DriverName, Info.DriverVersion, Info.DriverODBCVersion}};
     } catch (const Exception &E) {
         return {TKind::Failed, {E.Message()}};
     }
@@ -70,12 +70,12 @@ ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &
 ConnectionWire::TMessage LibraryReport(const QString &Library, const QString &Symbols)
 {
     const TLibraryProbe Probe = ProbeLibrary(Library, Symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
-    return {TKind::LibraryReport,
-            {Probe.Loaded ? QStringLiteral("1") : QStringLiteral("0"), Probe.Error,
-             Probe.Found.join(QLatin1Char('\n'))}};
+    return {
+        TKind::LibraryReport,
+        {Probe.Loaded ? QStringLiteral("1") : QStringLiteral("0"), Probe.Error, Probe.Found.join(QLatin1Char('\n'))}};
 }
 
-} // namespace
+}   // namespace
 
 int RunConnectionTestChild()
 {
@@ -85,14 +85,17 @@ int RunConnectionTestChild()
     const std::optional<ConnectionWire::TMessage> Request = ConnectionWire::Decode(ReadRequest());
     const bool Known = Request && (Request->Kind == TKind::Request || Request->Kind == TKind::CheckLibrary);
     if (!Known) {
-        FileIO::WriteAll(Reply.Get(), ConnectionWire::Encode(
-                                  {TKind::Failed, {QCoreApplication::translate("DSConnection", "The connection test received a damaged request.")}}));
+        FileIO::WriteAll(
+            Reply.Get(),
+            ConnectionWire::Encode(
+                {TKind::Failed,
+                 {QCoreApplication::translate("DSConnection", "The connection test received a damaged request.")}}));
         return ExitBadRequest;
     }
     // A library check loads a driver's library and nothing else: a bad one
     // ends this child, never the program.
     const ConnectionWire::TMessage Message = Request->Kind == TKind::CheckLibrary
-                                                 ? LibraryReport(Request->Fields[0], Request->Fields[1])
-                                                 : Answer(Request->Fields[0], Request->Fields[1], Request->Fields[2]);
+                                               ? LibraryReport(Request->Fields[0], Request->Fields[1])
+                                               : Answer(Request->Fields[0], Request->Fields[1], Request->Fields[2]);
     return FileIO::WriteAll(Reply.Get(), ConnectionWire::Encode(Message)) ? ExitAnswered : ExitNoReplyChannel;
 }

@@ -17,15 +17,14 @@ QString UnknownErrorText()
 class TConnectionHandle
 {
 public:
-    explicit TConnectionHandle(TODBCClient &Client) : FClient(Client) {}
+    explicit TConnectionHandle(TODBCClient &Client) : FClient(Client) { }
     ~TConnectionHandle()
     {
         if (Handle == SQL_NULL_HANDLE)
             return;
         try {
             FClient.SQLFreeHandle(SQL_HANDLE_DBC, Handle);
-        } catch (...) {
-        }
+        } catch (...) { }
     }
     TConnectionHandle(const TConnectionHandle &) = delete;
     TConnectionHandle &operator=(const TConnectionHandle &) = delete;
@@ -55,7 +54,7 @@ QString InfoText(TODBCClient &Client, SQLHANDLE Connection, uint16_t InfoType)
     return Value;
 }
 
-} // namespace
+}   // namespace
 
 bool TDataService::TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info)
 {
@@ -65,8 +64,7 @@ bool TDataService::TestConnectionInProcess(const QString &ConnectionString, TCon
     // and reports it.
     Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection.Handle);
     RaiseOnError(Client, Connection.Handle,
-                 Client.SQLSetConnectAttr(Connection.Handle, SQL_ATTR_LOGIN_TIMEOUT,
-                                          LoginTimeoutSeconds, 0));
+                 Client.SQLSetConnectAttr(Connection.Handle, SQL_ATTR_LOGIN_TIMEOUT, LoginTimeoutSeconds, 0));
     RaiseOnError(Client, Connection.Handle,
                  Client.SQLDriverConnect(Connection.Handle, /*WindowHandle=*/0, ConnectionString));
     Info.DBMSName = InfoText(Client, Connection.Handle, SQL_DBMS_NAME);

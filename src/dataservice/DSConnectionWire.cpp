@@ -38,7 +38,7 @@ int FieldCountOf(TKind Kind)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 QByteArray Encode(const TMessage &Message)
 {
@@ -81,4 +81,4 @@ std::optional<TMessage> Decode(const QByteArray &Data)
     return Message;
 }
 
-} // namespace ConnectionWire
+}   // namespace ConnectionWire

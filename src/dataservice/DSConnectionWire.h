@@ -18,11 +18,11 @@ constexpr uint8_t Version = 1;
 constexpr qsizetype MaxMessageSize = 1024 * 1024;
 
 enum class TKind : uint8_t {
-    Request = 1,     // connection string, driver-manager library (empty: default), driver manager's Id
-    Connected = 2,   // DBMS name, DBMS version, driver name, driver version, driver ODBC version
-    Failed = 3,      // the message for the user
-    CheckLibrary = 4,   // library path, entry point names (one per line)
-    LibraryReport = 5,  // "1" loaded or "0", the loader's reason, entry points found (one per line)
+    Request = 1,         // connection string, driver-manager library (empty: default), driver manager's Id
+    Connected = 2,       // DBMS name, DBMS version, driver name, driver version, driver ODBC version
+    Failed = 3,          // the message for the user
+    CheckLibrary = 4,    // library path, entry point names (one per line)
+    LibraryReport = 5,   // "1" loaded or "0", the loader's reason, entry points found (one per line)
 };
 
 struct TMessage
@@ -36,4 +36,4 @@ QByteArray Encode(const TMessage &Message);
 // kind and the number of fields that kind has.
 std::optional<TMessage> Decode(const QByteArray &Data);
 
-} // namespace ConnectionWire
+}   // namespace ConnectionWire

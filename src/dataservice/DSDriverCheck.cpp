@@ -1,14 +1,14 @@
 #include "dataservice/DSDriverCheck.h"
 
-#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDrivers.h"
+#include "dataservice/IsolatedChild.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <QCoreApplication>
 
 namespace {
 
@@ -23,12 +23,9 @@ constexpr qint64 LargestLibraryBytes = 512LL * 1024 * 1024;
 class TElfReader
 {
 public:
-    TElfReader(const QByteArray &Data, bool Is64, bool Little) : FData(Data), F64(Is64), FLittle(Little) {}
+    TElfReader(const QByteArray &Data, bool Is64, bool Little) : FData(Data), F64(Is64), FLittle(Little) { }
 
-    bool Fits(qint64 Offset, qint64 Size) const
-    {
-        return Offset >= 0 && Size >= 0 && Offset + Size <= FData.size();
-    }
+    bool Fits(qint64 Offset, qint64 Size) const { return Offset >= 0 && Size >= 0 && Offset + Size <= FData.size(); }
     uint64_t Read(qint64 Offset, int Bytes) const
     {
         uint64_t Value = 0;
@@ -107,9 +104,8 @@ QStringList NeededLibraries(const TElfReader &Elf)
 }
 
 const QStringList DriverEntryPoints = {
-    QStringLiteral("SQLDriverConnect"), QStringLiteral("SQLDriverConnectW"),
-    QStringLiteral("SQLConnect"),       QStringLiteral("SQLConnectW"),
-    QStringLiteral("SQLAllocHandle"),   QStringLiteral("SQLAllocConnect"),
+    QStringLiteral("SQLDriverConnect"), QStringLiteral("SQLDriverConnectW"), QStringLiteral("SQLConnect"),
+    QStringLiteral("SQLConnectW"),      QStringLiteral("SQLAllocHandle"),    QStringLiteral("SQLAllocConnect"),
 };
 const QStringList SetupEntryPoints = {QStringLiteral("ConfigDSNW"), QStringLiteral("ConfigDSN")};
 
@@ -121,8 +117,8 @@ struct TLoadResult
     QStringList Found;
 };
 
-TLoadResult LoadInChild(const QString &Program, const QString &Library, const QStringList &Symbols,
-                        int LimitSeconds, const TCheckWaiter &Wait)
+TLoadResult LoadInChild(const QString &Program, const QString &Library, const QStringList &Symbols, int LimitSeconds,
+                        const TCheckWaiter &Wait)
 {
     const std::unique_ptr<TIsolatedChild> Child =
         TIsolatedChild::ForLibraryCheck(Program, Library, Symbols, LimitSeconds);
@@ -153,7 +149,8 @@ TLoadResult LoadInChild(const QString &Program, const QString &Library, const QS
         break;
     }
     case TChildOutcome::NoAnswer:
-        Result.Reason = QCoreApplication::translate("DSDriverCheck", "it did not finish loading within %1 seconds").arg(LimitSeconds);
+        Result.Reason = QCoreApplication::translate("DSDriverCheck", "it did not finish loading within %1 seconds")
+                            .arg(LimitSeconds);
         break;
     default:
         Result.Reason = Child->Message();
@@ -205,7 +202,8 @@ void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeco
                 TDriverCheck &Check)
 {
     if (Driver.SetupFileName.isEmpty()) {
-        Check.Details << QCoreApplication::translate("DSDriverCheck", "No setup library: data sources are configured in the generic editor.");
+        Check.Details << QCoreApplication::translate(
+            "DSDriverCheck", "No setup library: data sources are configured in the generic editor.");
         if (Check.State == TDriverState::OK)
             Check.Text = NoSetupDialogText();
         return;
@@ -221,22 +219,26 @@ void CheckSetup(const TODBCDriver &Driver, const QString &Program, int LimitSeco
             return;
         }
         if (!Load.Loaded)
-            Problem = QCoreApplication::translate("DSDriverCheck", "Setup library cannot be loaded: %1").arg(Load.Reason);
+            Problem =
+                QCoreApplication::translate("DSDriverCheck", "Setup library cannot be loaded: %1").arg(Load.Reason);
         else if (Load.Found.isEmpty())
             Problem = QCoreApplication::translate("DSDriverCheck", "Setup library %1 exports no ConfigDSNW").arg(Setup);
         else
-            Check.Details << QCoreApplication::translate("DSDriverCheck", "Setup library %1 exports %2.").arg(Setup, Load.Found.join(QStringLiteral(", ")));
+            Check.Details << QCoreApplication::translate("DSDriverCheck", "Setup library %1 exports %2.")
+                                 .arg(Setup, Load.Found.join(QStringLiteral(", ")));
     }
     if (Problem.isEmpty())
         return;
-    Check.Details << Problem + QCoreApplication::translate("DSDriverCheck", ": data sources are configured in the generic editor.");
+    Check.Details << Problem
+                         + QCoreApplication::translate("DSDriverCheck",
+                                                       ": data sources are configured in the generic editor.");
     if (Check.State == TDriverState::OK) {
         Check.State = TDriverState::SetupProblem;
         Check.Text = NoSetupDialogText();
     }
 }
 
-} // namespace
+}   // namespace
 
 bool TDriverCheck::IsFault() const
 {
@@ -252,7 +254,9 @@ TLibraryFile ReadLibraryFile(const QString &Path)
     if (!File.Exists || In.size() > LargestLibraryBytes || !In.open(QIODevice::ReadOnly))
         return File;
     const QByteArray Data = In.readAll();
-    if (Data.size() < 0x40 || !Data.startsWith("\x7f" "ELF"))
+    if (Data.size() < 0x40
+        || !Data.startsWith("\x7f"
+                            "ELF"))
         return File;
     const int Class = Data[4];
     if (Class != ElfClass32 && Class != ElfClass64)
@@ -280,8 +284,9 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
                                 const TCheckWaiter &Wait, const TDriverManager &Manager)
 {
     if (Driver.FileName.isEmpty())
-        return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
-                       {QCoreApplication::translate("DSDriverCheck", "The section names no driver library (no Driver key).")});
+        return Verdict(
+            TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
+            {QCoreApplication::translate("DSDriverCheck", "The section names no driver library (no Driver key).")});
     const QString Library = FindDriverLibrary(Driver.FileName);
     if (Library.isEmpty())
         return Verdict(TDriverState::LibraryNotFound, QCoreApplication::translate("DSDriverCheck", "Library not found"),
@@ -301,48 +306,56 @@ TDriverCheck CheckDriverLibrary(const TODBCDriver &Driver, const QString &Progra
                               .arg(Driver.FileName, Library, Manager.DisplayName()));
     const TLibraryFile File = ReadLibraryFile(Library);
     if (File.IsELF)
-        Details << QCoreApplication::translate("DSDriverCheck", "Needs: %1.").arg(File.Needed.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "nothing")
-                                                                          : File.Needed.join(QStringLiteral(", ")));
+        Details << QCoreApplication::translate("DSDriverCheck", "Needs: %1.")
+                       .arg(File.Needed.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "nothing")
+                                                  : File.Needed.join(QStringLiteral(", ")));
     const TLoadResult Load = LoadInChild(Program, Library, DriverEntryPoints, LimitSeconds, Wait);
     if (Load.Cancelled)
         return CancelledCheck();
     if (!Load.Loaded)
-        return Verdict(TDriverState::NotLoadable, QCoreApplication::translate("DSDriverCheck", "Cannot be loaded: %1").arg(Load.Reason),
-                       Details << QCoreApplication::translate("DSDriverCheck", "Loading %1 failed: %2.").arg(Library, Load.Reason));
+        return Verdict(TDriverState::NotLoadable,
+                       QCoreApplication::translate("DSDriverCheck", "Cannot be loaded: %1").arg(Load.Reason),
+                       Details << QCoreApplication::translate("DSDriverCheck", "Loading %1 failed: %2.")
+                                      .arg(Library, Load.Reason));
     Details << QCoreApplication::translate("DSDriverCheck", "Loads; exports %1.")
-                   .arg(Load.Found.isEmpty() ? QCoreApplication::translate("DSDriverCheck", "none of the ODBC entry points")
-                                             : Load.Found.join(QStringLiteral(", ")));
+                   .arg(Load.Found.isEmpty()
+                            ? QCoreApplication::translate("DSDriverCheck", "none of the ODBC entry points")
+                            : Load.Found.join(QStringLiteral(", ")));
     if (!FoundAny(Load.Found, {"SQLDriverConnect", "SQLDriverConnectW", "SQLConnect", "SQLConnectW"})
         || !FoundAny(Load.Found, {"SQLAllocHandle", "SQLAllocConnect"}))
-        return Verdict(TDriverState::NotADriver, QCoreApplication::translate("DSDriverCheck", "Not an ODBC driver: no connect entry points"),
+        return Verdict(TDriverState::NotADriver,
+                       QCoreApplication::translate("DSDriverCheck", "Not an ODBC driver: no connect entry points"),
                        Details);
     const bool Wide = FoundAny(Load.Found, {"SQLDriverConnectW", "SQLConnectW"});
     const TDriverManager &Other = TDriverManager::Other(Manager.Kind);
     if (Wide && NamesOtherDriverManager(File.Needed, Manager)) {
         const QString Sibling = AnsiSibling(Library);
-        Details << QCoreApplication::translate("DSDriverCheck", "It exports wide entry points and is linked against %1, "
-                                                                "whose wide characters are %2 bytes; %3 passes %4.")
+        Details << QCoreApplication::translate("DSDriverCheck",
+                                               "It exports wide entry points and is linked against %1, "
+                                               "whose wide characters are %2 bytes; %3 passes %4.")
                        .arg(Other.DisplayName())
                        .arg(Other.WideCharSize)
                        .arg(Manager.DisplayName())
                        .arg(Manager.WideCharSize);
-        return Verdict(TDriverState::WrongWideSize,
-                       QCoreApplication::translate("DSDriverCheck", "Built for %1-byte wide characters").arg(Other.WideCharSize)
-                           + (Sibling.isEmpty() ? QString() : QCoreApplication::translate("DSDriverCheck", ": use ") + Sibling),
-                       Details);
+        return Verdict(
+            TDriverState::WrongWideSize,
+            QCoreApplication::translate("DSDriverCheck", "Built for %1-byte wide characters").arg(Other.WideCharSize)
+                + (Sibling.isEmpty() ? QString() : QCoreApplication::translate("DSDriverCheck", ": use ") + Sibling),
+            Details);
     }
     if (Wide && !File.IsELF)
-        Details << QCoreApplication::translate("DSDriverCheck", "The size of its wide characters cannot be told from the file.");
+        Details << QCoreApplication::translate("DSDriverCheck",
+                                               "The size of its wide characters cannot be told from the file.");
     else if (Wide && !NamesOtherDriverManager(File.Needed))
-        Details << QCoreApplication::translate("DSDriverCheck", "Wide entry points, not linked against another driver "
-                                                                "manager: taken to use %1-byte wide characters (a driver "
-                                                                "linked statically against one cannot be told apart).")
+        Details << QCoreApplication::translate("DSDriverCheck",
+                                               "Wide entry points, not linked against another driver "
+                                               "manager: taken to use %1-byte wide characters (a driver "
+                                               "linked statically against one cannot be told apart).")
                        .arg(Manager.WideCharSize);
     return Verdict(TDriverState::OK, QCoreApplication::translate("DSDriverCheck", "OK"), Details);
 }
 
-TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds,
-                         const TCheckWaiter &Wait)
+TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int LimitSeconds, const TCheckWaiter &Wait)
 {
     TDriverCheck Check = CheckDriverLibrary(Driver, Program, LimitSeconds, Wait);
     if (Check.State != TDriverState::OK)
@@ -351,8 +364,9 @@ TDriverCheck CheckDriver(const TODBCDriver &Driver, const QString &Program, int 
     if (Check.Cancelled)
         return Check;
     if (!Driver.Registered) {
-        Check.Details.prepend(QCoreApplication::translate("DSDriverCheck", "Not registered: iODBC does not list it until "
-                                                                           "[ODBC Drivers] names it."));
+        Check.Details.prepend(QCoreApplication::translate("DSDriverCheck",
+                                                          "Not registered: iODBC does not list it until "
+                                                          "[ODBC Drivers] names it."));
         Check.State = TDriverState::NotRegistered;
         Check.Text = QCoreApplication::translate("DSDriverCheck", "Not registered");
     }

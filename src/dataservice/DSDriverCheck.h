@@ -13,21 +13,21 @@ class TIsolatedChild;
 // manager calls, suits the wide characters of the driver manager in use, and
 // its setup library (if named) exports ConfigDSNW.
 enum class TDriverState : uint8_t {
-    NotChecked,        // the check itself could not run (Text says why)
+    NotChecked,   // the check itself could not run (Text says why)
     OK,
-    SetupProblem,      // the driver works and has no setup dialog of its own
-    NotRegistered,     // iODBC does not list it (not a fault of the library)
+    SetupProblem,    // the driver works and has no setup dialog of its own
+    NotRegistered,   // iODBC does not list it (not a fault of the library)
     LibraryNotFound,
-    NotLoadable,       // the loader refused it, it crashed or hung while loading
-    NotADriver,        // it loads but exports no connect entry points
-    WrongWideSize,     // built for the other driver manager's wide characters
+    NotLoadable,     // the loader refused it, it crashed or hung while loading
+    NotADriver,      // it loads but exports no connect entry points
+    WrongWideSize,   // built for the other driver manager's wide characters
 };
 
 struct TDriverCheck
 {
     TDriverState State = TDriverState::NotChecked;
-    QString Text;          // "OK", "Library not found", ...
-    QStringList Details;   // one line per fact found
+    QString Text;             // "OK", "Library not found", ...
+    QStringList Details;      // one line per fact found
     bool Cancelled = false;   // the user ended it: it tells nothing
 
     // The driver cannot be used through the driver manager in use as it stands.

@@ -9,11 +9,11 @@
 #include "dataservice/MessageDialog.h"
 #include "odbc/IODBCIniModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <QCoreApplication>
 
 namespace {
 
@@ -58,10 +58,11 @@ QString UserDriverFileUnwritableText(const TDriverManager &Manager)
 
 QString LocationWord(TODBCConfigLocation Location)
 {
-    return Location == clSystem ? QCoreApplication::translate("DSDrivers", "system") : QCoreApplication::translate("DSDrivers", "user");
+    return Location == clSystem ? QCoreApplication::translate("DSDrivers", "system")
+                                : QCoreApplication::translate("DSDrivers", "user");
 }
 
-} // namespace
+}   // namespace
 
 TRegistrationStep TDriverRegistration::Step(bool Force) const
 {
@@ -78,8 +79,8 @@ QString TDriverRegistration::Describe(bool Force) const
     if (!SetupPath.isEmpty())
         Text += QCoreApplication::translate("DSDrivers", ", Setup = %1").arg(SetupPath);
     const QString ForcedNote = Force && !Fault.isEmpty()
-                                   ? QCoreApplication::translate("DSDrivers", "forced although: %1").arg(Fault)
-                                   : QString();
+                                 ? QCoreApplication::translate("DSDrivers", "forced although: %1").arg(Fault)
+                                 : QString();
     QStringList Notes;
     for (const QString &Note : {SetupNote, CheckNote, ForcedNote})
         if (!Note.isEmpty())
@@ -153,8 +154,7 @@ std::optional<TODBCConfigLocation> TDataService::DriverLocation(const QString &N
     return std::nullopt;
 }
 
-bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Location,
-                                     TDriverSection &Section)
+bool TDataService::LoadDriverSection(const QString &Name, TODBCConfigLocation Location, TDriverSection &Section)
 {
     RequireSound(TCataloguePart::Drivers);
     return ReadDriverSection(ODBCInst(), Name, Location, Section);
@@ -263,7 +263,8 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     Plan.Location = Location;
     TDriverSection Section;
     if (!LoadDriverSection(Name, Location, Section)) {
-        Plan.Problem = QCoreApplication::translate("DSDrivers", "the %1 has no section [%2]").arg(DriverFileName(Location), Name);
+        Plan.Problem =
+            QCoreApplication::translate("DSDrivers", "the %1 has no section [%2]").arg(DriverFileName(Location), Name);
         return Plan;
     }
     // A name iODBC cannot hold as a key of [ODBC Drivers] would be written
@@ -276,10 +277,11 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     const QString File = DriverFilePath(Location);
     if (const std::optional<QByteArray> Text = FileIO::ReadFile(File);
         Text && IODBCIni::HeaderDropsText(*Text, Name.toUtf8())) {
-        Plan.NameProblem = QCoreApplication::translate("DSDrivers", "the header of [%1] in %2 holds more after its \"]\", "
-                                                   "which iODBC drops when it writes the file; the section "
-                                                   "would lose the rest of its name. Correct the header by hand.")
-                           .arg(Name, File);
+        Plan.NameProblem =
+            QCoreApplication::translate("DSDrivers", "the header of [%1] in %2 holds more after its \"]\", "
+                                                     "which iODBC drops when it writes the file; the section "
+                                                     "would lose the rest of its name. Correct the header by hand.")
+                .arg(Name, File);
         return Plan;
     }
     Plan.FileName = Section.Value(DriverKey);
@@ -291,9 +293,9 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     Plan.DriverPath = FindDriverLibrary(Plan.FileName);
     if (Plan.DriverPath.isEmpty()) {
         Plan.Problem = IsBareFileName(Plan.FileName)
-                           ? QCoreApplication::translate("DSDrivers", "library %1 not found in %2")
-                                 .arg(Plan.FileName, ODBCPlatform::DriverLibraryFolders().join(QStringLiteral(", ")))
-                           : QCoreApplication::translate("DSDrivers", "library %1 not found").arg(Plan.FileName);
+                         ? QCoreApplication::translate("DSDrivers", "library %1 not found in %2")
+                               .arg(Plan.FileName, ODBCPlatform::DriverLibraryFolders().join(QStringLiteral(", ")))
+                         : QCoreApplication::translate("DSDrivers", "library %1 not found").arg(Plan.FileName);
         return Plan;
     }
     if (IsBareFileName(Plan.SetupFileName)) {
@@ -309,12 +311,13 @@ TDriverRegistration TDataService::PlanRegistration(const QString &Name, TODBCCon
     if (Check.IsFault())
         Plan.Fault = Check.Text;
     else if (Check.State == TDriverState::NotChecked)
-        Plan.CheckNote = QCoreApplication::translate("DSDrivers", "not checked: %1").arg(Check.Details.join(QLatin1Char(' ')));
+        Plan.CheckNote =
+            QCoreApplication::translate("DSDrivers", "not checked: %1").arg(Check.Details.join(QLatin1Char(' ')));
     return Plan;
 }
 
-bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section,
-                                  const QString &Key, const QString *Value)
+bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key,
+                                  const QString *Value)
 {
     // unixODBC's installer would write the key into the system file.
     const TDriverManager &Manager = DriverManagerInUse();
@@ -327,7 +330,7 @@ bool TDataService::WriteDriverKey(TODBCConfigLocation Location, const QString &S
     return WriteGuarded(DriverFilePath(Location), [&] {
         TODBCInst &Inst = ODBCInst();
         return SQLSetConfigMode(Location)
-               && (Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key));
+            && (Value ? Inst.WriteInstallerString(Section, Key, *Value) : Inst.RemoveInstallerString(Section, Key));
     });
 }
 
@@ -341,11 +344,13 @@ TRegistrationResult TDataService::RegisterDriver(const TDriverRegistration &Plan
         return Result;
     }
     if (Result.Step == TRegistrationStep::Refuse) {
-        Result.Reason = Plan.NameProblem.isEmpty()
-                            ? QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1, so there is no "
-                                                          "library path to write").arg(Plan.Problem)
-                            : QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1")
-                                  .arg(Plan.NameProblem);
+        Result.Reason =
+            Plan.NameProblem.isEmpty()
+                ? QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1, so there is no "
+                                                           "library path to write")
+                      .arg(Plan.Problem)
+                : QCoreApplication::translate("DSDrivers", "cannot be registered even when forced: %1")
+                      .arg(Plan.NameProblem);
         return Result;
     }
     // The caller reports: the backup policy says whether an unusable backup
@@ -389,7 +394,7 @@ bool TDataService::AddDriver(const TDriverSection &Section)
         return false;
     if (ContainsName(DriverSectionNames(ODBCInst(), Section.Location), Section.Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
-                      .arg(DriverFileName(Section.Location), Section.Name));
+                         .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
     for (const QString &Entry : Section.Params) {
@@ -412,9 +417,8 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
         return false;
     }
     const auto Keeps = [&](const QString &Key) {
-        return std::any_of(Edited.Params.cbegin(), Edited.Params.cend(), [&](const QString &Entry) {
-            return DSText::SameTextAscii(ParamKeyword(Entry), Key);
-        });
+        return std::any_of(Edited.Params.cbegin(), Edited.Params.cend(),
+                           [&](const QString &Entry) { return DSText::SameTextAscii(ParamKeyword(Entry), Key); });
     };
     QStringList Removed;
     for (const QString &Entry : Original.Params)
@@ -454,8 +458,8 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
     if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name)) {
         ShowErrorBox(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
-                      .arg(Name, DriverFileName(Location)) + QStringLiteral("\n\n")
-                  + DescribeDriverWriteProblem(Location));
+                         .arg(Name, DriverFileName(Location))
+                     + QStringLiteral("\n\n") + DescribeDriverWriteProblem(Location));
         return false;
     }
     return Change.Confirm();

@@ -37,10 +37,7 @@ struct TDriverRegistration
     // registers a faulty one, never one without a library nor a section iODBC
     // cannot hold.
     TRegistrationStep Step(bool Force) const;
-    QString SkipReason() const
-    {
-        return !NameProblem.isEmpty() ? NameProblem : Problem.isEmpty() ? Fault : Problem;
-    }
+    QString SkipReason() const { return !NameProblem.isEmpty() ? NameProblem : Problem.isEmpty() ? Fault : Problem; }
     // "Name: Driver = <path>, Setup = <path> (notes)": what is written,
     // forced or not.
     QString Describe(bool Force = false) const;

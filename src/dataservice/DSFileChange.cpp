@@ -13,7 +13,10 @@
 
 namespace {
 
-QString Tr(const char *Text) { return QCoreApplication::translate("DSFileChange", Text); }
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("DSFileChange", Text);
+}
 
 bool UserAllowsNoBackup(const QString &File, const QString &Problem)
 {
@@ -24,7 +27,7 @@ bool UserAllowsNoBackup(const QString &File, const QString &Problem)
     return ShowMessage(Question) == QMessageBox::Yes;
 }
 
-} // namespace
+}   // namespace
 
 TFileChange::TFileChange() = default;
 TFileChange::TFileChange(TFileChange &&) noexcept = default;
@@ -38,18 +41,28 @@ TFileChange &TFileChange::operator=(TFileChange &&Other) noexcept
     return *this;
 }
 // The lock goes before the messages that waited for it are shown.
-TFileChange::~TFileChange() { End(); }
+TFileChange::~TFileChange()
+{
+    End();
+}
 
-const QString &TFileChange::File() const { return FLock->File(); }
+const QString &TFileChange::File() const
+{
+    return FLock->File();
+}
 
-bool TFileChange::ChangedElsewhere() const { return FLock && FLock->ChangedElsewhere(); }
+bool TFileChange::ChangedElsewhere() const
+{
+    return FLock && FLock->ChangedElsewhere();
+}
 
 bool TFileChange::Confirm(QString &Error) const
 {
     if (!FLock->ChangedElsewhere())
         return true;
     Error = Tr("%1 was changed by another program while this one was writing it, so the change may "
-               "not be in it. Look at the file and try again.").arg(FLock->File());
+               "not be in it. Look at the file and try again.")
+                .arg(FLock->File());
     return false;
 }
 
@@ -80,7 +93,7 @@ void TellRecovered(const QString &Message)
         ShowMessage({Tr("Information"), Message, QMessageBox::Information, QMessageBox::Ok});
 }
 
-} // namespace
+}   // namespace
 
 void TDataService::RecoverInterruptedChanges()
 {
@@ -114,8 +127,8 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     if (TakeBackup && QFileInfo::exists(File)) {
         if (const QString Problem = DSBackup::FolderProblem(); !Problem.isEmpty()) {
             if (FBackupPolicy == TBackupPolicy::Refuse || Quiet) {
-                Error = Tr("%1 Nothing was changed; give --no-backup to change %2 without a backup.")
-                            .arg(Problem, File);
+                Error =
+                    Tr("%1 Nothing was changed; give --no-backup to change %2 without a backup.").arg(Problem, File);
                 return TFileChange();
             }
             if (FNoBackupAgreedFor != Problem) {
@@ -204,7 +217,8 @@ QString TDataService::ChangedElsewhereText(const QString &File)
 {
     return Tr("%1 was changed by another program while this one was changing it. This program "
               "stopped so as not to write over that change; what it wrote before may be in the "
-              "file. Look at the file and try again.").arg(File);
+              "file. Look at the file and try again.")
+        .arg(File);
 }
 
 void TDataService::SetAfterWriteHookForTesting(std::function<void(const QString &File)> Hook)

@@ -7,6 +7,7 @@
 #include "dataservice/DSText.h"
 #include "odbc/ODBCPlatform.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
 
@@ -39,7 +39,6 @@ struct TKeyValue
     QString Value;
 };
 using TKeyValues = std::vector<TKeyValue>;
-
 
 // The name shown and edited: the file name without ".dsn". A file ending in
 // another spelling (".DSN") keeps it, so that the name leads back to the file.
@@ -75,15 +74,15 @@ QStringList ReadKeyNames(TDataService &Service, const QString &FileName, QString
     Problem = FindUnreadableFile(FileName);
     if (!Problem.isEmpty())
         return {};
-    const std::optional<QString> List =
-        Service.ODBCInst().SQLReadFileDSN(FileName, FileDSNSection, QString());
+    const std::optional<QString> List = Service.ODBCInst().SQLReadFileDSN(FileName, FileDSNSection, QString());
     if (!List) {
         Problem = QCoreApplication::translate("DSFileDSN", "The file cannot be read as a file data source.");
         return {};
     }
     const QStringList Keys = SplitKeyList(*List);
     if (Keys.isEmpty())
-        Problem = QCoreApplication::translate("DSFileDSN", "The file has no [ODBC] section, so it is not a file data source.");
+        Problem = QCoreApplication::translate("DSFileDSN",
+                                              "The file has no [ODBC] section, so it is not a file data source.");
     return Keys;
 }
 
@@ -134,8 +133,9 @@ QString FindUnwritableFileEntry(const TKeyValues &Entries)
         // iODBC lists a file's keys separated by ";".
         if (DSText::TrimBlanksAndControls(Entry.Key).isEmpty() || Entry.Key.contains(QLatin1Char(';'))
             || Entry.Key.contains(QLatin1Char('=')))
-            return QCoreApplication::translate("DSFileDSN", "The keyword \"%1\" cannot be kept in a file data source: it is "
-                                  "empty or contains \";\" or \"=\".")
+            return QCoreApplication::translate("DSFileDSN",
+                                               "The keyword \"%1\" cannot be kept in a file data source: it is "
+                                               "empty or contains \";\" or \"=\".")
                 .arg(Entry.Key);
     }
     return QString();
@@ -146,9 +146,10 @@ QString FindUnwritableFileEntry(const TKeyValues &Entries)
 bool RestrictToOwner(const QString &FileName, QString &Error)
 {
     const QByteArray Path = QFile::encodeName(FileName);
-    struct stat Status {};
-    if (::stat(Path.constData(), &Status) != 0
-        || ::chmod(Path.constData(), Status.st_mode & S_IRWXU) != 0) {
+    struct stat Status
+    {
+    };
+    if (::stat(Path.constData(), &Status) != 0 || ::chmod(Path.constData(), Status.st_mode & S_IRWXU) != 0) {
         Error = QCoreApplication::translate("DSFileDSN", "The permissions of \"%1\" cannot be set: %2.")
                     .arg(FileName, FileIO::ErrorText(errno));
         return false;
@@ -166,13 +167,14 @@ mode_t NewFileMode()
 
 // A file others may write is written under its lock (TDataService::
 // WriteGuarded); a new one nobody else knows of yet is not.
-bool WriteEntry(TDataService &Service, const QString &FileName, const QString &Key,
-                const QString *Value, QString &Error, bool Shared = true)
+bool WriteEntry(TDataService &Service, const QString &FileName, const QString &Key, const QString *Value,
+                QString &Error, bool Shared = true)
 {
     const auto Write = [&] { return Service.ODBCInst().SQLWriteFileDSN(FileName, FileDSNSection, Key, Value); };
     if (Shared ? Service.WriteGuarded(FileName, Write) : Write())
         return true;
-    Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
+    Error =
+        Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be written.").arg(FileName));
     return false;
 }
 
@@ -205,8 +207,8 @@ bool WriteNewFile(TDataService &Service, const QString &Target, const TKeyValues
     return GuardedStep(Service, Target, Error, [&] { return File.MoveOver(Error); });
 }
 
-bool WriteChanges(TDataService &Service, const QString &FileName, const TKeyValues &Before,
-                  const TKeyValues &After, QString &Error)
+bool WriteChanges(TDataService &Service, const QString &FileName, const TKeyValues &Before, const TKeyValues &After,
+                  QString &Error)
 {
     if (HoldsPassword(After) && !RestrictToOwner(FileName, Error))
         return false;
@@ -229,7 +231,8 @@ bool RenameFile(const QString &From, const QString &To, QString &Error)
         return true;
     if (::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0)
         return true;
-    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be renamed to \"%2\": %3.").arg(From, To, FileIO::ErrorText(errno));
+    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be renamed to \"%2\": %3.")
+                .arg(From, To, FileIO::ErrorText(errno));
     return false;
 }
 
@@ -246,7 +249,7 @@ QString FindUnsavable(const TDataSourceName &Record, const QString &Target)
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 TFileDSNFolder GetFileDSNFolder(TDataService &Service)
 {
@@ -266,10 +269,11 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
 {
     if (ContainsControlCharacter(Folder) || Folder.trimmed().isEmpty()) {
         Error = QCoreApplication::translate("DSFileDSN", "The folder name is empty or contains a line break or other "
-                               "control character.");
+                                                         "control character.");
         return false;
     }
-    Error = FindMisreadValue(QCoreApplication::translate("DSFileDSN", "The folder name"), Folder, TValueLayout::OneLine);
+    Error =
+        FindMisreadValue(QCoreApplication::translate("DSFileDSN", "The folder name"), Folder, TValueLayout::OneLine);
     if (!Error.isEmpty())
         return false;
     // An installer that writes only the system odbcinst.ini (unixODBC) is
@@ -282,10 +286,11 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
     TODBCInst &Inst = Service.ODBCInst();
     if (Service.WriteGuarded(File, [&] {
             return Inst.SQLSetConfigMode(Location == clUser ? ODBC_USER_DSN : ODBC_SYSTEM_DSN)
-                   && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder);
+                && Inst.WriteInstallerString(FileDSNSection, FolderKey, Folder);
         }))
         return Change.Confirm(Error);
-    Error = Service.InstallerMessage(QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
+    Error = Service.InstallerMessage(
+        QCoreApplication::translate("DSFileDSN", "The folder cannot be saved in odbcinst.ini."));
     return false;
 }
 
@@ -312,7 +317,7 @@ bool CreateFileDSNFolder(const QString &Folder, QString &Error)
     }
     Error = QCoreApplication::translate("DSFileDSN", "The folder \"%1\" cannot be created: %2.")
                 .arg(Folder, Code ? QString::fromStdString(Code.message())
-                                : QCoreApplication::translate("DSFileDSN", "not a folder"));
+                                  : QCoreApplication::translate("DSFileDSN", "not a folder"));
     return false;
 }
 
@@ -348,8 +353,7 @@ void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileData
     }
 }
 
-bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record,
-                              QString &Error)
+bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record, QString &Error)
 {
     const QStringList Keys = ReadKeyNames(Service, FileName, Error);
     if (!Error.isEmpty())
@@ -383,8 +387,9 @@ bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDat
         return false;
     if (!Before)
         return WriteNewFile(Service, Target, Entries, Error) && Change.Confirm(Error);
-    return GuardedStep(Service, Target, Error, [&] { return RenameFile(FileDSNPath(Folder, Before->Name), Target, Error); })
-           && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error) && Change.Confirm(Error);
+    return GuardedStep(Service, Target, Error,
+                       [&] { return RenameFile(FileDSNPath(Folder, Before->Name), Target, Error); })
+        && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error) && Change.Confirm(Error);
 }
 
 bool DeleteFileDataSource(const QString &FileName, QString &Error)

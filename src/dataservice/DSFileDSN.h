@@ -24,8 +24,8 @@ struct TFileDSNFolder
 // source and says why otherwise (unreadable, not text, no [ODBC] section).
 struct TFileDataSource
 {
-    QString Name;        // the file name without ".dsn"
-    QString FileName;    // the whole path
+    QString Name;       // the file name without ".dsn"
+    QString FileName;   // the whole path
     QString DriverName;
     QString Description;
     QString Problem;
@@ -58,8 +58,7 @@ void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileData
 // Name, driver, description and the other keys of a file data source, values
 // in their connection-string form as for the data sources of odbc.ini. False
 // when the file cannot be read as one; Error says why.
-bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record,
-                              QString &Error);
+bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record, QString &Error);
 
 // Writes After into Folder. With Before (the record as loaded) only what
 // changed is written and keys no longer there are removed, so a save without

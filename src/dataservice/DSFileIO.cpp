@@ -21,9 +21,15 @@ namespace {
 constexpr int FolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr mode_t PrivateFolderMode = 0700;
 
-QString Tr(const char *Text) { return QCoreApplication::translate("FileIO", Text); }
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("FileIO", Text);
+}
 
-QString ModeText(mode_t Mode) { return QStringLiteral("0%1").arg(Mode & 07777, 3, 8, QLatin1Char('0')); }
+QString ModeText(mode_t Mode)
+{
+    return QStringLiteral("0%1").arg(Mode & 07777, 3, 8, QLatin1Char('0'));
+}
 
 bool AcceptedOwner(uid_t Uid, const std::optional<TOwner> &HomeOwner)
 {
@@ -32,8 +38,7 @@ bool AcceptedOwner(uid_t Uid, const std::optional<TOwner> &HomeOwner)
 
 // Makes Name below Parent, or opens it when it is there; never through a
 // link. Made tells whether this call made it.
-TOwnedFd MakeOrOpenFolder(int Parent, const QString &Path, const QByteArray &Name, bool &Made,
-                          QString &Problem)
+TOwnedFd MakeOrOpenFolder(int Parent, const QString &Path, const QByteArray &Name, bool &Made, QString &Problem)
 {
     Made = ::mkdirat(Parent, Name.constData(), PrivateFolderMode) == 0;
     if (!Made && errno != EEXIST) {
@@ -44,7 +49,9 @@ TOwnedFd MakeOrOpenFolder(int Parent, const QString &Path, const QByteArray &Nam
     if (Folder.IsValid())
         return Folder;
     const int Error = errno;
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::fstatat(Parent, Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(Info.st_mode))
         Problem = Tr("%1 is a symbolic link, not a folder.").arg(Path);
     else if (Error == ENOTDIR)
@@ -94,7 +101,7 @@ TOwnedFd OpenBase(const QString &Base, const std::optional<TOwner> &HomeOwner, Q
     return Folder;
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -129,7 +136,7 @@ bool ReadAtMost(int Fd, qint64 Limit, QByteArray &Bytes)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 TOwnedFd OpenPlainFile(const QString &Path, QString &Error)
 {
@@ -139,7 +146,9 @@ TOwnedFd OpenPlainFile(const QString &Path, QString &Error)
         Error = Tr("%1 cannot be read: %2.").arg(Path, ErrorText(errno));
         return TOwnedFd();
     }
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::fstat(File.Get(), &Info) != 0) {
         Error = Tr("%1 cannot be read: %2.").arg(Path, ErrorText(errno));
         return TOwnedFd();
@@ -166,8 +175,7 @@ bool ReadPlainFile(const QString &Path, qint64 MaxBytes, QByteArray &Bytes, QStr
     }
     if (Bytes.size() > MaxBytes) {
         Bytes.clear();
-        Error = Tr("%1 is larger than %2 bytes, more than this program reads.")
-                    .arg(Path, QLocale().toString(MaxBytes));
+        Error = Tr("%1 is larger than %2 bytes, more than this program reads.").arg(Path, QLocale().toString(MaxBytes));
         return false;
     }
     return true;
@@ -192,7 +200,9 @@ std::optional<TOwner> HomeOwnerFor(const QString &Path)
     if (!QDir::isAbsolutePath(Home) || Home == QLatin1String("/")
         || (Clean != Home && !Clean.startsWith(Home + QLatin1Char('/'))))
         return std::nullopt;
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::stat(QFile::encodeName(Home).constData(), &Info) != 0 || Info.st_uid == 0)
         return std::nullopt;
     return TOwner{Info.st_uid, Info.st_gid};
@@ -210,7 +220,9 @@ void GiveToHomeOwner(const QString &Path)
     TOwnedFd Folder(::open(QFile::encodeName(Home).constData(), FolderFlags));
     for (qsizetype Index = 0; Index < Parts.size() && Folder.IsValid(); ++Index) {
         const QByteArray Name = QFile::encodeName(Parts.at(Index));
-        struct stat Info {};
+        struct stat Info
+        {
+        };
         if (::fstatat(Folder.Get(), Name.constData(), &Info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(Info.st_mode))
             return;
         if (Info.st_uid == ::geteuid())
@@ -291,7 +303,7 @@ bool ReplaceAtomically(const QString &Path, const QByteArray &Content, mode_t Mo
 {
     TNewFileBeside File;
     return File.Create(Path, Mode, Error) && (!Owner || File.GiveTo(*Owner, Error))
-           && File.WriteAndClose(Content, Error) && File.MoveOver(Error);
+        && File.WriteAndClose(Content, Error) && File.MoveOver(Error);
 }
 
 bool OpenPrivateFolder(const QString &Base, const QStringList &Names, TPrivateFolder &Folder, QString &Problem)
@@ -307,7 +319,9 @@ bool OpenPrivateFolder(const QString &Base, const QStringList &Names, TPrivateFo
         TOwnedFd Next = MakeOrOpenFolder(Current.Get(), Path, QFile::encodeName(Names.at(Index)), Made, Problem);
         if (!Next.IsValid() || (Made && !FinishMadeFolder(Next, Path, HomeOwner, Problem)))
             return false;
-        struct stat Info {};
+        struct stat Info
+        {
+        };
         if (::fstat(Next.Get(), &Info) != 0) {
             Problem = Tr("The folder %1 cannot be examined: %2.").arg(Path, ErrorText(errno));
             return false;
@@ -327,4 +341,4 @@ bool OpenPrivateFolder(const QString &Base, const QStringList &Names, TPrivateFo
     return true;
 }
 
-} // namespace FileIO
+}   // namespace FileIO

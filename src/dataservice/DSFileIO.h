@@ -92,7 +92,6 @@ struct TPrivateFolder
     TOwnedFd Fd;
     QString Path;
 };
-bool OpenPrivateFolder(const QString &Base, const QStringList &Names, TPrivateFolder &Folder,
-                       QString &Problem);
+bool OpenPrivateFolder(const QString &Base, const QStringList &Names, TPrivateFolder &Folder, QString &Problem);
 
-} // namespace FileIO
+}   // namespace FileIO

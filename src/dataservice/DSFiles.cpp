@@ -14,12 +14,12 @@
 #include <tuple>
 #include <utility>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
 
@@ -53,7 +53,8 @@ struct TCopyOrder
 
     bool operator>(const TCopyOrder &Other) const
     {
-        return std::tie(InUtc, Sequence, Stamp, Counter) > std::tie(Other.InUtc, Other.Sequence, Other.Stamp, Other.Counter);
+        return std::tie(InUtc, Sequence, Stamp, Counter)
+             > std::tie(Other.InUtc, Other.Sequence, Other.Stamp, Other.Counter);
     }
 };
 
@@ -102,13 +103,13 @@ qint64 NextSequence(const QStringList &Copies, const QString &Prefix)
 QString CopyName(const QString &Prefix, qint64 Sequence)
 {
     return Prefix + QDateTime::currentDateTimeUtc().toString(StampFormat) + QStringLiteral("Z-")
-           + QStringLiteral("%1").arg(Sequence, SequenceDigits, 10, QLatin1Char('0'));
+         + QStringLiteral("%1").arg(Sequence, SequenceDigits, 10, QLatin1Char('0'));
 }
 
 bool HoldsBytes(int Folder, const QString &Name, const QByteArray &Bytes)
 {
-    const FileIO::TOwnedFd Copy(::openat(Folder, QFile::encodeName(Name).constData(),
-                                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    const FileIO::TOwnedFd Copy(
+        ::openat(Folder, QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     QByteArray Held;
     return Copy.IsValid() && FileIO::ReadAll(Copy.Get(), Held) && Held == Bytes;
 }
@@ -126,15 +127,17 @@ bool WritePrivateCopy(const FileIO::TPrivateFolder &Folder, const QString &Prefi
     for (int Try = 0; Try < 1000; ++Try) {
         Name = CopyName(Prefix, Sequence + Try);
         Encoded = QFile::encodeName(Name);
-        Copy.Reset(::openat(Folder.Fd.Get(), Encoded.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        Copy.Reset(
+            ::openat(Folder.Fd.Get(), Encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (Copy.IsValid() || errno != EEXIST)
             break;
     }
     if (!Copy.IsValid())
         return false;
     bool Written = FileIO::WriteAll(Copy.Get(), Bytes) && ::fsync(Copy.Get()) == 0;
-    struct stat Original {};
+    struct stat Original
+    {
+    };
     const std::optional<FileIO::TOwner> HomeOwner = FileIO::HomeOwnerFor(Folder.Path);
     if (Written && HomeOwner && ::stat(QFile::encodeName(File).constData(), &Original) == 0
         && Original.st_uid == HomeOwner->Uid)
@@ -152,7 +155,7 @@ void DropOldBackups(int Folder, const QString &File)
         ::unlinkat(Folder, QFile::encodeName(Copies.at(I)).constData(), 0);
 }
 
-} // namespace
+}   // namespace
 
 bool OpenStateFolder(const QString &Leaf, FileIO::TPrivateFolder &Folder, QString &Problem)
 {
@@ -170,9 +173,7 @@ QString DataSourceFilePath(TODBCConfigLocation Location)
 
 QString DriverFilePath(TODBCConfigLocation Location)
 {
-    return ConfigurationFile(Location == clSystem ? TConfigFileRole::SystemDrivers
-                                                  : TConfigFileRole::UserDrivers)
-        .Path;
+    return ConfigurationFile(Location == clSystem ? TConfigFileRole::SystemDrivers : TConfigFileRole::UserDrivers).Path;
 }
 
 namespace {
@@ -183,29 +184,31 @@ QString DescribeFileWriteProblem(const QString &File, const QString &SystemText)
     const QString Target = Info.exists() ? File : Info.absolutePath();
     if (Writable(Target))
         return QString();
-    QString Text = Info.exists()
-                       ? QCoreApplication::translate("DSFiles", "The file %1 cannot be written by this user.").arg(File)
-                       : QCoreApplication::translate("DSFiles", "The file %1 cannot be created: the folder is not writable "
-                                        "by this user.").arg(File);
+    QString Text =
+        Info.exists()
+            ? QCoreApplication::translate("DSFiles", "The file %1 cannot be written by this user.").arg(File)
+            : QCoreApplication::translate("DSFiles", "The file %1 cannot be created: the folder is not writable "
+                                                     "by this user.")
+                  .arg(File);
     return Text + SystemText;
 }
 
-} // namespace
+}   // namespace
 
 QString DescribeWriteProblem(TODBCConfigLocation Location)
 {
-    return DescribeFileWriteProblem(
-        DataSourceFilePath(Location),
-        Location == clSystem ? QCoreApplication::translate("DSFiles", " Changing system data sources needs administrator rights.")
-                             : QString());
+    return DescribeFileWriteProblem(DataSourceFilePath(Location),
+                                    Location == clSystem ? QCoreApplication::translate(
+                                        "DSFiles", " Changing system data sources needs administrator rights.")
+                                                         : QString());
 }
 
 QString DescribeDriverWriteProblem(TODBCConfigLocation Location)
 {
-    return DescribeFileWriteProblem(
-        DriverFilePath(Location),
-        Location == clSystem ? QCoreApplication::translate("DSFiles", " Changing system drivers needs administrator rights.")
-                             : QString());
+    return DescribeFileWriteProblem(DriverFilePath(Location),
+                                    Location == clSystem ? QCoreApplication::translate(
+                                        "DSFiles", " Changing system drivers needs administrator rights.")
+                                                         : QString());
 }
 
 namespace DSBackup {
@@ -214,7 +217,7 @@ namespace {
 
 const QString BackupsLeaf = QStringLiteral("backups");
 
-} // namespace
+}   // namespace
 
 QString FolderProblem()
 {
@@ -224,7 +227,10 @@ QString FolderProblem()
     return Problem;
 }
 
-QString FolderPath() { return ODBCPlatform::BackupFolder(); }
+QString FolderPath()
+{
+    return ODBCPlatform::BackupFolder();
+}
 
 bool BackUp(const QString &File, QString &Error, QString *CopyPath)
 {
@@ -251,7 +257,8 @@ bool BackUp(const QString &File, QString &Error, QString *CopyPath)
     }
     QString Name;
     if (!WritePrivateCopy(Folder, Prefix, NextSequence(Copies, Prefix), Bytes, File, Name)) {
-        Error = QCoreApplication::translate("DSFiles", "No backup of %1 could be written to %2.").arg(File, Folder.Path);
+        Error =
+            QCoreApplication::translate("DSFiles", "No backup of %1 could be written to %2.").arg(File, Folder.Path);
         return false;
     }
     if (CopyPath)
@@ -264,7 +271,9 @@ QStringList BackupsOf(const QString &File)
 {
     FileIO::TPrivateFolder Folder;
     QString Problem;
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::lstat(QFile::encodeName(ODBCPlatform::BackupFolder()).constData(), &Info) != 0
         || !OpenStateFolder(BackupsLeaf, Folder, Problem))
         return {};
@@ -274,7 +283,7 @@ QStringList BackupsOf(const QString &File)
     return Paths;
 }
 
-} // namespace DSBackup
+}   // namespace DSBackup
 
 namespace DSJournal {
 
@@ -283,9 +292,15 @@ namespace {
 const QString JournalLeaf = QStringLiteral("journal");
 const QByteArray NoteHeader = "quorin-odbc-admin journal 1";
 
-QString Tr(const char *Text) { return QCoreApplication::translate("DSJournal", Text); }
+QString Tr(const char *Text)
+{
+    return QCoreApplication::translate("DSJournal", Text);
+}
 
-QString NoteName(const QString &File) { return BackupPrefix(File) + QStringLiteral("pending"); }
+QString NoteName(const QString &File)
+{
+    return BackupPrefix(File) + QStringLiteral("pending");
+}
 
 struct TNote
 {
@@ -302,17 +317,20 @@ bool Trusted(uid_t Owner, const QString &File, const QString &Folder)
     if (Owner == ::geteuid())
         return true;
     const std::optional<FileIO::TOwner> HomeOwner = FileIO::HomeOwnerFor(Folder);
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     return HomeOwner && Owner == HomeOwner->Uid && ::stat(QFile::encodeName(File).constData(), &Info) == 0
-           && Info.st_uid == HomeOwner->Uid;
+        && Info.st_uid == HomeOwner->Uid;
 }
 
-std::optional<QByteArray> ReadTrusted(int Folder, const QString &FolderPath, const QString &Name,
-                                      const QString &File)
+std::optional<QByteArray> ReadTrusted(int Folder, const QString &FolderPath, const QString &Name, const QString &File)
 {
     const FileIO::TOwnedFd Fd(
         ::openat(Folder, QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     QByteArray Content;
     if (!Fd.IsValid() || ::fstat(Fd.Get(), &Info) != 0 || !S_ISREG(Info.st_mode)
         || (!File.isEmpty() && !Trusted(Info.st_uid, File, FolderPath)) || !FileIO::ReadAll(Fd.Get(), Content))
@@ -334,7 +352,9 @@ std::optional<TNote> ReadNote(const FileIO::TPrivateFolder &Folder, const QStrin
 // The journal folder when it exists: looking never makes it.
 bool OpenJournal(FileIO::TPrivateFolder &Folder)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     const QString Path = QFileInfo(ODBCPlatform::BackupFolder()).path() + QLatin1Char('/') + JournalLeaf;
     QString Problem;
     return ::lstat(QFile::encodeName(Path).constData(), &Info) == 0 && OpenStateFolder(JournalLeaf, Folder, Problem);
@@ -366,7 +386,7 @@ bool PutBack(const QString &File, const std::optional<QByteArray> &Before, bool 
     return FileIO::ReplaceAtomically(File, *Before, 0600, Error, FileIO::HomeOwnerFor(File));
 }
 
-} // namespace
+}   // namespace
 
 TPendingChange::TPendingChange(const QString &File, const QString &Before)
 {
@@ -376,10 +396,12 @@ TPendingChange::TPendingChange(const QString &File, const QString &Before)
         return;
     const QString Note = Folder.Path + QLatin1Char('/') + NoteName(File);
     const QByteArray Content = NoteHeader + '\n' + QFile::encodeName(QFileInfo(File).absoluteFilePath()) + '\n'
-                               + QFile::encodeName(Before) + '\n';
+                             + QFile::encodeName(Before) + '\n';
     // As with the copies: the home's owner gets the note on a file of theirs.
     std::optional<FileIO::TOwner> Owner = FileIO::HomeOwnerFor(Note);
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (Owner && (::stat(QFile::encodeName(File).constData(), &Info) != 0 || Info.st_uid != Owner->Uid))
         Owner.reset();
     if (FileIO::ReplaceAtomically(Note, Content, 0600, Problem, Owner))
@@ -461,4 +483,4 @@ QStringList FilesWithNotes()
     return Files;
 }
 
-} // namespace DSJournal
+}   // namespace DSJournal

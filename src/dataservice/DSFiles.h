@@ -54,7 +54,7 @@ bool BackUp(const QString &File, QString &Error, QString *CopyPath = nullptr);
 // missing or cannot be trusted.
 QStringList BackupsOf(const QString &File);
 
-} // namespace DSBackup
+}   // namespace DSBackup
 
 // Changes under way, so that one cut off (the program killed, the machine
 // stopped, iODBC's writer child ended mid-write, which can leave the file
@@ -90,4 +90,4 @@ QString RecoverFile(const QString &File, bool &Restored);
 // The files with a note left behind, for a check at start-up.
 QStringList FilesWithNotes();
 
-} // namespace DSJournal
+}   // namespace DSJournal

@@ -3,13 +3,15 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
-
-uint32_t ModeOf(TODBCConfigLocation Location) { return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN; }
+uint32_t ModeOf(TODBCConfigLocation Location)
+{
+    return Location == clSystem ? ODBC_SYSTEM_DSN : ODBC_USER_DSN;
+}
 
 QString ReadKey(TProfileReader &Inst, TODBCConfigLocation Location, const QString &Section, const QString &Key)
 {
@@ -23,7 +25,10 @@ bool HasSection(TProfileReader &Inst, TODBCConfigLocation Location, const QStrin
     return !Inst.GetParamList(Section, DriverIniFile).isEmpty();
 }
 
-bool SystemFileWritable() { return ConfigurationFile(TConfigFileRole::SystemDrivers).Writable; }
+bool SystemFileWritable()
+{
+    return ConfigurationFile(TConfigFileRole::SystemDrivers).Writable;
+}
 
 // Where iODBC reads Key: the user's file when it holds the key, else the
 // system's. A key in neither goes to Home (the file that holds the section)
@@ -58,12 +63,13 @@ void AddIfChanged(std::vector<TPendingWrite> &Writes, const QString &Section, co
 
 // The files Writes go to, each begun as a change, the user's first: two runs
 // that need both take them in one order.
-bool BeginChanges(TDataService &Service, const std::vector<TPendingWrite> &Writes,
-                  std::vector<TFileChange> &Changes, QString &Error)
+bool BeginChanges(TDataService &Service, const std::vector<TPendingWrite> &Writes, std::vector<TFileChange> &Changes,
+                  QString &Error)
 {
     for (const TODBCConfigLocation Location : {clUser, clSystem}) {
-        const bool Needed = std::any_of(Writes.begin(), Writes.end(),
-                                        [Location](const TPendingWrite &Write) { return Write.Value.Location == Location; });
+        const bool Needed = std::any_of(Writes.begin(), Writes.end(), [Location](const TPendingWrite &Write) {
+            return Write.Value.Location == Location;
+        });
         if (!Needed)
             continue;
         Changes.push_back(Service.BeginFileChange(DriverFilePath(Location), Error));
@@ -91,16 +97,18 @@ bool StillAsShown(TProfileReader &Inst, const std::vector<TPendingWrite> &Writes
 bool CheckProbe(const QString &Probe, const QString &DriverName, QString &Error)
 {
     if (ContainsControlCharacter(Probe)) {
-        Error = QCoreApplication::translate("DSPooling", "The probe statement of \"%1\" contains a line break or other control character; "
-                               "odbcinst.ini keeps one line per key.").arg(DriverName);
+        Error = QCoreApplication::translate(
+                    "DSPooling", "The probe statement of \"%1\" contains a line break or other control character; "
+                                 "odbcinst.ini keeps one line per key.")
+                    .arg(DriverName);
         return false;
     }
-    Error = FindMisreadValue(QCoreApplication::translate("DSPooling", "The probe statement of \"%1\"").arg(DriverName), Probe,
-                             TValueLayout::OneLine);
+    Error = FindMisreadValue(QCoreApplication::translate("DSPooling", "The probe statement of \"%1\"").arg(DriverName),
+                             Probe, TValueLayout::OneLine);
     return Error.isEmpty();
 }
 
-} // namespace
+}   // namespace
 
 TPoolingSettings LoadPoolingSettings(TDataService &Service)
 {
@@ -111,8 +119,8 @@ TPoolingSettings LoadPoolingSettings(TDataService &Service)
     if (Manager.HasPoolingSwitch)
         Settings.Pooling = ReadValue(Inst, PoolingSwitchSection, PoolingSwitchKey, clSystem);
     if (Manager.HasPoolingProbe)
-        Settings.RetryWait = ReadValue(Inst, PoolingSection, RetryWaitKey,
-                                       HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
+        Settings.RetryWait =
+            ReadValue(Inst, PoolingSection, RetryWaitKey, HasSection(Inst, clUser, PoolingSection) ? clUser : clSystem);
     for (const auto &Driver : Service.Drivers) {
         const TODBCConfigLocation Home = HasSection(Inst, clUser, Driver->Name) ? clUser : clSystem;
         Settings.Drivers.push_back({Driver->Name, ReadValue(Inst, Driver->Name, CPTimeoutKey, Home),
@@ -126,18 +134,25 @@ TPoolingTexts PoolingTexts()
 {
     const TDriverManager &Manager = DriverManagerInUse();
     if (!Manager.HasPoolingSwitch)
-        return {QCoreApplication::translate("DSPooling", "iODBC pools connections for programs that ask for pooling, for the drivers with a "
-                               "time-out."),
-                QCoreApplication::translate("DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool of a "
-                               "program that asked for pooling. Empty or 0: the driver's connections are not "
-                               "pooled."),
+        return {QCoreApplication::translate(
+                    "DSPooling", "iODBC pools connections for programs that ask for pooling, for the drivers with a "
+                                 "time-out."),
+                QCoreApplication::translate(
+                    "DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool of a "
+                                 "program that asked for pooling. Empty or 0: the driver's connections are not "
+                                 "pooled."),
                 QString()};
-    return {QCoreApplication::translate("DSPooling", "%1 pools the connections of every program while pooling is on, each driver's for its "
-                           "time-out.").arg(Manager.DisplayName()),
-            QCoreApplication::translate("DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool. Empty or 0: "
-                           "only until the program's next connection."),
-            QCoreApplication::translate("DSPooling", "Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program's closed connections "
-                           "for reuse.").arg(Manager.DisplayName())};
+    return {QCoreApplication::translate(
+                "DSPooling", "%1 pools the connections of every program while pooling is on, each driver's for its "
+                             "time-out.")
+                .arg(Manager.DisplayName()),
+            QCoreApplication::translate(
+                "DSPooling", "CPTimeout: seconds an unused connection of this driver stays in the pool. Empty or 0: "
+                             "only until the program's next connection."),
+            QCoreApplication::translate(
+                "DSPooling", "Pooling = Yes in [ODBC] of odbcinst.ini: %1 keeps every program's closed connections "
+                             "for reuse.")
+                .arg(Manager.DisplayName())};
 }
 
 bool IsPoolingOn(const QString &Value)
@@ -146,7 +161,10 @@ bool IsPoolingOn(const QString &Value)
         || Value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
 }
 
-QString PoolingOnValue() { return QStringLiteral("Yes"); }
+QString PoolingOnValue()
+{
+    return QStringLiteral("Yes");
+}
 
 bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Error)
 {
@@ -157,8 +175,11 @@ bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Err
     const bool Digits = std::all_of(Value.begin(), Value.end(), [](QChar C) { return C >= u'0' && C <= u'9'; });
     if (IsNumber && Digits && Seconds >= 0 && Seconds <= MaxPoolingSeconds)
         return true;
-    Error = QCoreApplication::translate("DSPooling", "%1: \"%2\" is not a number of seconds. Enter a whole number from 0 to %3, "
-                           "or leave it empty.").arg(What, Value).arg(MaxPoolingSeconds);
+    Error = QCoreApplication::translate("DSPooling",
+                                        "%1: \"%2\" is not a number of seconds. Enter a whole number from 0 to %3, "
+                                        "or leave it empty.")
+                .arg(What, Value)
+                .arg(MaxPoolingSeconds);
     return false;
 }
 
@@ -171,12 +192,15 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
     AddIfChanged(Writes, PoolingSwitchSection, PoolingSwitchKey, Before.Pooling, After.Pooling);
     AddIfChanged(Writes, PoolingSection, RetryWaitKey, Before.RetryWait, After.RetryWait);
     for (const TDriverPooling &Driver : After.Drivers) {
-        if (!CheckPoolingSeconds(Driver.Timeout.Value, QCoreApplication::translate("DSPooling", "Time-out of \"%1\"").arg(Driver.DriverName), Error)
+        if (!CheckPoolingSeconds(Driver.Timeout.Value,
+                                 QCoreApplication::translate("DSPooling", "Time-out of \"%1\"").arg(Driver.DriverName),
+                                 Error)
             || !CheckProbe(Driver.Probe.Value, Driver.DriverName, Error))
             return false;
         const auto Old = std::find_if(Before.Drivers.begin(), Before.Drivers.end(),
                                       [&](const TDriverPooling &D) { return D.DriverName == Driver.DriverName; });
-        const TDriverPooling Empty{Driver.DriverName, {QString(), Driver.Timeout.Location}, {QString(), Driver.Probe.Location}};
+        const TDriverPooling Empty{
+            Driver.DriverName, {QString(), Driver.Timeout.Location}, {QString(), Driver.Probe.Location}};
         const TDriverPooling &Previous = Old != Before.Drivers.end() ? *Old : Empty;
         AddIfChanged(Writes, Driver.DriverName, CPTimeoutKey, Previous.Timeout, Driver.Timeout);
         AddIfChanged(Writes, Driver.DriverName, CPProbeKey, Previous.Probe, Driver.Probe);
@@ -190,12 +214,14 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
         const QString File = DriverFilePath(Location);
         const bool Written = Service.WriteGuarded(File, [&] {
             return Inst.SQLSetConfigMode(ModeOf(Location))
-                   && (Write.Value.Value.isEmpty() ? Inst.RemoveInstallerString(Write.Section, Write.Key)
-                                                   : Inst.WriteInstallerString(Write.Section, Write.Key, Write.Value.Value));
+                && (Write.Value.Value.isEmpty()
+                        ? Inst.RemoveInstallerString(Write.Section, Write.Key)
+                        : Inst.WriteInstallerString(Write.Section, Write.Key, Write.Value.Value));
         });
         if (!Written) {
-            Error = Service.InstallerMessage(QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
-                                                  .arg(Write.Key, Write.Section, File));
+            Error =
+                Service.InstallerMessage(QCoreApplication::translate("DSPooling", "%1 of [%2] cannot be saved in %3.")
+                                             .arg(Write.Key, Write.Section, File));
             return false;
         }
     }
@@ -207,5 +233,6 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
             return false;
         }
     }
-    return std::all_of(Changes.begin(), Changes.end(), [&Error](const TFileChange &Change) { return Change.Confirm(Error); });
+    return std::all_of(Changes.begin(), Changes.end(),
+                       [&Error](const TFileChange &Change) { return Change.Confirm(Error); });
 }

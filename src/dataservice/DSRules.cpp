@@ -5,8 +5,8 @@
 #include "dataservice/DSText.h"
 #include "odbc/IODBCIniModel.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -20,15 +20,15 @@ QString ControlCharacterTail()
 QString TooLongNameText()
 {
     return QCoreApplication::translate("DSRules", "The data source name is longer than 4,095 bytes (UTF-8), the most "
-                          "iODBC can list back.");
+                                                  "iODBC can list back.");
 }
 
 QString MisreadKeywordText(const QString &Subject)
 {
     return Subject
-           + QCoreApplication::translate("DSRules", " is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or "
-                            "begins or ends with a blank: the configuration file would not read "
-                            "it back as written.");
+         + QCoreApplication::translate("DSRules", " is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or "
+                                                  "begins or ends with a blank: the configuration file would not read "
+                                                  "it back as written.");
 }
 
 QString ValueSubject(const QString &Keyword)
@@ -47,15 +47,15 @@ QByteArray WithoutBlanksAtEnds(QByteArray Bytes)
     return Bytes.mid(Start);
 }
 
-} // namespace
+}   // namespace
 
 QString FindMisreadDataSourceName(const QString &Name)
 {
     if (Name.isEmpty() || Name.contains(QLatin1Char(';')) || Name.contains(QLatin1Char('=')) || !IsMisreadKeyword(Name))
         return QString();
     return QCoreApplication::translate("DSRules", "The data source name \"%1\" starts with \"#\" or has blanks at "
-                                       "either end: iODBC would read it back as a comment or without the "
-                                       "blanks, and could not find the data source again.")
+                                                  "either end: iODBC would read it back as a comment or without the "
+                                                  "blanks, and could not find the data source again.")
         .arg(Name);
 }
 
@@ -78,25 +78,28 @@ QString FindMisreadValue(const QString &Subject, const QString &Value, TValueLay
 {
     const QByteArray Bytes = Value.toUtf8();
     if (Bytes.size() > MaxValueBytes)
-        return Subject + QCoreApplication::translate("DSRules", " is longer than 65,536 bytes (UTF-8), the most this "
-                                                     "program writes: iODBC rewrites the whole file for every "
-                                                     "900 bytes of a value.");
-    const qsizetype Chunk = Layout == TValueLayout::Chunked ? TODBCInst::LongValueChunkSize
-                                                            : std::max<qsizetype>(Bytes.size(), 1);
+        return Subject
+             + QCoreApplication::translate("DSRules", " is longer than 65,536 bytes (UTF-8), the most this "
+                                                      "program writes: iODBC rewrites the whole file for every "
+                                                      "900 bytes of a value.");
+    const qsizetype Chunk =
+        Layout == TValueLayout::Chunked ? TODBCInst::LongValueChunkSize : std::max<qsizetype>(Bytes.size(), 1);
     QByteArray Read;
     for (qsizetype Offset = 0; Offset < Bytes.size(); Offset += Chunk) {
         const QByteArray Part = Bytes.mid(Offset, Chunk);
         if (IODBCIni::CommentStart(WithoutBlanksAtEnds(Part)) >= 0)
-            return Subject + QCoreApplication::translate("DSRules", " holds \";\" or \"#\" at its start or after a "
-                                                         "blank. iODBC reads that as the start of a comment, so "
-                                                         "the value would read back cut there. Remove the blank "
-                                                         "(or the character).");
+            return Subject
+                 + QCoreApplication::translate("DSRules", " holds \";\" or \"#\" at its start or after a "
+                                                          "blank. iODBC reads that as the start of a comment, so "
+                                                          "the value would read back cut there. Remove the blank "
+                                                          "(or the character).");
         Read += IODBCIni::ValueAsRead(Part);
     }
     if (Read != WithoutBlanksAtEnds(Bytes))
-        return Subject + QCoreApplication::translate("DSRules", " has a blank where iODBC splits a long value over "
-                                                     "two lines (every %1 bytes); the blank would be lost.")
-                             .arg(TODBCInst::LongValueChunkSize);
+        return Subject
+             + QCoreApplication::translate("DSRules", " has a blank where iODBC splits a long value over "
+                                                      "two lines (every %1 bytes); the blank would be lost.")
+                   .arg(TODBCInst::LongValueChunkSize);
     return QString();
 }
 
@@ -122,8 +125,7 @@ bool IsDriverKeyword(const QString &Keyword)
 
 bool ContainsControlCharacter(const QString &Text)
 {
-    return std::any_of(Text.cbegin(), Text.cend(),
-                       [](QChar C) { return C.unicode() < 32 || C.unicode() == 127; });
+    return std::any_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.unicode() < 32 || C.unicode() == 127; });
 }
 
 bool StartsSection(const QString &Keyword)
@@ -137,14 +139,13 @@ bool IsMisreadKeyword(const QString &Keyword)
         return true;
     const QChar First = Keyword.front();
     return First == QLatin1Char(';') || First == QLatin1Char('#') || First.unicode() <= 32
-           || Keyword.back().unicode() <= 32;
+        || Keyword.back().unicode() <= 32;
 }
 
 bool IsPasswordKeyword(const QString &Keyword)
 {
     const QString Key = Keyword.trimmed();
-    return DSText::SameTextAscii(Key, QStringLiteral("PWD"))
-           || DSText::SameTextAscii(Key, QStringLiteral("Password"));
+    return DSText::SameTextAscii(Key, QStringLiteral("PWD")) || DSText::SameTextAscii(Key, QStringLiteral("Password"));
 }
 
 bool HoldsPassword(const TDataSourceName &Record)
@@ -162,19 +163,21 @@ QString FindUnwritableText(const TDataSourceName &Record, TValueLayout Layout)
         return TooLongNameText();
     if (ContainsControlCharacter(Record.Description))
         return QCoreApplication::translate("DSRules", "The description") + ControlCharacterTail();
-    if (QString Problem = FindMisreadValue(QCoreApplication::translate("DSRules", "The description"),
-                                           Record.Description, Layout);
+    if (QString Problem =
+            FindMisreadValue(QCoreApplication::translate("DSRules", "The description"), Record.Description, Layout);
         !Problem.isEmpty())
         return Problem;
     for (const QString &Entry : Record.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
-            return QCoreApplication::translate("DSRules", "The keyword \"%1\" cannot be written to the configuration file.")
+            return QCoreApplication::translate("DSRules",
+                                               "The keyword \"%1\" cannot be written to the configuration file.")
                 .arg(Keyword.simplified());
         if (IsMisreadKeyword(Keyword) && !IsDriverKeyword(Keyword))
             return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
-            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
+            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword)
+                 + ControlCharacterTail();
         if (QString Problem = FindMisreadValue(ValueSubject(Keyword), ParamValue(Entry), Layout); !Problem.isEmpty())
             return Problem;
     }
@@ -188,12 +191,14 @@ QString FindUnusableDriverName(const QString &Name)
     if (ContainsControlCharacter(Name))
         return QCoreApplication::translate("DSRules", "The driver name") + ControlCharacterTail();
     if (Name.contains(QLatin1Char('[')) || Name.contains(QLatin1Char(']')) || IsMisreadKeyword(Name))
-        return QCoreApplication::translate("DSRules", "The driver name \"%1\" cannot be written: it names a section and a key "
-                              "of [ODBC Drivers], so it may hold no \"[\", \"]\" or \"=\", start "
-                              "with no \";\" or \"#\" and have no blanks at either end.")
+        return QCoreApplication::translate("DSRules",
+                                           "The driver name \"%1\" cannot be written: it names a section and a key "
+                                           "of [ODBC Drivers], so it may hold no \"[\", \"]\" or \"=\", start "
+                                           "with no \";\" or \"#\" and have no blanks at either end.")
             .arg(Name);
     if (IsReservedDriverSection(Name))
-        return QCoreApplication::translate("DSRules", "\"%1\" is the name of a section that holds no driver.").arg(Name);
+        return QCoreApplication::translate("DSRules", "\"%1\" is the name of a section that holds no driver.")
+            .arg(Name);
     // Data sources name their driver as a value of [ODBC Data Sources].
     return FindMisreadValue(QCoreApplication::translate("DSRules", "The driver name \"%1\"").arg(Name), Name,
                             TValueLayout::OneLine);
@@ -206,12 +211,14 @@ QString FindUnwritableDriverText(const TDriverSection &Section)
     for (const QString &Entry : Section.Params) {
         const QString Keyword = ParamKeyword(Entry);
         if (ContainsControlCharacter(Keyword) || StartsSection(Keyword))
-            return QCoreApplication::translate("DSRules", "The keyword \"%1\" cannot be written to the configuration file.")
+            return QCoreApplication::translate("DSRules",
+                                               "The keyword \"%1\" cannot be written to the configuration file.")
                 .arg(Keyword.simplified());
         if (IsMisreadKeyword(Keyword))
             return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword \"%1\"").arg(Keyword));
         if (ContainsControlCharacter(ParamValue(Entry)))
-            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword) + ControlCharacterTail();
+            return QCoreApplication::translate("DSRules", "The value of the keyword \"%1\"").arg(Keyword)
+                 + ControlCharacterTail();
         if (QString Problem = FindMisreadValue(ValueSubject(Keyword), ParamValue(Entry), TValueLayout::OneLine);
             !Problem.isEmpty())
             return Problem;
@@ -221,8 +228,7 @@ QString FindUnwritableDriverText(const TDriverSection &Section)
     return QString();
 }
 
-QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column,
-                          TValueLayout Layout)
+QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row, int &Column, TValueLayout Layout)
 {
     Column = 0;
     if (ContainsControlCharacter(Keyword))
@@ -230,16 +236,14 @@ QString FindUnwritableRow(const QString &Keyword, const QString &Value, int Row,
     Column = 1;
     if (ContainsControlCharacter(Value))
         return QCoreApplication::translate("DSRules", "The value in row %1").arg(Row) + ControlCharacterTail();
-    if (QString Problem = FindMisreadValue(QCoreApplication::translate("DSRules", "The value in row %1 (%2)")
-                                               .arg(Row)
-                                               .arg(Keyword),
-                                           Value, Layout);
+    if (QString Problem = FindMisreadValue(
+            QCoreApplication::translate("DSRules", "The value in row %1 (%2)").arg(Row).arg(Keyword), Value, Layout);
         !Problem.isEmpty())
         return Problem;
     Column = 0;
     if (StartsSection(Keyword))
         return QCoreApplication::translate("DSRules", "The keyword in row %1 begins with \"[\", which the "
-                              "configuration file would read as a new section.")
+                                                      "configuration file would read as a new section.")
             .arg(Row);
     if (IsMisreadKeyword(Keyword))
         return MisreadKeywordText(QCoreApplication::translate("DSRules", "The keyword in row %1").arg(Row));
@@ -276,14 +280,17 @@ QString FindUnusableFileDSNName(const QString &Name)
     if (DSText::TrimBlanksAndControls(Name).isEmpty())
         return QCoreApplication::translate("DSRules", "The file data source needs a name.");
     if (Name.contains(QLatin1Char('/')))
-        return QCoreApplication::translate("DSRules", "The name \"%1\" contains \"/\", which a file name cannot hold.").arg(Name);
+        return QCoreApplication::translate("DSRules", "The name \"%1\" contains \"/\", which a file name cannot hold.")
+            .arg(Name);
     if (ContainsControlCharacter(Name))
         return QCoreApplication::translate("DSRules", "The name contains a line break or other control character.");
     if (Name == QStringLiteral(".") || Name == QStringLiteral(".."))
         return QCoreApplication::translate("DSRules", "\"%1\" names a folder, not a file.").arg(Name);
     if (Name.contains(QLatin1Char(';')))
-        return QCoreApplication::translate("DSRules", "The name \"%1\" contains \";\", which a connection string cannot "
-                              "pass on as FILEDSN=.").arg(Name);
+        return QCoreApplication::translate("DSRules",
+                                           "The name \"%1\" contains \";\", which a connection string cannot "
+                                           "pass on as FILEDSN=.")
+            .arg(Name);
     // The longest file name the file systems in use take, with ".dsn".
     if (Name.toUtf8().size() + 4 > 255)
         return QCoreApplication::translate("DSRules", "The name is too long for a file name.");
@@ -292,13 +299,11 @@ QString FindUnusableFileDSNName(const QString &Name)
 
 TCataloguePart CataloguePartOf(TODBCConfigLocation Location)
 {
-    return Location == clSystem ? TCataloguePart::SystemDataSources
-                                : TCataloguePart::UserDataSources;
+    return Location == clSystem ? TCataloguePart::SystemDataSources : TCataloguePart::UserDataSources;
 }
 
 TCataloguePart CataloguePartOfRequest(uint16_t Request)
 {
-    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN
-                     || Request == ODBC_REMOVE_SYS_DSN;
+    const bool System = Request == ODBC_ADD_SYS_DSN || Request == ODBC_CONFIG_SYS_DSN || Request == ODBC_REMOVE_SYS_DSN;
     return System ? TCataloguePart::SystemDataSources : TCataloguePart::UserDataSources;
 }

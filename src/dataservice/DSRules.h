@@ -74,8 +74,7 @@ enum class TValueLayout : uint8_t { Chunked, OneLine };
 // value is split. Blanks at either end are not refused: iODBC drops them as
 // it reads, and the read-back ignores them. The message never repeats the
 // value (it may be a password).
-QString FindMisreadValue(const QString &Subject, const QString &Value,
-                         TValueLayout Layout = TValueLayout::Chunked);
+QString FindMisreadValue(const QString &Subject, const QString &Value, TValueLayout Layout = TValueLayout::Chunked);
 
 // "PWD" or "Password" in any letter case: values the editor masks and that
 // make the file holding them worth protecting.

@@ -12,8 +12,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace {
 
@@ -53,7 +53,7 @@ bool SafeToWriteKeyByKey(const TDataSourceName &DataSource)
     return std::none_of(DataSource.Params.cbegin(), DataSource.Params.cend(), HoldsLineBreakOrNul);
 }
 
-} // namespace
+}   // namespace
 
 QString TDataService::BuildAttributeList(const TDataSourceName &DataSource, uint16_t Request)
 {
@@ -87,8 +87,7 @@ QString TDataService::GetSetupFileName(const QString &DriverName) const
     return QString();
 }
 
-bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request,
-                                        uintptr_t ParentWindow)
+bool TDataService::SaveQuorinDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow)
 {
     // The setup library reads and writes the files through the installer
     // itself, outside this service's guard.
@@ -141,8 +140,7 @@ bool TDataService::SaveDataSourceToSysInfo(const TDataSourceName &DataSource)
     return true;
 }
 
-bool TDataService::SaveDataSource(const TDataSourceName &DataSource, uint16_t Request,
-                                  uintptr_t ParentWindow)
+bool TDataService::SaveDataSource(const TDataSourceName &DataSource, uint16_t Request, uintptr_t ParentWindow)
 {
     if (!IsAddRequest(Request) && !IsConfigRequest(Request))
         return false;
@@ -190,12 +188,11 @@ const TKeyValue *FindKey(const QList<TKeyValue> &Entries, const QString &Key)
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 // Each write selects the configuration again: the installer falls back to
 // "both" after every call.
-bool TDataService::WriteValue(const TDataSourceName &DataSource, const QString &Key,
-                              const QString &Value)
+bool TDataService::WriteValue(const TDataSourceName &DataSource, const QString &Key, const QString &Value)
 {
     return WriteGuarded(DataSourceFilePath(DataSource.Location), [&] {
         return SQLSetConfigMode(DataSource.Location) && ODBCInst().SetDNSString(DataSource.Name, Key, Value);
@@ -228,8 +225,7 @@ bool TDataService::UpdateDataSource(const TDataSourceName &Original, const TData
             return false;
     }
     for (const TKeyValue &Entry : Before) {
-        if (!FindKey(After, Entry.Key) && FindKey(Before, Entry.Key) == &Entry
-            && !RemoveValue(Edited, Entry.Key))
+        if (!FindKey(After, Entry.Key) && FindKey(Before, Entry.Key) == &Entry && !RemoveValue(Edited, Entry.Key))
             return false;
     }
     if (Edited.Description == Original.Description)
@@ -253,7 +249,7 @@ QMap<QString, QString> KeysForReadBack(const TDataSourceName &DataSource)
     return Keys;
 }
 
-} // namespace
+}   // namespace
 
 bool TDataService::DataSourceReadsBackAs(const TDataSourceName &DataSource)
 {
@@ -276,8 +272,7 @@ bool TDataService::DataSourceExists(const QString &Name, TODBCConfigLocation Loc
         return true;
     if (!SQLSetConfigMode(Location))
         return false;
-    const QStringList Listed =
-        DSText::SplitNameList(Inst.GetParamList(DataSourceListSection, File));
+    const QStringList Listed = DSText::SplitNameList(Inst.GetParamList(DataSourceListSection, File));
     return std::any_of(Listed.cbegin(), Listed.cend(),
                        [&Name](const QString &Listed) { return SameDataSourceName(Listed, Name); });
 }
@@ -296,7 +291,7 @@ void TDataService::ProtectPasswordFile(const TDataSourceName &DataSource)
         return;
     ShowMessage({QCoreApplication::translate("DSSave", "Information"),
                  QCoreApplication::translate("DSSave", "%1 now holds a password and could be read by other users of "
-                                "this computer. It is now readable by you only.")
+                                                       "this computer. It is now readable by you only.")
                      .arg(File),
                  QMessageBox::Information, QMessageBox::Ok});
 }

@@ -11,8 +11,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace DSTemplate {
 
@@ -37,7 +37,9 @@ bool CloseSection(TParseState &State, QString &Error)
     if (State.DataSources.empty() || State.SawDriver)
         return true;
     const TTemplateDataSource &Last = State.DataSources.back();
-    Error = LineError(Last.Line, QCoreApplication::translate("DSTemplate", "the section [%1] names no Driver.").arg(Last.Record.Name));
+    Error =
+        LineError(Last.Line,
+                  QCoreApplication::translate("DSTemplate", "the section [%1] names no Driver.").arg(Last.Record.Name));
     return false;
 }
 
@@ -52,16 +54,20 @@ bool OpenSection(TParseState &State, const QString &Line, int Number, QString &E
         Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the section has no name."));
         return false;
     }
-    if (DSText::SameTextAscii(Name, DataSourceListSection)
-        || DSText::SameTextAscii(Name, QStringLiteral("ODBC"))) {
-        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "[%1] is not a data source; a template holds "
-                                                 "data sources only.").arg(Name));
+    if (DSText::SameTextAscii(Name, DataSourceListSection) || DSText::SameTextAscii(Name, QStringLiteral("ODBC"))) {
+        Error =
+            LineError(Number, QCoreApplication::translate("DSTemplate", "[%1] is not a data source; a template holds "
+                                                                        "data sources only.")
+                                  .arg(Name));
         return false;
     }
     for (const TTemplateDataSource &Earlier : State.DataSources) {
         if (SameDataSourceName(Earlier.Record.Name, Name)) {
-            Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the data source \"%1\" is already defined on "
-                                                     "line %2.").arg(Name).arg(Earlier.Line));
+            Error = LineError(Number,
+                              QCoreApplication::translate("DSTemplate", "the data source \"%1\" is already defined on "
+                                                                        "line %2.")
+                                  .arg(Name)
+                                  .arg(Earlier.Line));
             return false;
         }
     }
@@ -77,8 +83,10 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
 {
     const qsizetype Equals = Line.indexOf(QLatin1Char('='));
     if (Equals < 0) {
-        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "\"%1\" is neither a section, a key = value line "
-                                                 "nor a comment.").arg(Line.left(80)));
+        Error = LineError(Number,
+                          QCoreApplication::translate("DSTemplate", "\"%1\" is neither a section, a key = value line "
+                                                                    "nor a comment.")
+                              .arg(Line.left(80)));
         return false;
     }
     const QString Key = Line.left(Equals).trimmed();
@@ -88,7 +96,8 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
         return false;
     }
     if (State.DataSources.empty()) {
-        Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the key \"%1\" stands outside any section.").arg(Key));
+        Error = LineError(
+            Number, QCoreApplication::translate("DSTemplate", "the key \"%1\" stands outside any section.").arg(Key));
         return false;
     }
     const QString Folded = DSText::AsciiUpper(Key);
@@ -101,7 +110,8 @@ bool AddKey(TParseState &State, const QString &Line, int Number, QString &Error)
     TDataSourceName &Record = State.DataSources.back().Record;
     if (IsDriverKeyword(Key)) {
         if (Value.isEmpty()) {
-            Error = LineError(Number, QCoreApplication::translate("DSTemplate", "the Driver of [%1] is empty.").arg(Record.Name));
+            Error = LineError(
+                Number, QCoreApplication::translate("DSTemplate", "the Driver of [%1] is empty.").arg(Record.Name));
             return false;
         }
         Record.DriverName = Value;
@@ -207,7 +217,7 @@ bool ReadsBackAsWritten(TDataService &Service, const TDataSourceName &Record)
     Written.Location = Record.Location;
     Service.LoadDataSourceParams(Written);
     return Written.Description == Record.Description
-           && KeysAndValuesWithoutDriver(Written) == KeysAndValuesWithoutDriver(Record);
+        && KeysAndValuesWithoutDriver(Written) == KeysAndValuesWithoutDriver(Record);
 }
 
 bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceName> &Records,
@@ -216,7 +226,8 @@ bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceNam
     for (std::size_t I = 0; I < Records.size(); ++I) {
         for (std::size_t J = 0; J < I; ++J)
             if (SameDataSourceName(Records[I].Name, Records[J].Name)) {
-                Error = QCoreApplication::translate("DSTemplate", "The data source \"%1\" is listed twice.").arg(Records[I].Name);
+                Error = QCoreApplication::translate("DSTemplate", "The data source \"%1\" is listed twice.")
+                            .arg(Records[I].Name);
                 return true;
             }
         if (const QString Problem = FindImportProblem(Service, Records[I]); !Problem.isEmpty()) {
@@ -232,10 +243,9 @@ bool RefuseBeforeWriting(TDataService &Service, const std::vector<TDataSourceNam
     return false;
 }
 
-} // namespace
+}   // namespace
 
-bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources,
-                   QString &Error)
+bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources, QString &Error)
 {
     DataSources.clear();
     QString Decoded;
@@ -269,8 +279,7 @@ bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &Dat
     return true;
 }
 
-bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources,
-                      QString &Error)
+bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources, QString &Error)
 {
     // A FIFO or device would hang the read or never end it.
     QByteArray Text;
@@ -305,9 +314,9 @@ QByteArray FormatTemplate(const std::vector<const TDataSourceName *> &Records, b
 
 bool TemplateHoldsPassword(const std::vector<const TDataSourceName *> &Records, bool IncludePasswords)
 {
-    return IncludePasswords
-           && std::any_of(Records.cbegin(), Records.cend(),
-                          [](const TDataSourceName *Record) { return HoldsPassword(*Record); });
+    return IncludePasswords && std::any_of(Records.cbegin(), Records.cend(), [](const TDataSourceName *Record) {
+               return HoldsPassword(*Record);
+           });
 }
 
 bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QStringList &Names,
@@ -325,7 +334,8 @@ bool LoadForExport(TDataService &Service, TODBCConfigLocation Location, const QS
             return Record && SameDataSourceName(Record->Name, Name);
         });
         if (Found == All.end()) {
-            Error = QCoreApplication::translate("DSTemplate", "No data source named \"%1\" in %2.").arg(Name, DataSourceFilePath(Location));
+            Error = QCoreApplication::translate("DSTemplate", "No data source named \"%1\" in %2.")
+                        .arg(Name, DataSourceFilePath(Location));
             return false;
         }
         Records.push_back(std::move(*Found));
@@ -365,23 +375,26 @@ void TurnBack(TDataService &Service, const TFileSnapshot &Snapshot, TImportOutco
     QString RestoreError;
     // A write refused before it changed anything leaves nothing to put back.
     Outcome.Restored = StillAsTaken(Snapshot)
-                       || Service.WriteGuarded(Snapshot.Path, [&] { return RestoreSnapshot(Snapshot, RestoreError); });
+                    || Service.WriteGuarded(Snapshot.Path, [&] { return RestoreSnapshot(Snapshot, RestoreError); });
     if (Outcome.Restored)
-        Outcome.Error += QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path);
+        Outcome.Error +=
+            QCoreApplication::translate("DSTemplate", " Nothing was imported; %1 is as it was.").arg(Snapshot.Path);
     else if (Service.TakeWriteProblem().isEmpty())
-        Outcome.Error += QCoreApplication::translate("DSTemplate", " Part of the import may be in %1: putting it back "
-                                                     "as it was failed (%2). The backup copy taken before the "
-                                                     "import, in %3, holds it as it was.")
-                             .arg(Snapshot.Path, RestoreError, DSBackup::FolderPath());
+        Outcome.Error +=
+            QCoreApplication::translate("DSTemplate", " Part of the import may be in %1: putting it back "
+                                                      "as it was failed (%2). The backup copy taken before the "
+                                                      "import, in %3, holds it as it was.")
+                .arg(Snapshot.Path, RestoreError, DSBackup::FolderPath());
     else
-        Outcome.Error += QCoreApplication::translate("DSTemplate", " %1 was changed by another program meanwhile, so it "
-                                                     "was left as it is; part of the import may be in it.")
-                             .arg(Snapshot.Path);
+        Outcome.Error +=
+            QCoreApplication::translate("DSTemplate", " %1 was changed by another program meanwhile, so it "
+                                                      "was left as it is; part of the import may be in it.")
+                .arg(Snapshot.Path);
     Outcome.Written.clear();
     Outcome.ReplacedOriginals.clear();
 }
 
-} // namespace
+}   // namespace
 
 TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataSourceName> &Records,
                                  TODBCConfigLocation Location, bool ReplaceExisting)
@@ -411,14 +424,16 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
         Record.Assign(Source);
         Record.Location = Location;
         if (!Service.SaveDataSourceToSysInfo(Record)) {
-            Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2").arg(Record.Name, InstallerErrorText(Service));
+            Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" could not be written: %2")
+                                .arg(Record.Name, InstallerErrorText(Service));
             if (const QString Hint = DescribeWriteProblem(Location); !Hint.isEmpty())
                 Outcome.Error += QLatin1Char(' ') + Hint;
         } else if (!ReadsBackAsWritten(Service, Record)) {
-            Outcome.Error = QCoreApplication::translate("DSTemplate", "\"%1\" was written, but %2 does not read it back "
-                                                        "as the template has it: iODBC changed or lost a key or "
-                                                        "value.")
-                                .arg(Record.Name, Change.File());
+            Outcome.Error =
+                QCoreApplication::translate("DSTemplate", "\"%1\" was written, but %2 does not read it back "
+                                                          "as the template has it: iODBC changed or lost a key or "
+                                                          "value.")
+                    .arg(Record.Name, Change.File());
         } else {
             Outcome.Written.append(Record.Name);
             continue;
@@ -445,4 +460,4 @@ QString FreeCopyName(TDataService &Service, const QString &Name, TODBCConfigLoca
     return Candidate;
 }
 
-} // namespace DSTemplate
+}   // namespace DSTemplate

@@ -32,11 +32,9 @@ struct TTemplateDataSource
 // inside a section, a comment (";" or "#") or blank; every section names
 // its Driver; no section twice. False, with Error naming the line, for
 // anything else; nothing is read in part.
-bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources,
-                   QString &Error);
+bool ParseTemplate(const QByteArray &Text, std::vector<TTemplateDataSource> &DataSources, QString &Error);
 // The file must be a plain file of at most MaxTemplateBytes.
-bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources,
-                      QString &Error);
+bool ReadTemplateFile(const QString &Path, std::vector<TTemplateDataSource> &DataSources, QString &Error);
 constexpr qint64 MaxTemplateBytes = 16 * 1024 * 1024;
 
 // The template text of Records. Password values (PWD, Password in any case)
@@ -85,4 +83,4 @@ TImportOutcome ImportDataSources(TDataService &Service, const std::vector<TDataS
 // source in Location.
 QString FreeCopyName(TDataService &Service, const QString &Name, TODBCConfigLocation Location);
 
-} // namespace DSTemplate
+}   // namespace DSTemplate

@@ -12,7 +12,7 @@ bool IsBlankOrControl(QChar C)
     return C.unicode() <= 32;
 }
 
-} // namespace
+}   // namespace
 
 namespace DSText {
 
@@ -78,4 +78,4 @@ bool EntryQualifies(const QString &Entry)
     return !Upper.contains(QLatin1String("DSN=")) && !Upper.contains(QLatin1String("DRIVER="));
 }
 
-} // namespace DSText
+}   // namespace DSText

@@ -28,4 +28,4 @@ QStringList SplitNameList(const QString &List);
 // repeat or contradict the name and driver sent in front of it.
 bool EntryQualifies(const QString &Entry);
 
-} // namespace DSText
+}   // namespace DSText

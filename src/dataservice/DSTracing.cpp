@@ -10,19 +10,22 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QCoreApplication>
 
 namespace {
 
 const QString StandardError = QStringLiteral("stderr");
 
-bool InDriverFile() { return QLatin1String(DriverManagerInUse().TraceIniFile) == DriverIniFile; }
+bool InDriverFile()
+{
+    return QLatin1String(DriverManagerInUse().TraceIniFile) == DriverIniFile;
+}
 
 TTraceSettings ReadSettings(TODBCInst &Inst, uint32_t Mode)
 {
@@ -65,7 +68,8 @@ QString HomeFolder()
 
 // Walks Template as iODBC does: "$" and the next character form an escape;
 // an unknown one is dropped. Each escape is handed to Escape, text to Text.
-template <class TText, class TEscape> void WalkTemplate(const QString &Template, TText Text, TEscape Escape)
+template <class TText, class TEscape>
+void WalkTemplate(const QString &Template, TText Text, TEscape Escape)
 {
     for (qsizetype Index = 0; Index < Template.size(); ++Index) {
         if (Template[Index] != QLatin1Char('$')) {
@@ -78,11 +82,17 @@ template <class TText, class TEscape> void WalkTemplate(const QString &Template,
     }
 }
 
-} // namespace
+}   // namespace
 
-QString DefaultTraceFile() { return QString::fromLatin1(DriverManagerInUse().DefaultTraceFile); }
+QString DefaultTraceFile()
+{
+    return QString::fromLatin1(DriverManagerInUse().DefaultTraceFile);
+}
 
-QString TraceOnValue() { return QString::fromLatin1(DriverManagerInUse().TraceOnValue); }
+QString TraceOnValue()
+{
+    return QString::fromLatin1(DriverManagerInUse().TraceOnValue);
+}
 
 QString TraceSettingsFile(TODBCConfigLocation Location)
 {
@@ -100,21 +110,27 @@ TTraceTexts TraceTexts()
 {
     const TDriverManager &Manager = DriverManagerInUse();
     if (Manager.ExpandsTraceFileEscapes)
-        return {QCoreApplication::translate("DSTracing", "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from "
-                               "your file first and from the system's when yours does not have it."),
-                QCoreApplication::translate("DSTracing", "Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads it when it "
-                               "opens its first ODBC environment."),
-                QCoreApplication::translate("DSTracing", "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the "
-                               "process id, $T by the time the program started and $$ by a dollar sign; \"stderr\" "
-                               "writes to the program's error output. Every program that starts tracing empties "
-                               "the file first.")};
-    return {QCoreApplication::translate("DSTracing", "%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system's "
-                           "when it has that section, else yours. Its installer writes only the system file.")
+        return {QCoreApplication::translate(
+                    "DSTracing", "iODBC reads Trace and TraceFile from the [ODBC] section of odbc.ini, each key from "
+                                 "your file first and from the system's when yours does not have it."),
+                QCoreApplication::translate(
+                    "DSTracing", "Trace = 1 (iODBC also takes \"on\" and \"yes\"). A program reads it when it "
+                                 "opens its first ODBC environment."),
+                QCoreApplication::translate(
+                    "DSTracing", "TraceFile. iODBC replaces $U by the user name, $H by the home folder, $P by the "
+                                 "process id, $T by the time the program started and $$ by a dollar sign; \"stderr\" "
+                                 "writes to the program's error output. Every program that starts tracing empties "
+                                 "the file first.")};
+    return {QCoreApplication::translate(
+                "DSTracing", "%1 reads Trace and TraceFile from the [ODBC] section of odbcinst.ini: the system's "
+                             "when it has that section, else yours. Its installer writes only the system file.")
                 .arg(Manager.DisplayName()),
-            QCoreApplication::translate("DSTracing", "Trace = Yes (%1 also takes \"on\" and \"1\"). A program reads it when it opens its "
-                           "first ODBC environment.")
+            QCoreApplication::translate(
+                "DSTracing", "Trace = Yes (%1 also takes \"on\" and \"1\"). A program reads it when it opens its "
+                             "first ODBC environment.")
                 .arg(Manager.DisplayName()),
-            QCoreApplication::translate("DSTracing", "TraceFile: the whole path of the file %1 writes every call into, as it stands.")
+            QCoreApplication::translate(
+                "DSTracing", "TraceFile: the whole path of the file %1 writes every call into, as it stands.")
                 .arg(Manager.DisplayName())};
 }
 
@@ -126,7 +142,7 @@ TCataloguePart TraceCataloguePart()
 bool IsTraceOn(const QString &Value)
 {
     return Value.compare(QLatin1String("on"), Qt::CaseInsensitive) == 0
-           || Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
+        || Value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || Value == QLatin1String("1");
 }
 
 TODBCConfigLocation TTraceConfiguration::TraceDecidedBy() const
@@ -136,13 +152,17 @@ TODBCConfigLocation TTraceConfiguration::TraceDecidedBy() const
     return User.Trace.isEmpty() ? clSystem : clUser;
 }
 
-QString TTraceConfiguration::EffectiveTrace() const { return At(TraceDecidedBy()).Trace; }
+QString TTraceConfiguration::EffectiveTrace() const
+{
+    return At(TraceDecidedBy()).Trace;
+}
 
 QString TTraceConfiguration::EffectiveTraceFile() const
 {
-    const QString File = DriverManagerInUse().TraceOrder == TSettingsOrder::SystemSectionFirst || User.TraceFile.isEmpty()
-                             ? System.TraceFile
-                             : User.TraceFile;
+    const QString File =
+        DriverManagerInUse().TraceOrder == TSettingsOrder::SystemSectionFirst || User.TraceFile.isEmpty()
+            ? System.TraceFile
+            : User.TraceFile;
     return File.isEmpty() ? DefaultTraceFile() : File;
 }
 
@@ -165,10 +185,12 @@ QString FindTraceFileProblem(const QString &Value)
     if (Value.isEmpty() || (Escapes && Value.compare(StandardError, Qt::CaseInsensitive) == 0))
         return QString();
     if (ContainsControlCharacter(Value))
-        return QCoreApplication::translate("DSTracing", "The trace file name contains a line break or other control character.");
+        return QCoreApplication::translate("DSTracing",
+                                           "The trace file name contains a line break or other control character.");
     if (!Value.startsWith(QLatin1Char('/')) && !(Escapes && Value.startsWith(QLatin1String("$H"), Qt::CaseInsensitive)))
-        return QCoreApplication::translate("DSTracing", "The trace file must be given with its whole path (starting with \"/\"), "
-                              "since every program would otherwise look for it in its own working folder.");
+        return QCoreApplication::translate(
+            "DSTracing", "The trace file must be given with its whole path (starting with \"/\"), "
+                         "since every program would otherwise look for it in its own working folder.");
     return QString();
 }
 
@@ -178,15 +200,17 @@ QString FindFolderProblem(const QString &Folder, const QString &File)
 {
     const QFileInfo Info(Folder);
     if (!Info.isDir())
-        return QCoreApplication::translate("DSTracing", "The trace file %1 cannot be made: the folder %2 does not exist.")
+        return QCoreApplication::translate("DSTracing",
+                                           "The trace file %1 cannot be made: the folder %2 does not exist.")
             .arg(File, Folder);
     if (::access(QFile::encodeName(Folder).constData(), W_OK | X_OK) != 0)
-        return QCoreApplication::translate("DSTracing", "The trace file %1 cannot be made: you may not write in the folder %2.")
+        return QCoreApplication::translate("DSTracing",
+                                           "The trace file %1 cannot be made: you may not write in the folder %2.")
             .arg(File, Folder);
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 QString FindTraceTargetProblem(const QString &Template)
 {
@@ -195,7 +219,9 @@ QString FindTraceTargetProblem(const QString &Template)
     const QString Path = ExpandTraceFile(Template, UserName(), HomeFolder());
     if (NamesFilePerProgram(Template))
         return FindFolderProblem(QFileInfo(Path).path(), Path);
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::stat(QFile::encodeName(Path).constData(), &Info) != 0)
         return FindFolderProblem(QFileInfo(Path).path(), Path);
     if (S_ISDIR(Info.st_mode))
@@ -245,13 +271,14 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
     // Read again under the lock: a change another program made since the
     // page was read is not written over.
     if (ReadSettings(Service.ODBCInst(), Mode) != Before) {
-        Error = QCoreApplication::translate("DSTracing", "The tracing settings in %1 were changed by another program "
-                                                         "since the page was read; nothing was saved. Read the page again.")
-                    .arg(Change.File());
+        Error =
+            QCoreApplication::translate("DSTracing", "The tracing settings in %1 were changed by another program "
+                                                     "since the page was read; nothing was saved. Read the page again.")
+                .arg(Change.File());
         return false;
     }
-    const QString Fallback = QCoreApplication::translate("DSTracing", "The tracing settings cannot be saved in %1.")
-                                 .arg(Change.File());
+    const QString Fallback =
+        QCoreApplication::translate("DSTracing", "The tracing settings cannot be saved in %1.").arg(Change.File());
     // The file first, so that tracing never starts into iODBC's default file
     // on the way to the one asked for.
     if (After.TraceFile != Before.TraceFile && !WriteKey(Service, Location, TraceFileKey, After.TraceFile)) {
@@ -279,13 +306,22 @@ QString ExpandTraceFile(const QString &Template, const QString &UserName, const 
         Template, [&](const QString &Text) { Result += Text; },
         [&](QChar Escape) {
             switch (Escape.unicode()) {
-            case '$': Result += QLatin1Char('$'); break;
-            case 'U': Result += UserName; break;
-            case 'H': Result += Home; break;
-            case 'P': case 'T': case 'S':
+            case '$':
+                Result += QLatin1Char('$');
+                break;
+            case 'U':
+                Result += UserName;
+                break;
+            case 'H':
+                Result += Home;
+                break;
+            case 'P':
+            case 'T':
+            case 'S':
                 Result += QLatin1Char('$') + Escape;
                 break;
-            default: break;
+            default:
+                break;
             }
         });
     return Result;
@@ -296,7 +332,9 @@ bool NamesFilePerProgram(const QString &Template)
     bool PerProgram = false;
     WalkTemplate(
         Template, [](const QString &) {},
-        [&](QChar Escape) { PerProgram |= Escape == QLatin1Char('P') || Escape == QLatin1Char('T') || Escape == QLatin1Char('S'); });
+        [&](QChar Escape) {
+            PerProgram |= Escape == QLatin1Char('P') || Escape == QLatin1Char('T') || Escape == QLatin1Char('S');
+        });
     return PerProgram;
 }
 
@@ -340,7 +378,10 @@ QString CurrentTraceFile(const QString &Template)
     return Newest;
 }
 
-bool RunningAsRoot() { return ::geteuid() == 0; }
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
 
 bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
 {
@@ -354,7 +395,8 @@ bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
     }
     if (errno == EEXIST)
         return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.").arg(Path, FileIO::ErrorText(errno));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.")
+                .arg(Path, FileIO::ErrorText(errno));
     return false;
 }
 
@@ -365,15 +407,23 @@ bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
     const QByteArray Name = QFile::encodeName(Path);
     if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
         return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.").arg(Path, FileIO::ErrorText(errno));
+    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.")
+                .arg(Path, FileIO::ErrorText(errno));
     return false;
 }
 
-TTraceFileFollower::TTraceFileFollower(QString Path, qint64 TailBytes) : FPath(std::move(Path)), FTailBytes(TailBytes) {}
+TTraceFileFollower::TTraceFileFollower(QString Path, qint64 TailBytes) : FPath(std::move(Path)), FTailBytes(TailBytes)
+{ }
 
-bool TTraceFileFollower::Exists() const { return QFileInfo::exists(FPath); }
+bool TTraceFileFollower::Exists() const
+{
+    return QFileInfo::exists(FPath);
+}
 
-qint64 TTraceFileFollower::Size() const { return QFileInfo(FPath).size(); }
+qint64 TTraceFileFollower::Size() const
+{
+    return QFileInfo(FPath).size();
+}
 
 TTraceFileFollower::TChunk TTraceFileFollower::Read(qint64 ChunkBytes)
 {

@@ -34,9 +34,9 @@ TCataloguePart TraceCataloguePart();
 // What the page says of the driver manager's rules.
 struct TTraceTexts
 {
-    QString WhereRead;    // which file and section, in which order
-    QString TraceKey;     // the values that turn it on
-    QString TraceFile;    // what the name may hold
+    QString WhereRead;   // which file and section, in which order
+    QString TraceKey;    // the values that turn it on
+    QString TraceFile;   // what the name may hold
 };
 TTraceTexts TraceTexts();
 // Whether iODBC takes Value of the Trace key as "on".
@@ -63,10 +63,7 @@ struct TTraceConfiguration
     TODBCConfigLocation TraceDecidedBy() const;
     QString EffectiveTraceFile() const;   // DefaultTraceFile() when neither names one
     bool Enabled() const { return IsTraceOn(EffectiveTrace()); }
-    const TTraceSettings &At(TODBCConfigLocation Location) const
-    {
-        return Location == clSystem ? System : User;
-    }
+    const TTraceSettings &At(TODBCConfigLocation Location) const { return Location == clSystem ? System : User; }
 };
 
 TTraceConfiguration LoadTraceConfiguration(TDataService &Service);

@@ -12,6 +12,5 @@ void ReleaseDataServiceQuietly() noexcept
 {
     try {
         ReleaseDataService();
-    } catch (...) {
-    }
+    } catch (...) { }
 }

@@ -34,10 +34,11 @@ private:
     bool FArmed = true;
 };
 
-} // namespace DataServiceReleaseDetail
+}   // namespace DataServiceReleaseDetail
 
 // Runs Action, then releases the data service; returns what Action returned.
-template <class TAction> decltype(auto) WithRelease(TAction &&Action)
+template <class TAction>
+decltype(auto) WithRelease(TAction &&Action)
 {
     DataServiceReleaseDetail::TReleaseOnFailure Guard;
     if constexpr (std::is_void_v<std::invoke_result_t<TAction &>>) {

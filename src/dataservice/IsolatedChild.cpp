@@ -7,8 +7,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 #ifdef __linux__
-#include <sys/prctl.h>
 #include <QCoreApplication>
+#include <sys/prctl.h>
 #endif
 
 namespace {
@@ -20,32 +20,28 @@ constexpr int TickMilliseconds = 1000;
 // the wait for the kernel to report it.
 constexpr int ReapMilliseconds = 1000;
 
-} // namespace
+}   // namespace
 
 TIsolatedChild::TIsolatedChild(const QString &Program, const QString &ConnectionString,
-                                 const QString &DriverManagerLibrary, int AnswerLimitSeconds,
-                                 QObject *Parent, const QString &DriverManagerId)
+                               const QString &DriverManagerLibrary, int AnswerLimitSeconds, QObject *Parent,
+                               const QString &DriverManagerId)
     : TIsolatedChild(Program,
-                      ConnectionWire::Encode({TKind::Request,
-                                              {ConnectionString, DriverManagerLibrary,
-                                               DriverManagerId.isEmpty() ? QString::fromLatin1(DriverManagerInUse().Id)
-                                                                         : DriverManagerId}}),
-                      AnswerLimitSeconds, Parent)
-{
-}
+                     ConnectionWire::Encode({TKind::Request,
+                                             {ConnectionString, DriverManagerLibrary,
+                                              DriverManagerId.isEmpty() ? QString::fromLatin1(DriverManagerInUse().Id)
+                                                                        : DriverManagerId}}),
+                     AnswerLimitSeconds, Parent)
+{ }
 
-std::unique_ptr<TIsolatedChild> TIsolatedChild::ForLibraryCheck(const QString &Program,
-                                                                  const QString &Library,
-                                                                  const QStringList &Symbols,
-                                                                  int AnswerLimitSeconds)
+std::unique_ptr<TIsolatedChild> TIsolatedChild::ForLibraryCheck(const QString &Program, const QString &Library,
+                                                                const QStringList &Symbols, int AnswerLimitSeconds)
 {
     const QByteArray Request =
         ConnectionWire::Encode({TKind::CheckLibrary, {Library, Symbols.join(QLatin1Char('\n'))}});
     return std::unique_ptr<TIsolatedChild>(new TIsolatedChild(Program, Request, AnswerLimitSeconds, nullptr));
 }
 
-TIsolatedChild::TIsolatedChild(const QString &Program, QByteArray Request, int AnswerLimitSeconds,
-                                 QObject *Parent)
+TIsolatedChild::TIsolatedChild(const QString &Program, QByteArray Request, int AnswerLimitSeconds, QObject *Parent)
     : QObject(Parent), FRequest(std::move(Request)), FAnswerLimitSeconds(AnswerLimitSeconds)
 {
     FProcess.setProgram(Program);
@@ -151,8 +147,7 @@ void TIsolatedChild::TakeReply(int ExitCode)
 {
     const std::optional<ConnectionWire::TMessage> Reply = ConnectionWire::Decode(FReply);
     if (Reply && Reply->Kind == TKind::Connected) {
-        FInfo = {Reply->Fields[0], Reply->Fields[1], Reply->Fields[2], Reply->Fields[3],
-                 Reply->Fields[4]};
+        FInfo = {Reply->Fields[0], Reply->Fields[1], Reply->Fields[2], Reply->Fields[3], Reply->Fields[4]};
         Finish(TChildOutcome::Connected);
     } else if (Reply && Reply->Kind == TKind::LibraryReport) {
         FReplyFields = Reply->Fields;
@@ -161,8 +156,9 @@ void TIsolatedChild::TakeReply(int ExitCode)
         FMessage = Reply->Fields[0];
         Finish(TChildOutcome::Failed);
     } else {
-        FMessage = QCoreApplication::translate("DSConnection", "The connection test ended without an answer (exit code %1).")
-                       .arg(ExitCode);
+        FMessage =
+            QCoreApplication::translate("DSConnection", "The connection test ended without an answer (exit code %1).")
+                .arg(ExitCode);
         Finish(TChildOutcome::Failed);
     }
 }

@@ -22,12 +22,12 @@ struct TConnectionInfo
 
 enum class TChildOutcome : uint8_t {
     Running,
-    Connected,     // Info holds the driver's answers
-    Failed,        // Message holds the driver manager's words (or why the child could not run)
-    Crashed,       // Signal holds the signal that ended the child
-    NoAnswer,      // the answer limit passed
+    Connected,   // Info holds the driver's answers
+    Failed,      // Message holds the driver manager's words (or why the child could not run)
+    Crashed,     // Signal holds the signal that ended the child
+    NoAnswer,    // the answer limit passed
     Cancelled,
-    Answered,      // a library check's answer: ReplyFields holds it
+    Answered,   // a library check's answer: ReplyFields holds it
 };
 
 // A connection attempt, or the load of a library to check it, in a child
@@ -43,17 +43,15 @@ class TIsolatedChild : public QObject
 public:
     // The child connects through the driver manager DriverManagerId names
     // ("iodbc", "unixodbc"), from DriverManagerLibrary when that is given.
-    TIsolatedChild(const QString &Program, const QString &ConnectionString,
-                    const QString &DriverManagerLibrary, int AnswerLimitSeconds,
-                    QObject *Parent = nullptr, const QString &DriverManagerId = QString());
+    TIsolatedChild(const QString &Program, const QString &ConnectionString, const QString &DriverManagerLibrary,
+                   int AnswerLimitSeconds, QObject *Parent = nullptr, const QString &DriverManagerId = QString());
     ~TIsolatedChild() override;
 
     // The same child, asked to load Library and look up Symbols instead of
     // connecting (see DSDriverCheck.h): a library that crashes or hangs in
     // its constructors takes only the child with it.
     static std::unique_ptr<TIsolatedChild> ForLibraryCheck(const QString &Program, const QString &Library,
-                                                            const QStringList &Symbols,
-                                                            int AnswerLimitSeconds);
+                                                           const QStringList &Symbols, int AnswerLimitSeconds);
     // The fields of a library check's answer: loaded ("1"/"0"), the
     // loader's reason, the entry points found (one per line).
     const QStringList &ReplyFields() const { return FReplyFields; }

@@ -21,7 +21,7 @@ std::vector<TMessageRequest> &Deferred()
     return Requests;
 }
 
-} // namespace
+}   // namespace
 
 QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request)
 {
@@ -31,15 +31,13 @@ QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request)
     }
     if (const TMessageHook &Hook = CurrentHook())
         return Hook(Request);
-    QMessageBox Box(Request.Icon, Request.Caption, Request.Text, Request.Buttons,
-                    QApplication::activeWindow());
+    QMessageBox Box(Request.Icon, Request.Caption, Request.Text, Request.Buttons, QApplication::activeWindow());
     return static_cast<QMessageBox::StandardButton>(Box.exec());
 }
 
 void ShowErrorBox(const QString &Text)
 {
-    ShowMessage({QCoreApplication::translate("MessageDialog", "Error"), Text, QMessageBox::Critical,
-                 QMessageBox::Ok});
+    ShowMessage({QCoreApplication::translate("MessageDialog", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
 }
 
 TMessageHook SetMessageHook(TMessageHook Hook)
@@ -49,7 +47,10 @@ TMessageHook SetMessageHook(TMessageHook Hook)
     return Previous;
 }
 
-TDeferredMessages::TDeferredMessages() { ++DeferDepth; }
+TDeferredMessages::TDeferredMessages()
+{
+    ++DeferDepth;
+}
 
 TDeferredMessages::~TDeferredMessages()
 {

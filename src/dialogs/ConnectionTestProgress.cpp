@@ -2,8 +2,8 @@
 #include "ui_ConnectionTestProgress.h"
 
 #include "dataservice/DSClasses.h"
-#include "dataservice/IsolatedChild.h"
 #include "dataservice/DataServiceRelease.h"
+#include "dataservice/IsolatedChild.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/Exception.h"
 
@@ -18,10 +18,10 @@ namespace {
 // Most tests answer sooner; a box that flashes up and away helps nobody.
 constexpr int ShowAfterMilliseconds = 400;
 
-} // namespace
+}   // namespace
 
-TConnectionTestProgress::TConnectionTestProgress(TIsolatedChild &Test, const QString &DriverName,
-                                                 QWidget *Owner, const QString &Text)
+TConnectionTestProgress::TConnectionTestProgress(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
+                                                 const QString &Text)
     : QDialog(Owner), ui(std::make_unique<Ui::TConnectionTestProgress>()), FTest(Test)
 {
     ui->setupUi(this);
@@ -41,15 +41,17 @@ TConnectionTestProgress::TConnectionTestProgress(TIsolatedChild &Test, const QSt
 
 TConnectionTestProgress::~TConnectionTestProgress() = default;
 
-QPushButton *TConnectionTestProgress::buCancel() const { return ui->Buttons->button(QDialogButtonBox::Cancel); }
+QPushButton *TConnectionTestProgress::buCancel() const
+{
+    return ui->Buttons->button(QDialogButtonBox::Cancel);
+}
 
 void TConnectionTestProgress::ShowElapsed(int Seconds)
 {
     ui->laElapsed->setText(tr("%1 s of at most %2 s").arg(Seconds).arg(FTest.AnswerLimitSeconds()));
 }
 
-void TConnectionTestProgress::Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
-                                   const QString &Text)
+void TConnectionTestProgress::Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner, const QString &Text)
 {
     if (!Test.IsFinished()) {
         QEventLoop Loop;
@@ -87,12 +89,11 @@ void TConnectionTestProgress::RunAndReport(const TDataSourceName &DataSource, QW
         ShowMessage({Caption, Failure + Both, QMessageBox::Critical, QMessageBox::Ok});
         return;
     }
-    ShowMessage({Caption, TDataService::ConnectionSuccessText(Info) + Both, QMessageBox::Information,
-                 QMessageBox::Ok});
+    ShowMessage({Caption, TDataService::ConnectionSuccessText(Info) + Both, QMessageBox::Information, QMessageBox::Ok});
 }
 
-bool TConnectionTestProgress::Attempt(const TDataSourceName &DataSource, const TDriverManager &Manager,
-                                      QWidget *Owner, TConnectionInfo &Info, QString &Failure)
+bool TConnectionTestProgress::Attempt(const TDataSourceName &DataSource, const TDriverManager &Manager, QWidget *Owner,
+                                      TConnectionInfo &Info, QString &Failure)
 {
     bool Cancelled = false;
     try {

@@ -8,7 +8,9 @@ struct TDriverManager;
 class QPushButton;
 class TIsolatedChild;
 class TDataSourceName;
-namespace Ui { class TConnectionTestProgress; }
+namespace Ui {
+class TConnectionTestProgress;
+}
 
 // The modal box shown while a connection test runs: which driver, how long
 // so far, and Cancel. The window under it keeps painting, since the test runs
@@ -25,8 +27,7 @@ public:
 
     // Returns once Test has finished or was cancelled. A test that answers
     // within a moment shows no box at all (user input waits meanwhile).
-    static void Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner,
-                     const QString &Text = QString());
+    static void Wait(TIsolatedChild &Test, const QString &DriverName, QWidget *Owner, const QString &Text = QString());
 
     // Tests a connection with DataSource as it stands and tells the user the
     // answer in a box captioned with the driver's name; a test the user

@@ -1,19 +1,18 @@
 #include "dialogs/DataSourceEditor.h"
 
-#include "widgets/UpdatesOff.h"
 #include "ui_DataSourceEditor.h"
+#include "widgets/UpdatesOff.h"
 
-#include "widgets/ActionButton.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
-#include "widgets/IdleActions.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
+#include "widgets/ActionButton.h"
+#include "widgets/IdleActions.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QEvent>
-
+#include <algorithm>
 
 TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     : TODBCEditorForm(Owner), ui(std::make_unique<Ui::TDataSourceEditor>())
@@ -29,11 +28,9 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
 
     ui->Grid->setAccessibleName(tr("Keywords and values"));
     ui->Grid->setAccessibleDescription(tr("The keys of the data source, one per row; F2 edits a cell"));
-    ui->buTestConnection->setAccessibleDescription(
-        tr("Connects with what is entered, without saving it"));
+    ui->buTestConnection->setAccessibleDescription(tr("Connects with what is entered, without saving it"));
     // The two fields line up, however long their labels are in a language.
-    const int LabelWidth = std::max(ui->laDataSourceName->sizeHint().width(),
-                                    ui->laDescription->sizeHint().width());
+    const int LabelWidth = std::max(ui->laDataSourceName->sizeHint().width(), ui->laDescription->sizeHint().width());
     ui->laDataSourceName->setMinimumWidth(LabelWidth);
     ui->laDescription->setMinimumWidth(LabelWidth);
 
@@ -45,8 +42,7 @@ TDataSourceEditor::TDataSourceEditor(QWidget *Owner)
     BindButtonToAction(ui->buTestConnection, ui->acTestConnection);
     connect(ui->acAddParam, &QAction::triggered, this, &TDataSourceEditor::acAddParamExecute);
     connect(ui->acRemoveParam, &QAction::triggered, this, &TDataSourceEditor::acRemoveParamExecute);
-    connect(ui->acTestConnection, &QAction::triggered, this,
-            &TDataSourceEditor::acTestConnectionExecute);
+    connect(ui->acTestConnection, &QAction::triggered, this, &TDataSourceEditor::acTestConnectionExecute);
     IdleActions::Register(ui->acRemoveParam, [this] { return ui->Grid->currentRow() >= 0; });
 
     SetTabOrder();
@@ -69,10 +65,22 @@ void TDataSourceEditor::SetTabOrder()
     setTabOrder(ui->buAddParam, ui->buRemoveParam);
 }
 
-QTableWidget *TDataSourceEditor::Grid() const { return ui->Grid; }
-QAction *TDataSourceEditor::acAddParam() const { return ui->acAddParam; }
-QAction *TDataSourceEditor::acRemoveParam() const { return ui->acRemoveParam; }
-QAction *TDataSourceEditor::acTestConnection() const { return ui->acTestConnection; }
+QTableWidget *TDataSourceEditor::Grid() const
+{
+    return ui->Grid;
+}
+QAction *TDataSourceEditor::acAddParam() const
+{
+    return ui->acAddParam;
+}
+QAction *TDataSourceEditor::acRemoveParam() const
+{
+    return ui->acRemoveParam;
+}
+QAction *TDataSourceEditor::acTestConnection() const
+{
+    return ui->acTestConnection;
+}
 
 void TDataSourceEditor::SetInstance(TDataSourceName *DataSource)
 {
@@ -111,10 +119,22 @@ void TDataSourceEditor::PostValues()
     }
 }
 
-QString TDataSourceEditor::GetDSNName() const { return ui->edDataSourceName->text(); }
-void TDataSourceEditor::SetDSNName(const QString &Value) { ui->edDataSourceName->setText(Value); }
-QString TDataSourceEditor::GetDescription() const { return ui->edDescription->text(); }
-void TDataSourceEditor::SetDescription(const QString &Value) { ui->edDescription->setText(Value); }
+QString TDataSourceEditor::GetDSNName() const
+{
+    return ui->edDataSourceName->text();
+}
+void TDataSourceEditor::SetDSNName(const QString &Value)
+{
+    ui->edDataSourceName->setText(Value);
+}
+QString TDataSourceEditor::GetDescription() const
+{
+    return ui->edDescription->text();
+}
+void TDataSourceEditor::SetDescription(const QString &Value)
+{
+    ui->edDescription->setText(Value);
+}
 
 void TDataSourceEditor::Clear()
 {
@@ -133,8 +153,7 @@ bool TDataSourceEditor::IsOKEnable() const
     return First < Last;
 }
 
-void TDataSourceEditor::ShowMessageBox(const QString &Text, const QString &Caption,
-                                       QMessageBox::Icon Kind)
+void TDataSourceEditor::ShowMessageBox(const QString &Text, const QString &Caption, QMessageBox::Icon Kind)
 {
     ShowMessage({Caption, Text, Kind, QMessageBox::Ok});
 }

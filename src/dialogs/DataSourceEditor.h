@@ -7,7 +7,9 @@
 
 class QTableWidget;
 class TDataSourceName;
-namespace Ui { class TDataSourceEditor; }
+namespace Ui {
+class TDataSourceEditor;
+}
 
 // The application's own editor for a data source: name, description and a
 // keyword/value grid, with "Test Connection". Edits a TDataSourceName in place

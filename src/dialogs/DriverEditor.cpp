@@ -22,7 +22,7 @@ bool IsLibraryKey(const QString &Key)
     return DSText::SameTextAscii(Key, DriverKey) || DSText::SameTextAscii(Key, SetupKey);
 }
 
-} // namespace
+}   // namespace
 
 TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, bool Adding)
     : TODBCEditorForm(Parent), ui(std::make_unique<Ui::TDriverEditor>()), FOriginal(Section)
@@ -63,11 +63,26 @@ TDriverEditor::TDriverEditor(QWidget *Parent, const TDriverSection &Section, boo
 
 TDriverEditor::~TDriverEditor() = default;
 
-QLineEdit *TDriverEditor::edName() const { return ui->edName; }
-QLineEdit *TDriverEditor::edDriver() const { return ui->edDriver; }
-QLineEdit *TDriverEditor::edSetup() const { return ui->edSetup; }
-QComboBox *TDriverEditor::cbLocation() const { return ui->cbLocation; }
-QTableWidget *TDriverEditor::Grid() const { return ui->Grid; }
+QLineEdit *TDriverEditor::edName() const
+{
+    return ui->edName;
+}
+QLineEdit *TDriverEditor::edDriver() const
+{
+    return ui->edDriver;
+}
+QLineEdit *TDriverEditor::edSetup() const
+{
+    return ui->edSetup;
+}
+QComboBox *TDriverEditor::cbLocation() const
+{
+    return ui->cbLocation;
+}
+QTableWidget *TDriverEditor::Grid() const
+{
+    return ui->Grid;
+}
 
 // An empty row to type the key into, its keyword cell already open.
 void TDriverEditor::AddKey()

@@ -8,7 +8,9 @@
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
-namespace Ui { class TDriverEditor; }
+namespace Ui {
+class TDriverEditor;
+}
 
 // Adds or configures a driver: name, driver library, optional setup library
 // and further keys in the keyword/value grid of the editors. Edits a

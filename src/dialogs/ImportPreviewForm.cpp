@@ -8,10 +8,9 @@ namespace {
 
 enum TPreviewColumn { pcName, pcDriver, pcState };
 
-} // namespace
+}   // namespace
 
-TImportPreviewForm::TImportPreviewForm(QWidget *Owner, std::vector<TImportPreviewRow> Rows,
-                                       TODBCConfigLocation Target)
+TImportPreviewForm::TImportPreviewForm(QWidget *Owner, std::vector<TImportPreviewRow> Rows, TODBCConfigLocation Target)
     : TODBCEditorForm(Owner), ui(std::make_unique<Ui::TImportPreviewForm>()), FRows(std::move(Rows))
 {
     setObjectName(QStringLiteral("ImportPreviewForm"));
@@ -38,7 +37,10 @@ TImportPreviewForm::TImportPreviewForm(QWidget *Owner, std::vector<TImportPrevie
 
 TImportPreviewForm::~TImportPreviewForm() = default;
 
-QTableWidget *TImportPreviewForm::Table() const { return ui->Grid; }
+QTableWidget *TImportPreviewForm::Table() const
+{
+    return ui->Grid;
+}
 
 TODBCConfigLocation TImportPreviewForm::Target() const
 {

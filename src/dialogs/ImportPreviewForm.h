@@ -8,7 +8,9 @@
 #include <vector>
 
 class QTableWidget;
-namespace Ui { class TImportPreviewForm; }
+namespace Ui {
+class TImportPreviewForm;
+}
 
 // One data source of a template as the preview shows it: what importing it
 // would do in each configuration ("new", "replaces", or why it cannot be

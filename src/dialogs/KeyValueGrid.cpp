@@ -35,8 +35,14 @@ QString TKeyValueGrid::CellText(int Row, int Column) const
     return Cell ? Cell->text() : QString();
 }
 
-QString TKeyValueGrid::Keyword(int Row) const { return CellText(Row, kvKeyword); }
-QString TKeyValueGrid::Value(int Row) const { return CellText(Row, kvValue); }
+QString TKeyValueGrid::Keyword(int Row) const
+{
+    return CellText(Row, kvKeyword);
+}
+QString TKeyValueGrid::Value(int Row) const
+{
+    return CellText(Row, kvValue);
+}
 
 bool TKeyValueGrid::IsBlankRow(int Row) const
 {

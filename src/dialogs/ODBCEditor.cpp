@@ -9,12 +9,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-TODBCEditorForm::TODBCEditorForm(QWidget *Owner)
-    : QDialog(Owner), ui(std::make_unique<Ui::TODBCEditorForm>())
+TODBCEditorForm::TODBCEditorForm(QWidget *Owner) : QDialog(Owner), ui(std::make_unique<Ui::TODBCEditorForm>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     QFont FormFont = font();
     FormFont.setFamily(QStringLiteral("Tahoma"));
     FormFont.setPixelSize(13);
@@ -49,12 +47,30 @@ bool TODBCEditorForm::Execute()
     return ShowModal() == mrOK;
 }
 
-QAction *TODBCEditorForm::acOK() const { return ui->acOK; }
-QAction *TODBCEditorForm::acCancel() const { return ui->acCancel; }
-QPushButton *TODBCEditorForm::buOK() const { return ui->buOK; }
-QPushButton *TODBCEditorForm::buCancel() const { return ui->buCancel; }
-QWidget *TODBCEditorForm::paBottom() const { return ui->paBottom; }
-QWidget *TODBCEditorForm::ClientArea() const { return ui->ClientArea; }
+QAction *TODBCEditorForm::acOK() const
+{
+    return ui->acOK;
+}
+QAction *TODBCEditorForm::acCancel() const
+{
+    return ui->acCancel;
+}
+QPushButton *TODBCEditorForm::buOK() const
+{
+    return ui->buOK;
+}
+QPushButton *TODBCEditorForm::buCancel() const
+{
+    return ui->buCancel;
+}
+QWidget *TODBCEditorForm::paBottom() const
+{
+    return ui->paBottom;
+}
+QWidget *TODBCEditorForm::ClientArea() const
+{
+    return ui->ClientArea;
+}
 
 void TODBCEditorForm::AcceptAndClose()
 {

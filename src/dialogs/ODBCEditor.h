@@ -6,7 +6,9 @@
 
 class QPushButton;
 class QWidget;
-namespace Ui { class TODBCEditorForm; }
+namespace Ui {
+class TODBCEditorForm;
+}
 
 // The decision of one showing of a dialog: none (closed by its close box),
 // OK or Cancel. The values are the dialog results as they have always been.

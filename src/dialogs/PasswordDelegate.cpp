@@ -6,8 +6,7 @@
 
 TPasswordDelegate::TPasswordDelegate(int KeywordColumn, QObject *Parent)
     : TTabLeavingDelegate(Parent), FKeywordColumn(KeywordColumn)
-{
-}
+{ }
 
 bool TPasswordDelegate::IsPasswordKeyword(const QString &Keyword)
 {
@@ -31,8 +30,7 @@ QWidget *TPasswordDelegate::createEditor(QWidget *Parent, const QStyleOptionView
     return Editor;
 }
 
-void TPasswordDelegate::initStyleOption(QStyleOptionViewItem *Option,
-                                        const QModelIndex &Index) const
+void TPasswordDelegate::initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const
 {
     QStyledItemDelegate::initStyleOption(Option, Index);
     if (IsMasked(Index))

@@ -16,8 +16,7 @@ public:
     static bool IsPasswordKeyword(const QString &Keyword);
     bool IsMasked(const QModelIndex &Index) const;
 
-    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option,
-                          const QModelIndex &Index) const override;
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override;

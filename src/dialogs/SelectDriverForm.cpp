@@ -3,8 +3,7 @@
 #include <QLayout>
 #include <QResizeEvent>
 
-TSelectDriverForm::TSelectDriverForm(QWidget *Owner, const TDriverChoiceListFactory &MakeList)
-    : TODBCEditorForm(Owner)
+TSelectDriverForm::TSelectDriverForm(QWidget *Owner, const TDriverChoiceListFactory &MakeList) : TODBCEditorForm(Owner)
 {
     setWindowTitle(tr("Choose a driver"));
     SetClientSize(420, 241);

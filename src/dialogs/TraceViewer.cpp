@@ -34,8 +34,14 @@ TTraceViewer::TTraceViewer(const QString &FileName, QWidget *Owner)
 
 TTraceViewer::~TTraceViewer() = default;
 
-QPlainTextEdit *TTraceViewer::edTrace() const { return ui->edTrace; }
-QLabel *TTraceViewer::laStatus() const { return ui->laStatus; }
+QPlainTextEdit *TTraceViewer::edTrace() const
+{
+    return ui->edTrace;
+}
+QLabel *TTraceViewer::laStatus() const
+{
+    return ui->laStatus;
+}
 
 void TTraceViewer::ReadAll()
 {
@@ -84,8 +90,8 @@ void TTraceViewer::ShowStatus()
         return;
     }
     if (!FFollower.Exists()) {
-        ui->laStatus->setText(tr("%1 does not exist yet; it appears here when a program traces.")
-                               .arg(FFollower.Path()));
+        ui->laStatus->setText(
+            tr("%1 does not exist yet; it appears here when a program traces.").arg(FFollower.Path()));
         return;
     }
     QString Text = tr("%1 - %2").arg(FFollower.Path(), QLocale().formattedDataSize(FFollower.Size()));

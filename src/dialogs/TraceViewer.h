@@ -9,7 +9,9 @@
 
 class QLabel;
 class QPlainTextEdit;
-namespace Ui { class TTraceViewer; }
+namespace Ui {
+class TTraceViewer;
+}
 
 // A read-only view of a trace file that follows it while programs write it.
 // The file is read in pieces between events, so a large trace never freezes

@@ -20,7 +20,10 @@ QString YesNo(bool Value)
                  : QCoreApplication::translate("TConfigFilesPanel", "no");
 }
 
-bool OpenWithDesktop(const QString &Folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(Folder)); }
+bool OpenWithDesktop(const QString &Folder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Folder));
+}
 
 // The folder to show for Entry: the folder itself, or the one holding the
 // file; the nearest existing one when it is missing.
@@ -32,10 +35,9 @@ QString FolderOf(const TConfigLocationEntry &Entry)
     return Info.absoluteFilePath();
 }
 
-} // namespace
+}   // namespace
 
-TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner)
-    : QWidget(Owner), ui(std::make_unique<Ui::TConfigFilesPanel>())
+TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TConfigFilesPanel>())
 {
     ui->setupUi(this);
     connect(ui->buOpenFolder, &QPushButton::clicked, this, &TConfigFilesPanel::OpenFolder);
@@ -46,9 +48,18 @@ TConfigFilesPanel::TConfigFilesPanel(QWidget *Owner)
 
 TConfigFilesPanel::~TConfigFilesPanel() = default;
 
-QTreeWidget *TConfigFilesPanel::Grid() const { return ui->ConfigFilesGrid; }
-QLabel *TConfigFilesPanel::laVersion() const { return ui->laVersion; }
-QPushButton *TConfigFilesPanel::buOpenFolder() const { return ui->buOpenFolder; }
+QTreeWidget *TConfigFilesPanel::Grid() const
+{
+    return ui->ConfigFilesGrid;
+}
+QLabel *TConfigFilesPanel::laVersion() const
+{
+    return ui->laVersion;
+}
+QPushButton *TConfigFilesPanel::buOpenFolder() const
+{
+    return ui->buOpenFolder;
+}
 
 QString DriverManagerText()
 {
@@ -69,8 +80,8 @@ void TConfigFilesPanel::Init()
     });
     ui->ConfigFilesGrid->clear();
     for (const TConfigLocationEntry &Entry : FEntries) {
-        auto *Row = new QTreeWidgetItem(ui->ConfigFilesGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists), YesNo(Entry.Readable),
-                                                YesNo(Entry.Writable)});
+        auto *Row = new QTreeWidgetItem(ui->ConfigFilesGrid, {Entry.What, Entry.Path, YesNo(Entry.Exists),
+                                                              YesNo(Entry.Readable), YesNo(Entry.Writable)});
         Row->setToolTip(cfPath, Entry.HowToMove);
     }
     for (int Column = 0; Column < ui->ConfigFilesGrid->columnCount(); ++Column)

@@ -9,7 +9,9 @@
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-namespace Ui { class TConfigFilesPanel; }
+namespace Ui {
+class TConfigFilesPanel;
+}
 
 // The files and the folder the driver manager in use takes its
 // configuration from, as it resolves them now, each with whether it exists

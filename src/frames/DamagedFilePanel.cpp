@@ -63,10 +63,9 @@ QString ChooseBackup(QWidget *Owner, const QString &FilePath, const std::vector<
     NameButtons(Dialog, Form.Buttons, QCoreApplication::translate("TDamagedFilePanel", "&Restore"));
     QPushButton *Restore = Form.Buttons->button(QDialogButtonBox::Ok);
     Restore->setEnabled(false);
-    QObject::connect(List, &QListWidget::currentItemChanged, Restore,
-                     [Restore](QListWidgetItem *Current) {
-                         Restore->setEnabled(Current && (Current->flags() & Qt::ItemIsEnabled));
-                     });
+    QObject::connect(List, &QListWidget::currentItemChanged, Restore, [Restore](QListWidgetItem *Current) {
+        Restore->setEnabled(Current && (Current->flags() & Qt::ItemIsEnabled));
+    });
     for (int Row = 0; Row < List->count(); ++Row) {
         if (List->item(Row)->flags() & Qt::ItemIsEnabled) {
             List->setCurrentRow(Row);
@@ -90,10 +89,9 @@ bool ConfirmRepair(QWidget *Owner, const TFileCondition &Condition, const QByteA
     return Dialog.exec() == QDialog::Accepted;
 }
 
-} // namespace
+}   // namespace
 
-TDamagedFilePanel::TDamagedFilePanel(QWidget *Owner)
-    : QWidget(Owner), ui(std::make_unique<Ui::TDamagedFilePanel>())
+TDamagedFilePanel::TDamagedFilePanel(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TDamagedFilePanel>())
 {
     ui->setupUi(this);
 }
@@ -150,9 +148,9 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     const std::vector<TConfigBackup> Backups = FindBackups(Path);
     if (Backups.empty()) {
         const QString Problem = DSBackup::FolderProblem();
-        Tell(Problem.isEmpty()
-                 ? tr("There is no backup of %1 in %2.").arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder()))
-                 : tr("No backup of %1 can be offered: %2").arg(DisplayPath(Path), Problem));
+        Tell(Problem.isEmpty() ? tr("There is no backup of %1 in %2.")
+                                     .arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder()))
+                               : tr("No backup of %1 can be offered: %2").arg(DisplayPath(Path), Problem));
         return;
     }
     // What the file holds as the user chooses; replaced only if it still does.
@@ -167,8 +165,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     QString CopyPath;
     QString Error;
     if (!Backup.isOpen() || Content.contains('\0') || !Damaged) {
-        Tell(tr("The backup %1 cannot be used; nothing was changed.").arg(DisplayPath(Chosen)),
-             QMessageBox::Warning);
+        Tell(tr("The backup %1 cannot be used; nothing was changed.").arg(DisplayPath(Chosen)), QMessageBox::Warning);
         return;
     }
     if (!ReplaceDamagedFile(Path, *Damaged, Content, CopyPath, Error)) {
@@ -197,8 +194,7 @@ void TDamagedFilePanel::Repair(const TFileCondition &Condition)
         Tell(Error, QMessageBox::Warning);
         return;
     }
-    Tell(tr("%1 was repaired. The damaged file was kept as %2.")
-             .arg(DisplayPath(Path), DisplayPath(CopyPath)));
+    Tell(tr("%1 was repaired. The damaged file was kept as %2.").arg(DisplayPath(Path), DisplayPath(CopyPath)));
     emit FileReplaced();
 }
 

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
-namespace Ui { class TDamagedFilePanel; }
+namespace Ui {
+class TDamagedFilePanel;
+}
 
 // Shown on a page in place of its list while a file the page is read from is
 // damaged: what is wrong with each file and what the user can do about it.

@@ -5,14 +5,14 @@
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
-#include "widgets/ProductTexts.h"
-#include "dialogs/DataSourceEditor.h"
-#include "frames/DriverListFrame.h"
 #include "dataservice/MessageDialog.h"
+#include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
+#include "frames/DriverListFrame.h"
+#include "widgets/ProductTexts.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMainWindow>
 
@@ -21,8 +21,8 @@ namespace {
 const QString ActionCaption = QStringLiteral(QUORIN_PRODUCT_NAME);
 
 enum class TSaveOutcome {
-    Written,          // written, or the editor was cancelled
-    FailedReported    // the user has been told why; the edits are kept
+    Written,         // written, or the editor was cancelled
+    FailedReported   // the user has been told why; the edits are kept
 };
 
 bool WouldReplaceAnother(const TDataSourceName &Record, const QString &OldName)
@@ -34,14 +34,15 @@ bool WouldReplaceAnother(const TDataSourceName &Record, const QString &OldName)
 
 bool AskYesNo(const QString &Text)
 {
-    const TMessageRequest Question{ActionCaption, Text, QMessageBox::Question,
-                                   QMessageBox::Yes | QMessageBox::No};
+    const TMessageRequest Question{ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     return ShowMessage(Question) == QMessageBox::Yes;
 }
 
 bool UserAllowsReplacing(const QString &Name)
 {
-    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "A data source named \"%1\" already exists. Replace it?").arg(Name));
+    return AskYesNo(
+        QCoreApplication::translate("TDataSourceFrame", "A data source named \"%1\" already exists. Replace it?")
+            .arg(Name));
 }
 
 QStringList PasswordEntries(const TDataSourceName &Record)
@@ -59,21 +60,22 @@ bool UserAllowsSharedPassword(const TDataSourceName &Record, const TDataSourceNa
 {
     if (Record.Location != clSystem || !HoldsPassword(Record))
         return true;
-    const bool WritesPassword = !SameDataSourceName(Record.Name, Original.Name)
-                                || PasswordEntries(Record) != PasswordEntries(Original);
+    const bool WritesPassword =
+        !SameDataSourceName(Record.Name, Original.Name) || PasswordEntries(Record) != PasswordEntries(Original);
     if (!WritesPassword)
         return true;
-    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "%1 is readable by every user of this computer, so every one "
-                                   "of them will be able to read the password of \"%2\". "
-                                   "Save it there anyway?")
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame",
+                                                "%1 is readable by every user of this computer, so every one "
+                                                "of them will be able to read the password of \"%2\". "
+                                                "Save it there anyway?")
                         .arg(DataSourceFilePath(clSystem), Record.Name));
 }
 
 // Shows the editor until the user cancels or confirms content that can be
 // written under a name that replaces nothing the user did not agree to.
 // ReplacesAnother tells whether the user agreed to replace another one.
-bool EditUntilConfirmed(TDataSourceEditor &Editor, TDataSourceName &Record,
-                        const TDataSourceName &Original, bool &ReplacesAnother)
+bool EditUntilConfirmed(TDataSourceEditor &Editor, TDataSourceName &Record, const TDataSourceName &Original,
+                        bool &ReplacesAnother)
 {
     while (Editor.Edit()) {
         if (const QString Problem = FindMisreadDataSourceName(Record.Name); !Problem.isEmpty()) {
@@ -117,8 +119,7 @@ TSaveOutcome RewriteUnderNewSpelling(const TDataSourceName &Original, const TDat
 
 // A new name: the new section is written whole before the old one goes, so
 // a failure leaves the old one as it was.
-TSaveOutcome WriteUnderNewName(const TDataSourceName &Original, const TDataSourceName &Record,
-                               bool ReplacesAnother)
+TSaveOutcome WriteUnderNewName(const TDataSourceName &Original, const TDataSourceName &Record, bool ReplacesAnother)
 {
     if (!DataService->SaveDataSourceToSysInfo(Record)) {
         DataService->CheckLastWriteError(Record.Location);
@@ -143,8 +144,7 @@ TSaveOutcome WriteChanges(const TDataSourceName &Original, const TDataSourceName
     return TSaveOutcome::FailedReported;
 }
 
-TSaveOutcome WriteConfirmed(const TDataSourceName &Original, const TDataSourceName &Record,
-                            bool ReplacesAnother)
+TSaveOutcome WriteConfirmed(const TDataSourceName &Original, const TDataSourceName &Record, bool ReplacesAnother)
 {
     if (Original.Name.isEmpty() || !SameDataSourceName(Record.Name, Original.Name))
         return WriteUnderNewName(Original, Record, ReplacesAnother);
@@ -171,8 +171,9 @@ TDataSourceName ReadAgain(const TDataSourceName &Original)
 
 bool UserAllowsOverwriting(const TDataSourceName &Original)
 {
-    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "\"%1\" was changed in %2 by another program after you opened "
-                                   "it here. Save your version over that change?")
+    return AskYesNo(QCoreApplication::translate("TDataSourceFrame",
+                                                "\"%1\" was changed in %2 by another program after you opened "
+                                                "it here. Save your version over that change?")
                         .arg(Original.Name, DataSourceFilePath(Original.Location)));
 }
 
@@ -222,7 +223,7 @@ TWriteAttempt TryWrite(TDataSourceFrame &Frame, TDataSourceName &Original, const
     // Reported as saved only when the file holds it.
     if (!DataService->DataSourceReadsBackAs(Record)) {
         ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" does not read back from %2 as it was "
-                                                 "saved. Look at the file and try again.")
+                                                                     "saved. Look at the file and try again.")
                          .arg(Record.Name, Change.File()));
         return TWriteAttempt::BackToEditor;
     }
@@ -272,27 +273,29 @@ bool RemoveDataSource(const QString &Name, TODBCConfigLocation Location)
 {
     const QString File = DataSourceFilePath(Location);
     if (!DataService->DataSourceExists(Name, Location)) {
-        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" was not found in %2; nothing was removed.")
-                      .arg(Name, File));
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame",
+                                                 "The data source \"%1\" was not found in %2; nothing was removed.")
+                         .arg(Name, File));
         return false;
     }
     // iODBC removes one section per call; a file written by hand may hold
     // two of the same name, and what the user removes is all of it.
-    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location);
-         ++Section) {
+    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location); ++Section) {
         if (!DataService->DeleteDataSource(Name, RemoveRequest(Location))) {
             DataService->CheckLastWriteError(Location);
             return false;
         }
     }
     if (DataService->DataSourceExists(Name, Location)) {
-        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" could not be removed from %2.").arg(Name, File));
+        ShowErrorBox(
+            QCoreApplication::translate("TDataSourceFrame", "The data source \"%1\" could not be removed from %2.")
+                .arg(Name, File));
         return false;
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 uintptr_t TDataSourceFrame::MainWindowHandle()
 {
@@ -383,7 +386,7 @@ bool TDataSourceFrame::AddThroughEditor(TDataSourceName &Record)
     bool Written = false;
     WithRelease([&] {
         Written = RunGenericRoute(*this, Record, true) == TSaveOutcome::Written
-                  && DataService->DataSourceExists(Record.Name, Record.Location);
+               && DataService->DataSourceExists(Record.Name, Record.Location);
     });
     return Written;
 }
@@ -399,9 +402,8 @@ void TDataSourceFrame::RemoveRecord()
     if (GetItemIndex() < 0 || BlockedByDamagedFiles())
         return;
     const QString Name = GetDSN();
-    const TMessageRequest Question{
-        ActionCaption, tr("Are you sure you want to remove the \"%1\"?").arg(Name),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
+    const TMessageRequest Question{ActionCaption, tr("Are you sure you want to remove the \"%1\"?").arg(Name),
+                                   QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     if (ShowMessage(Question) != QMessageBox::Yes)
         return;
     TActionScope Scope(*this);

@@ -1,14 +1,14 @@
 #include "frames/DataSourceFrame.h"
 #include "odbc/DriverManager.h"
 
-#include "dataservice/DSFiles.h"
 #include "dataservice/DSDrivers.h"
+#include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
-#include "odbc/Exception.h"
 #include "dataservice/DataServiceRelease.h"
-#include "widgets/ActionButton.h"
 #include "dialogs/ConnectionTestProgress.h"
+#include "odbc/Exception.h"
+#include "widgets/ActionButton.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -19,8 +19,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -51,7 +51,7 @@ struct TViewPlace
     int Scroll = 0;
 };
 
-} // namespace
+}   // namespace
 
 TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
@@ -154,8 +154,8 @@ void TDataSourceFrame::Init()
     WithRelease([&] {
         const TDataService::TSingleCheck SingleCheck(*DataService);
         DataService->LoadDataSourceNames(ConfigLocation, List);
-        FilledAtOnce = std::min<std::size_t>(
-            List.size(), DataService->ListsReadFromFiles() ? FillAtOnceFromFiles : FillAtOnceLimit);
+        FilledAtOnce = std::min<std::size_t>(List.size(),
+                                             DataService->ListsReadFromFiles() ? FillAtOnceFromFiles : FillAtOnceLimit);
         if (List.size() == FilledAtOnce) {
             for (const auto &DataSource : List)
                 DataService->LoadDataSourceSummary(*DataSource);
@@ -219,9 +219,7 @@ void TDataSourceFrame::FillSlice()
 void TDataSourceFrame::ShowFillProgress()
 {
     FFillProgress->setValue(static_cast<int>(FNextToFill));
-    FFillProgress->setToolTip(tr("Reading the descriptions: %1 of %2")
-                                  .arg(FNextToFill)
-                                  .arg(FRows.size()));
+    FFillProgress->setToolTip(tr("Reading the descriptions: %1 of %2").arg(FNextToFill).arg(FRows.size()));
 }
 
 void TDataSourceFrame::FillRow(std::size_t Index)
@@ -277,8 +275,7 @@ void TDataSourceFrame::UpdateRows(const QStringList &Names)
     WithRelease([&] {
         const TDataService::TSingleCheck SingleCheck(*DataService);
         for (const QString &Name : Names) {
-            if (Name.isEmpty() || AlreadyRead(Name)
-                || !DataService->DataSourceExists(Name, ConfigLocation))
+            if (Name.isEmpty() || AlreadyRead(Name) || !DataService->DataSourceExists(Name, ConfigLocation))
                 continue;
             TDataSourceName &DataSource = *Present.emplace_back(std::make_unique<TDataSourceName>());
             DataSource.Name = Name;
@@ -302,8 +299,7 @@ void TDataSourceFrame::UpdateRows(const QStringList &Names)
         Grid()->scrollToItem(Grid()->topLevelItem(Selected));
 }
 
-void TDataSourceFrame::NoteChange(std::vector<TDataSourceState> Before,
-                                  std::vector<TDataSourceState> After)
+void TDataSourceFrame::NoteChange(std::vector<TDataSourceState> Before, std::vector<TDataSourceState> After)
 {
     FChangeBefore = std::move(Before);
     FChangeAfter = std::move(After);
@@ -315,14 +311,14 @@ void TDataSourceFrame::PushChange(const QString &Verb, const QString &Name)
     if (!FUndoStack)
         return;
     QPointer<TDataSourceFrame> Frame(this);
-    FUndoStack->push(new TDataSourceChangeCommand(
-        tr("%1 \"%2\"", "undo step: verb and data source").arg(Verb, Name), ConfigLocation, std::move(FChangeBefore),
-        std::move(FChangeAfter), [Frame](const QStringList &Names) {
-            if (!Frame)
-                return;
-            Frame->UpdateRows(Names);
-            Frame->NoteFileAsSeen();
-        }));
+    FUndoStack->push(new TDataSourceChangeCommand(tr("%1 \"%2\"", "undo step: verb and data source").arg(Verb, Name),
+                                                  ConfigLocation, std::move(FChangeBefore), std::move(FChangeAfter),
+                                                  [Frame](const QStringList &Names) {
+                                                      if (!Frame)
+                                                          return;
+                                                      Frame->UpdateRows(Names);
+                                                      Frame->NoteFileAsSeen();
+                                                  }));
 }
 
 void TDataSourceFrame::FinishStep(const QString &Verb, const QString &Name, const QStringList &Names)
@@ -372,17 +368,33 @@ TDataSourceFrame::TActionScope::~TActionScope()
 
 // --- columns and rows ------------------------------------------------------
 
-QString TDataSourceFrame::GetDSN() const { return SelectedText(dsName); }
-QString TDataSourceFrame::GetDescription() const { return SelectedText(dsDescription); }
-QString TDataSourceFrame::GetDriverName() const { return SelectedText(dsDriver); }
+QString TDataSourceFrame::GetDSN() const
+{
+    return SelectedText(dsName);
+}
+QString TDataSourceFrame::GetDescription() const
+{
+    return SelectedText(dsDescription);
+}
+QString TDataSourceFrame::GetDriverName() const
+{
+    return SelectedText(dsDriver);
+}
 
 void TDataSourceFrame::ConfigureColumn(int Index)
 {
     switch (Index) {
-    case dsName: Grid()->setColumnWidth(Index, 200); break;
-    case dsDescription: Grid()->setColumnWidth(Index, 160); break;
-    case dsDriver: Grid()->setColumnWidth(Index, 240); break;
-    default: break;
+    case dsName:
+        Grid()->setColumnWidth(Index, 200);
+        break;
+    case dsDescription:
+        Grid()->setColumnWidth(Index, 160);
+        break;
+    case dsDriver:
+        Grid()->setColumnWidth(Index, 240);
+        break;
+    default:
+        break;
     }
 }
 
@@ -401,8 +413,8 @@ void TDataSourceFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     // filled in later loses the mark it may have had.
     const QString Problem = FShowingNamesOnly ? QString() : DriverProblem(DataSource.DriverName);
     Row->setIcon(dsDriver, Problem.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    Row->setToolTip(dsDriver, Problem.isEmpty() ? QString()
-                                                : tr("%1 Configure opens the generic editor.").arg(Problem));
+    Row->setToolTip(dsDriver,
+                    Problem.isEmpty() ? QString() : tr("%1 Configure opens the generic editor.").arg(Problem));
 }
 
 // The page lists its data sources from the installer alone; without the
@@ -420,8 +432,7 @@ void TDataSourceFrame::LoadDriverLibraries()
                 FDriverLibraries[DSText::AsciiUpper(Driver->Name)] = Driver->FileName;
         });
         FDriversKnown = true;
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) { }
 }
 
 QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
@@ -439,7 +450,7 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
         // itself (unixODBC); iODBC hands it to the loader, which does not
         // search the driver folder.
         Known->second = FindDriverLibrary(Found->second).isEmpty()
-                        || !DriverManagerInUse().ResolveLibrary(Found->second).contains(QLatin1Char('/'));
+                     || !DriverManagerInUse().ResolveLibrary(Found->second).contains(QLatin1Char('/'));
     if (Known->second)
         return tr("The library of the driver \"%1\", %2, is missing.").arg(DriverName, Found->second);
     return QString();

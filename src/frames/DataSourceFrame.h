@@ -117,7 +117,6 @@ protected:
     // still fill.
     bool RowReady(int Index) const override;
 
-
 private:
     void CreateFileLine();
     void ShowFile();

@@ -34,8 +34,7 @@ TDataSourceState CaptureState(const QString &Name, TODBCConfigLocation Location)
 
 bool RemoveAll(const QString &Name, TODBCConfigLocation Location)
 {
-    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location);
-         ++Section)
+    for (int Section = 0; Section < MaxSectionsOfOneName && DataService->DataSourceExists(Name, Location); ++Section)
         if (!DataService->DeleteDataSource(Name, RemoveRequest(Location)))
             return false;
     return !DataService->DataSourceExists(Name, Location);
@@ -43,12 +42,10 @@ bool RemoveAll(const QString &Name, TODBCConfigLocation Location)
 
 bool SameSection(const TDataSourceName &A, const TDataSourceName &B)
 {
-    return A.Name == B.Name && A.DriverName == B.DriverName && A.Description == B.Description
-        && A.Params == B.Params;
+    return A.Name == B.Name && A.DriverName == B.DriverName && A.Description == B.Description && A.Params == B.Params;
 }
 
-bool Restore(const TDataSourceState &Current, const TDataSourceState &Target,
-             TODBCConfigLocation Location)
+bool Restore(const TDataSourceState &Current, const TDataSourceState &Target, TODBCConfigLocation Location)
 {
     if (!Target.Exists)
         return !Current.Exists || RemoveAll(Target.Name, Location);
@@ -72,16 +69,14 @@ QStringList NamesOf(const std::vector<TDataSourceState> &States)
     return Names;
 }
 
-} // namespace
+}   // namespace
 
-std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names,
-                                                      TODBCConfigLocation Location)
+std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names, TODBCConfigLocation Location)
 {
     std::vector<TDataSourceState> States;
     for (const QString &Name : Names) {
-        const bool Seen = std::any_of(States.cbegin(), States.cend(), [&](const TDataSourceState &S) {
-            return SameDataSourceName(S.Name, Name);
-        });
+        const bool Seen = std::any_of(States.cbegin(), States.cend(),
+                                      [&](const TDataSourceState &S) { return SameDataSourceName(S.Name, Name); });
         if (!Name.isEmpty() && !Seen)
             States.push_back(CaptureState(Name, Location));
     }
@@ -98,7 +93,7 @@ bool HoldsStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocatio
                                         : !DataService->DataSourceExists(State.Name, Location);
         if (!Holds) {
             ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" does not read back from %2 as it "
-                                                     "was written. Look at the file and try again.")
+                                                                         "was written. Look at the file and try again.")
                              .arg(State.Name, DataSourceFilePath(Location)));
             return false;
         }
@@ -106,7 +101,7 @@ bool HoldsStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocatio
     return true;
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -120,22 +115,22 @@ bool SameStates(const std::vector<TDataSourceState> &A, const std::vector<TDataS
     return A.size() == B.size() && std::equal(A.cbegin(), A.cend(), B.cbegin(), SameState);
 }
 
-bool UserAllowsOverwriting(const std::vector<TDataSourceState> &Current,
-                           const std::vector<TDataSourceState> &Expected, TODBCConfigLocation Location)
+bool UserAllowsOverwriting(const std::vector<TDataSourceState> &Current, const std::vector<TDataSourceState> &Expected,
+                           TODBCConfigLocation Location)
 {
     QStringList Changed;
     for (size_t Index = 0; Index < Current.size() && Index < Expected.size(); ++Index)
         if (!SameState(Current[Index], Expected[Index]))
             Changed.append(QStringLiteral("\"%1\"").arg(Current[Index].Name));
     const QString Text = QCoreApplication::translate("TDataSourceFrame", "%1 was changed in %2 by another program "
-                                                     "after this step. Write over that change?")
+                                                                         "after this step. Write over that change?")
                              .arg(Changed.join(QStringLiteral(", ")), DataSourceFilePath(Location));
-    return ShowMessage({QStringLiteral(QUORIN_PRODUCT_NAME), Text, QMessageBox::Question,
-                        QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+    return ShowMessage(
+               {QStringLiteral(QUORIN_PRODUCT_NAME), Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
+        == QMessageBox::Yes;
 }
 
-} // namespace
+}   // namespace
 
 TRestoreOutcome RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location,
                                         const std::vector<TDataSourceState> *Expected)
@@ -178,15 +173,16 @@ TRestoreOutcome RestoreDataSourceStates(const std::vector<TDataSourceState> &Tar
 
 TDataSourceChangeCommand::TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location,
                                                    std::vector<TDataSourceState> Before,
-                                                   std::vector<TDataSourceState> After,
-                                                   TApplied Applied)
-    : FLocation(Location), FBefore(std::move(Before)), FAfter(std::move(After)),
-      FApplied(std::move(Applied))
+                                                   std::vector<TDataSourceState> After, TApplied Applied)
+    : FLocation(Location), FBefore(std::move(Before)), FAfter(std::move(After)), FApplied(std::move(Applied))
 {
     setText(Text);
 }
 
-void TDataSourceChangeCommand::undo() { Apply(FBefore, FAfter); }
+void TDataSourceChangeCommand::undo()
+{
+    Apply(FBefore, FAfter);
+}
 
 void TDataSourceChangeCommand::redo()
 {
@@ -200,8 +196,7 @@ void TDataSourceChangeCommand::redo()
 void TDataSourceChangeCommand::Apply(const std::vector<TDataSourceState> &Target,
                                      const std::vector<TDataSourceState> &Expected)
 {
-    const TRestoreOutcome Outcome =
-        WithRelease([&] { return RestoreDataSourceStates(Target, FLocation, &Expected); });
+    const TRestoreOutcome Outcome = WithRelease([&] { return RestoreDataSourceStates(Target, FLocation, &Expected); });
     // QUndoStack drops an obsolete step from the history.
     if (Outcome == TRestoreOutcome::Declined)
         setObsolete(true);

@@ -18,8 +18,7 @@ struct TDataSourceState
 
 // The states of Names in Location's file, read now (inside the caller's
 // action: no release here).
-std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names,
-                                                      TODBCConfigLocation Location);
+std::vector<TDataSourceState> CaptureDataSourceStates(const QStringList &Names, TODBCConfigLocation Location);
 
 enum class TRestoreOutcome : uint8_t {
     Done,
@@ -34,8 +33,7 @@ enum class TRestoreOutcome : uint8_t {
 // when this program last left it), a section that is no longer so was
 // changed by another program: the user is asked before that change is
 // written over, as the editor's OK asks.
-TRestoreOutcome RestoreDataSourceStates(const std::vector<TDataSourceState> &Target,
-                                        TODBCConfigLocation Location,
+TRestoreOutcome RestoreDataSourceStates(const std::vector<TDataSourceState> &Target, TODBCConfigLocation Location,
                                         const std::vector<TDataSourceState> *Expected = nullptr);
 
 // One undoable step on the data sources of one file: the states of the
@@ -52,8 +50,7 @@ public:
     // page shows them.
     using TApplied = std::function<void(const QStringList &Names)>;
 
-    TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location,
-                             std::vector<TDataSourceState> Before,
+    TDataSourceChangeCommand(const QString &Text, TODBCConfigLocation Location, std::vector<TDataSourceState> Before,
                              std::vector<TDataSourceState> After, TApplied Applied);
 
     void undo() override;

@@ -31,7 +31,7 @@ TODBCConfigLocation OtherLocation(TODBCConfigLocation Location)
 bool AskYesNo(const QString &Text)
 {
     return ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 QString ChooseFile(QWidget *Parent, bool ForSaving)
@@ -43,8 +43,8 @@ QString ChooseFile(QWidget *Parent, bool ForSaving)
     if (ForSaving)
         return QFileDialog::getSaveFileName(
             Parent, QCoreApplication::translate("TDataSourceFrame", "Export Data Sources"), QString(), Filter);
-    return QFileDialog::getOpenFileName(
-        Parent, QCoreApplication::translate("TDataSourceFrame", "Import Data Sources"), QString(), Filter);
+    return QFileDialog::getOpenFileName(Parent, QCoreApplication::translate("TDataSourceFrame", "Import Data Sources"),
+                                        QString(), Filter);
 }
 
 TDataSourceName LoadSelected(const TDataSourceFrame &Frame)
@@ -69,8 +69,9 @@ bool UserAllowsSharedPasswords(const std::vector<TDataSourceName> &Records, TODB
             Names.append(Record.Name);
     if (Names.isEmpty())
         return true;
-    return AskYesNo(QCoreApplication::translate("TDataSourceFrame", "%1 is readable by every user of this computer, so every one of "
-                                   "them will be able to read the passwords of %2. Write them there anyway?")
+    return AskYesNo(QCoreApplication::translate(
+                        "TDataSourceFrame", "%1 is readable by every user of this computer, so every one of "
+                                            "them will be able to read the passwords of %2. Write them there anyway?")
                         .arg(DataSourceFilePath(clSystem), Names.join(QStringLiteral(", "))));
 }
 
@@ -84,8 +85,9 @@ bool UserAllowsImport(const std::vector<TDataSourceName> &Records, TODBCConfigLo
         if (DataService->DataSourceExists(Record.Name, Target))
             Existing.append(Record.Name);
     if (!Existing.isEmpty()
-        && !AskYesNo((Existing.size() == 1 ? QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace it?")
-                                           : QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace them?"))
+        && !AskYesNo((Existing.size() == 1
+                          ? QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace it?")
+                          : QCoreApplication::translate("TDataSourceFrame", "%1 already holds %2. Replace them?"))
                          .arg(DataSourceFilePath(Target), Existing.join(QStringLiteral(", ")))))
         return false;
     return UserAllowsSharedPasswords(Records, Target);
@@ -115,8 +117,9 @@ bool RemoveMovedOriginal(const TDataSourceName &Record, TODBCConfigLocation Loca
     if (!Change)
         return false;
     if (!DataService->DataSourceReadsBackAs(Record)) {
-        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" was changed in %2 by another program while it was copied; it "
-                                    "was copied but not removed here.")
+        ShowErrorBox(QCoreApplication::translate("TDataSourceFrame",
+                                                 "\"%1\" was changed in %2 by another program while it was copied; it "
+                                                 "was copied but not removed here.")
                          .arg(Record.Name, Change.File()));
         return false;
     }
@@ -126,7 +129,7 @@ bool RemoveMovedOriginal(const TDataSourceName &Record, TODBCConfigLocation Loca
     }
     if (DataService->DataSourceExists(Record.Name, Location)) {
         ShowErrorBox(QCoreApplication::translate("TDataSourceFrame", "\"%1\" could not be removed from %2.")
-            .arg(Record.Name, Change.File()));
+                         .arg(Record.Name, Change.File()));
         return false;
     }
     return Change.Confirm();
@@ -141,9 +144,9 @@ std::vector<TImportPreviewRow> PreviewRows(const std::vector<DSTemplate::TTempla
         const QString Problem = DSTemplate::FindImportProblem(*DataService, Entry.Record);
         for (const TODBCConfigLocation Location : {clUser, clSystem}) {
             const QString State = !Problem.isEmpty() ? Problem
-                                  : DataService->DataSourceExists(Entry.Record.Name, Location)
-                                      ? QCoreApplication::translate("TDataSourceFrame", "replaces")
-                                      : QCoreApplication::translate("TDataSourceFrame", "new");
+                                : DataService->DataSourceExists(Entry.Record.Name, Location)
+                                    ? QCoreApplication::translate("TDataSourceFrame", "replaces")
+                                    : QCoreApplication::translate("TDataSourceFrame", "new");
             (Location == clUser ? Row.UserState : Row.SystemState) = State;
             (Location == clUser ? Row.UserImportable : Row.SystemImportable) = Problem.isEmpty();
         }
@@ -151,7 +154,7 @@ std::vector<TImportPreviewRow> PreviewRows(const std::vector<DSTemplate::TTempla
     return Rows;
 }
 
-} // namespace
+}   // namespace
 
 void TDataSourceFrame::SetFileChooserForTesting(TFileChooser Chooser)
 {
@@ -167,8 +170,10 @@ void TDataSourceFrame::BuildMoreMenu()
     QAction *Duplicate = FMoreMenu->addAction(tr("&Duplicate..."), this, [this] { DuplicateRecord(); });
     // The other configuration is known only once the main window has set
     // ConfigLocation, so the captions are set when the menu opens.
-    QAction *Copy = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), false); });
-    QAction *Move = FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), true); });
+    QAction *Copy =
+        FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), false); });
+    QAction *Move =
+        FMoreMenu->addAction(QString(), this, [this] { CopyRecordTo(OtherLocation(ConfigLocation), true); });
     FMoreMenu->addSeparator();
     QAction *ExportSelected = FMoreMenu->addAction(tr("Export &Selected..."), this, [this] { ExportRecords(true); });
     FMoreMenu->addAction(tr("Export &All..."), this, [this] { ExportRecords(false); });
@@ -241,10 +246,9 @@ void TDataSourceFrame::ExportRecords(bool SelectedOnly)
     std::vector<const TDataSourceName *> Chosen;
     for (const auto &Record : Records)
         Chosen.push_back(Record.get());
-    const bool IncludePasswords =
-        DSTemplate::TemplateHoldsPassword(Chosen, true)
-        && AskYesNo(tr("Include passwords in the template? Anyone who can read the file "
-                                   "can read them; it will be readable by you only."));
+    const bool IncludePasswords = DSTemplate::TemplateHoldsPassword(Chosen, true)
+                               && AskYesNo(tr("Include passwords in the template? Anyone who can read the file "
+                                              "can read them; it will be readable by you only."));
     const QString Path = ChooseFile(this, true);
     if (Path.isEmpty())
         return;
@@ -296,7 +300,5 @@ void TDataSourceFrame::ImportRecords()
         return true;
     });
     if (Imported)
-        FinishStep(tr("import"),
-                   Names.size() == 1 ? Names.first() : tr("%1 data sources").arg(Names.size()),
-                   Names);
+        FinishStep(tr("import"), Names.size() == 1 ? Names.first() : tr("%1 data sources").arg(Names.size()), Names);
 }

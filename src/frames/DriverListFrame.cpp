@@ -4,8 +4,8 @@
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
 #include "dataservice/IsolatedChild.h"
+#include "dataservice/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"
@@ -30,9 +30,15 @@ constexpr int RegisteredRole = Qt::UserRole;
 constexpr int LocationRole = Qt::UserRole + 1;
 // The check's reason why a driver in the chooser cannot work; empty when it can.
 constexpr int ProblemRole = Qt::UserRole + 2;
-QString ActionCaption() { return QCoreApplication::translate("TDriverListFrame", "Drivers"); }
+QString ActionCaption()
+{
+    return QCoreApplication::translate("TDriverListFrame", "Drivers");
+}
 
-const TODBCDriver &AsDriver(const void *Record) { return *static_cast<const TODBCDriver *>(Record); }
+const TODBCDriver &AsDriver(const void *Record)
+{
+    return *static_cast<const TODBCDriver *>(Record);
+}
 
 QIcon StateIcon(TDriverState State)
 {
@@ -40,14 +46,18 @@ QIcon StateIcon(TDriverState State)
     switch (State) {
     // No setup dialog is how most drivers on Linux come: no warning.
     case TDriverState::OK:
-    case TDriverState::SetupProblem: return Style->standardIcon(QStyle::SP_DialogApplyButton);
-    case TDriverState::NotChecked: return QIcon();
-    case TDriverState::NotRegistered: return Style->standardIcon(QStyle::SP_MessageBoxWarning);
-    default: return Style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case TDriverState::SetupProblem:
+        return Style->standardIcon(QStyle::SP_DialogApplyButton);
+    case TDriverState::NotChecked:
+        return QIcon();
+    case TDriverState::NotRegistered:
+        return Style->standardIcon(QStyle::SP_MessageBoxWarning);
+    default:
+        return Style->standardIcon(QStyle::SP_MessageBoxCritical);
     }
 }
 
-} // namespace
+}   // namespace
 
 TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
 {
@@ -67,14 +77,12 @@ TDriverListFrame::TDriverListFrame(QWidget *Owner) : TGridDataFrame(Owner)
     });
 }
 
-QAction *TDriverListFrame::AddPageAction(const QString &Name, const QString &Text,
-                                         std::function<void()> Execute, std::function<bool()> Update)
+QAction *TDriverListFrame::AddPageAction(const QString &Name, const QString &Text, std::function<void()> Execute,
+                                         std::function<bool()> Update)
 {
     auto *Action = new QAction(Text, this);
     Action->setObjectName(Name);
-    connect(Action, &QAction::triggered, this, [this, Execute = std::move(Execute)] {
-        Execute();
-    });
+    connect(Action, &QAction::triggered, this, [this, Execute = std::move(Execute)] { Execute(); });
     IdleActions::Register(Action, std::move(Update));
     auto *Button = new QPushButton(ActionPanel());
     Button->setObjectName(QStringLiteral("bu") + Name.mid(3));
@@ -87,20 +95,22 @@ QAction *TDriverListFrame::AddPageAction(const QString &Name, const QString &Tex
 
 void TDriverListFrame::AddPageActions()
 {
-    FactRegister = AddPageAction(QStringLiteral("actRegister"), tr("Re&gister"),
-                                 [this] { RegisterSelected(); },
-                                 [this] { return GetItemIndex() >= 0 && !SelectedIsRegistered(); });
-    FactRegisterAll = AddPageAction(QStringLiteral("actRegisterAll"), tr("Regi&ster All"),
-                                    [this] { RegisterAll(); }, [this] { return HasUnregistered(); });
+    FactRegister = AddPageAction(
+        QStringLiteral("actRegister"), tr("Re&gister"), [this] { RegisterSelected(); },
+        [this] { return GetItemIndex() >= 0 && !SelectedIsRegistered(); });
+    FactRegisterAll = AddPageAction(
+        QStringLiteral("actRegisterAll"), tr("Regi&ster All"), [this] { RegisterAll(); },
+        [this] { return HasUnregistered(); });
     // A driver manager that lists every section has nothing to register.
     FactRegister->setVisible(DriverManagerInUse().NeedsDriverRegistration);
     FactRegisterAll->setVisible(DriverManagerInUse().NeedsDriverRegistration);
-    FactCheck = AddPageAction(QStringLiteral("actCheck"), tr("C&heck"),
-                              [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
+    FactCheck = AddPageAction(
+        QStringLiteral("actCheck"), tr("C&heck"), [this] { CheckSelected(); }, [this] { return GetItemIndex() >= 0; });
     // The check's findings without the mouse: the Status column is read
     // with a double-click, which a keyboard cannot aim at.
-    FactDetails = AddPageAction(QStringLiteral("actDetails"), tr("&Details"),
-                                [this] { ShowCheckDetails(); }, [this] { return GetItemIndex() >= 0; });
+    FactDetails = AddPageAction(
+        QStringLiteral("actDetails"), tr("&Details"), [this] { ShowCheckDetails(); },
+        [this] { return GetItemIndex() >= 0; });
     FacCopyDetails = new QAction(tr("Copy de&tails"), this);
     FacCopyDetails->setObjectName(QStringLiteral("acCopyDetails"));
     connect(FacCopyDetails, &QAction::triggered, this, &TDriverListFrame::CopyCheckDetails);
@@ -241,10 +251,22 @@ void TDriverListFrame::FilesChanged()
     emit ReloadedAfterExternalChange();
 }
 
-QString TDriverListFrame::GetDriverName() const { return SelectedText(dcDriver); }
-QString TDriverListFrame::GetVersion() const { return SelectedText(dcVersion); }
-QString TDriverListFrame::GetFileName() const { return SelectedText(dcFile); }
-QString TDriverListFrame::GetStatus() const { return SelectedText(dcStatus); }
+QString TDriverListFrame::GetDriverName() const
+{
+    return SelectedText(dcDriver);
+}
+QString TDriverListFrame::GetVersion() const
+{
+    return SelectedText(dcVersion);
+}
+QString TDriverListFrame::GetFileName() const
+{
+    return SelectedText(dcFile);
+}
+QString TDriverListFrame::GetStatus() const
+{
+    return SelectedText(dcStatus);
+}
 
 bool TDriverListFrame::SelectedIsRegistered() const
 {
@@ -269,11 +291,20 @@ bool TDriverListFrame::HasUnregistered() const
 void TDriverListFrame::ConfigureColumn(int Index)
 {
     switch (Index) {
-    case dcDriver: Grid()->setColumnWidth(Index, 200); break;
-    case dcVersion: Grid()->setColumnWidth(Index, 60); break;
-    case dcFile: Grid()->setColumnWidth(Index, 280); break;
-    case dcStatus: Grid()->setColumnWidth(Index, 200); break;
-    default: break;
+    case dcDriver:
+        Grid()->setColumnWidth(Index, 200);
+        break;
+    case dcVersion:
+        Grid()->setColumnWidth(Index, 60);
+        break;
+    case dcFile:
+        Grid()->setColumnWidth(Index, 280);
+        break;
+    case dcStatus:
+        Grid()->setColumnWidth(Index, 200);
+        break;
+    default:
+        break;
     }
 }
 
@@ -293,10 +324,9 @@ void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     if (FChooser)
         return;
     if (!Driver.Registered) {
-        const QString Reason =
-            tr("Not registered: [ODBC Drivers] of the %1 does not name it, so iODBC does not "
-               "list it. Register adds it (with the library's full path).")
-                .arg(DriverFileName(Driver.Location));
+        const QString Reason = tr("Not registered: [ODBC Drivers] of the %1 does not name it, so iODBC does not "
+                                  "list it. Register adds it (with the library's full path).")
+                                   .arg(DriverFileName(Driver.Location));
         for (int Column = 0; Column < Grid()->columnCount(); ++Column) {
             Row->setForeground(Column, Grid()->palette().brush(QPalette::Disabled, QPalette::Text));
             Row->setToolTip(Column, Reason);
@@ -307,8 +337,9 @@ void TDriverListFrame::InitRecord(QTreeWidgetItem *Row, const void *Record)
     } else if (!Driver.Registered) {
         ShowStatus(Row, {TDriverState::NotRegistered, tr("Not registered"), {}});
     } else if (FindDriverLibrary(Driver.FileName).isEmpty()) {
-        ShowStatus(Row, {TDriverState::LibraryNotFound, tr("Library not found"),
-                         {tr("%1 does not exist.").arg(Driver.FileName)}});
+        ShowStatus(
+            Row,
+            {TDriverState::LibraryNotFound, tr("Library not found"), {tr("%1 does not exist.").arg(Driver.FileName)}});
     }
 }
 
@@ -408,7 +439,7 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
         if (const QString SideEffect = TDataService::RegistrationSideEffect(); !SideEffect.isEmpty())
             Question += QStringLiteral("\n\n") + SideEffect;
         Force = ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
-                == QMessageBox::Yes;
+             == QMessageBox::Yes;
         return Force;
     }
     QString Question = tr("Register these drivers? This writes:\n\n%1").arg(Writes.join(QLatin1Char('\n')));
@@ -419,7 +450,7 @@ bool TDriverListFrame::ConfirmRegistration(const std::vector<TDriverRegistration
     if (!Skips.isEmpty())
         Question += tr("\n\nSkipped, as they cannot work with iODBC:\n%1").arg(Skips.join(QLatin1Char('\n')));
     return ShowMessage({ActionCaption(), Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 // ---------------------------------------------------------------------------
@@ -445,15 +476,15 @@ bool UserAllowsLibrary(QWidget *Owner, const TDriverSection &Section)
         return false;
     if (!Check.IsFault())
         return true;
-    const QString Question = TDriverListFrame::tr("The driver \"%1\" cannot work with %2: %3\n\n%4\n\nWrite it "
-                                                  "to the file anyway?")
-                                 .arg(Driver.Name, DriverManagerInUse().DisplayName(), Check.Text,
-                                      Check.Details.join(QLatin1Char('\n')));
+    const QString Question =
+        TDriverListFrame::tr("The driver \"%1\" cannot work with %2: %3\n\n%4\n\nWrite it "
+                             "to the file anyway?")
+            .arg(Driver.Name, DriverManagerInUse().DisplayName(), Check.Text, Check.Details.join(QLatin1Char('\n')));
     return ShowMessage({ActionCaption(), Question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
-} // namespace
+}   // namespace
 
 void TDriverListFrame::AddRecord()
 {
@@ -517,8 +548,8 @@ void TDriverListFrame::RemoveRecord()
     QString Text = tr("Are you sure you want to remove the driver \"%1\" from the %2 (%3)?")
                        .arg(Name, DriverFileName(*Location), DriverFilePath(*Location));
     if (!Users.isEmpty())
-        Text += tr("\n\nThese data sources use it and will not work without it:\n%1")
-                    .arg(Users.join(QLatin1Char('\n')));
+        Text +=
+            tr("\n\nThese data sources use it and will not work without it:\n%1").arg(Users.join(QLatin1Char('\n')));
     if (ShowMessage({ActionCaption(), Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
         != QMessageBox::Yes)
         return;
@@ -550,7 +581,8 @@ void TDriverListFrame::CheckSelected()
     // that Test Connection has; clicks meanwhile go nowhere.
     const TDriverCheck Check =
         CheckDriver(Driver, TDataService::ConnectionTestProgram(), 10, [this, &Driver](TIsolatedChild &Child) {
-            TConnectionTestProgress::Wait(Child, Driver.Name, this, tr("Checking the driver \"%1\"...").arg(Driver.Name));
+            TConnectionTestProgress::Wait(Child, Driver.Name, this,
+                                          tr("Checking the driver \"%1\"...").arg(Driver.Name));
         });
     if (Check.Cancelled)
         return;
@@ -579,8 +611,8 @@ QString TDriverListFrame::CheckDetailsText() const
     if (GetItemIndex() < 0 || !Row)
         return QString();
     if (const auto Found = FChecks.find(GetDriverName()); Found != FChecks.end())
-        return tr("%1: %2\n\n%3").arg(GetDriverName(), Found->second.Text,
-                                       Found->second.Details.join(QLatin1Char('\n')));
+        return tr("%1: %2\n\n%3")
+            .arg(GetDriverName(), Found->second.Text, Found->second.Details.join(QLatin1Char('\n')));
     // Not checked yet: what the row says without a check (not registered,
     // library not found).
     if (Row->text(dcStatus).isEmpty())

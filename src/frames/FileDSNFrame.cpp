@@ -11,8 +11,8 @@
 #include "widgets/IdleActions.h"
 #include "widgets/ProductTexts.h"
 
-#include <QCoreApplication>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,14 +34,14 @@ const TFileDataSource &AsFileDataSource(const void *Record)
 
 QString ChooseFolderWithDialog(QWidget *Parent, const QString &Current)
 {
-    return QFileDialog::getExistingDirectory(Parent, QCoreApplication::translate("TFileDSNFrame", "Folder of file data sources"),
-                                             Current);
+    return QFileDialog::getExistingDirectory(
+        Parent, QCoreApplication::translate("TFileDSNFrame", "Folder of file data sources"), Current);
 }
 
 bool AskYesNo(const QString &Text)
 {
     return ShowMessage({ActionCaption, Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
 void ShowProblem(const QString &Text)
@@ -49,10 +49,9 @@ void ShowProblem(const QString &Text)
     ShowMessage({ActionCaption, Text, QMessageBox::Warning, QMessageBox::Ok});
 }
 
-} // namespace
+}   // namespace
 
-TFileDSNFrame::TFileDSNFrame(QWidget *Owner)
-    : TGridDataFrame(Owner), ui(std::make_unique<Ui::TFileDSNFrame>())
+TFileDSNFrame::TFileDSNFrame(QWidget *Owner) : TGridDataFrame(Owner), ui(std::make_unique<Ui::TFileDSNFrame>())
 {
     InitGrid();
     Grid()->header()->setStretchLastSection(true);
@@ -81,9 +80,18 @@ void TFileDSNFrame::CreateFolderBar()
     FrameLayout->insertWidget(GridIndex, Column, 1);
 }
 
-QLabel *TFileDSNFrame::laFolder() const { return ui->laFolder; }
-QPushButton *TFileDSNFrame::buChangeFolder() const { return ui->buChangeFolder; }
-QAction *TFileDSNFrame::acChangeFolder() const { return ui->acChangeFolder; }
+QLabel *TFileDSNFrame::laFolder() const
+{
+    return ui->laFolder;
+}
+QPushButton *TFileDSNFrame::buChangeFolder() const
+{
+    return ui->buChangeFolder;
+}
+QAction *TFileDSNFrame::acChangeFolder() const
+{
+    return ui->acChangeFolder;
+}
 
 void TFileDSNFrame::SetFolderChooser(TFolderChooser Chooser)
 {
@@ -110,10 +118,9 @@ void TFileDSNFrame::ShowFolder()
         Text += tr(" (does not exist yet)");
     ui->laFolder->setText(Text);
     ui->laFolder->setToolTip(FFolder.Path);
-    ui->buChangeFolder->setToolTip(
-        FFolder.FixedByEnvironment
-            ? tr("The environment variable FILEDSNPATH sets the folder.")
-            : tr("Saved as FileDSNPath in the [ODBC] section of your odbcinst.ini."));
+    ui->buChangeFolder->setToolTip(FFolder.FixedByEnvironment
+                                       ? tr("The environment variable FILEDSNPATH sets the folder.")
+                                       : tr("Saved as FileDSNPath in the [ODBC] section of your odbcinst.ini."));
 }
 
 bool TFileDSNFrame::acChangeFolderUpdate() const
@@ -129,11 +136,10 @@ void TFileDSNFrame::acChangeFolderExecute()
     const QString Chosen = FFolderChooser(this, FFolder.Path);
     if (Chosen.isEmpty() || Chosen == FFolder.Path)
         return;
-    const QString Question =
-        tr("Keep file data sources in \"%1\"?\n\nThe folder is saved as FileDSNPath in "
-                       "the [ODBC] section of your odbcinst.ini, where iODBC and every program "
-                       "using it look for file data sources.")
-            .arg(Chosen);
+    const QString Question = tr("Keep file data sources in \"%1\"?\n\nThe folder is saved as FileDSNPath in "
+                                "the [ODBC] section of your odbcinst.ini, where iODBC and every program "
+                                "using it look for file data sources.")
+                                 .arg(Chosen);
     if (!AskYesNo(Question))
         return;
     QString Error;
@@ -142,11 +148,26 @@ void TFileDSNFrame::acChangeFolderExecute()
     Refresh();
 }
 
-QString TFileDSNFrame::GetDSN() const { return SelectedText(fdName); }
-QString TFileDSNFrame::GetDriverName() const { return SelectedText(fdDriver); }
-QString TFileDSNFrame::GetDescription() const { return SelectedText(fdDescription); }
-QString TFileDSNFrame::GetFileName() const { return SelectedData(FileNameRole); }
-QString TFileDSNFrame::GetProblem() const { return SelectedData(ProblemRole); }
+QString TFileDSNFrame::GetDSN() const
+{
+    return SelectedText(fdName);
+}
+QString TFileDSNFrame::GetDriverName() const
+{
+    return SelectedText(fdDriver);
+}
+QString TFileDSNFrame::GetDescription() const
+{
+    return SelectedText(fdDescription);
+}
+QString TFileDSNFrame::GetFileName() const
+{
+    return SelectedData(FileNameRole);
+}
+QString TFileDSNFrame::GetProblem() const
+{
+    return SelectedData(ProblemRole);
+}
 
 QString TFileDSNFrame::SelectedData(int Role) const
 {
@@ -157,10 +178,17 @@ QString TFileDSNFrame::SelectedData(int Role) const
 void TFileDSNFrame::ConfigureColumn(int Index)
 {
     switch (Index) {
-    case fdName: Grid()->setColumnWidth(Index, 200); break;
-    case fdDriver: Grid()->setColumnWidth(Index, 160); break;
-    case fdDescription: Grid()->setColumnWidth(Index, 240); break;
-    default: break;
+    case fdName:
+        Grid()->setColumnWidth(Index, 200);
+        break;
+    case fdDriver:
+        Grid()->setColumnWidth(Index, 160);
+        break;
+    case fdDescription:
+        Grid()->setColumnWidth(Index, 240);
+        break;
+    default:
+        break;
     }
 }
 
@@ -241,8 +269,7 @@ bool TFileDSNFrame::EditAndSave(TDataSourceName &Record, const TDataSourceName *
             continue;
         }
         if (ReplacesAnother(Record, Before)
-            && !AskYesNo(tr("A file data source named \"%1\" already exists. Replace it?")
-                             .arg(Record.Name)))
+            && !AskYesNo(tr("A file data source named \"%1\" already exists. Replace it?").arg(Record.Name)))
             continue;
         QString Error;
         if (WithRelease([&] { return SaveFileDataSource(*DataService, FFolder.Path, Before, Record, Error); }))
@@ -294,7 +321,7 @@ void TFileDSNFrame::RemoveRecord()
         return;
     const QString FileName = GetFileName();
     if (!AskYesNo(tr("Are you sure you want to remove the file data source \"%1\"?\n\n"
-                                 "The file %2 is deleted.")
+                     "The file %2 is deleted.")
                       .arg(GetDSN(), FileName)))
         return;
     QString Error;

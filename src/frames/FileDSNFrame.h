@@ -7,7 +7,9 @@
 #include <memory>
 
 class QLabel;
-namespace Ui { class TFileDSNFrame; }
+namespace Ui {
+class TFileDSNFrame;
+}
 
 // The file data sources: the ".dsn" files of the folder iODBC reads them
 // from, shown above the list with "Change folder...", and the add, configure

@@ -1,7 +1,7 @@
 #include "frames/GridDataFrame.h"
 
-#include "widgets/UpdatesOff.h"
 #include "ui_GridDataFrame.h"
+#include "widgets/UpdatesOff.h"
 
 #include "frames/DamagedFilePanel.h"
 #include "widgets/ActionButton.h"
@@ -10,10 +10,6 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <optional>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -23,9 +19,12 @@
 #include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
-TGridDataFrame::TGridDataFrame(QWidget *Owner)
-    : QWidget(Owner), ui(std::make_unique<Ui::TGridDataFrame>())
+TGridDataFrame::TGridDataFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TGridDataFrame>())
 {
     ui->setupUi(this);
     // The actions are plain commands; grouping them must not make them
@@ -35,8 +34,7 @@ TGridDataFrame::TGridDataFrame(QWidget *Owner)
     FDamagedFilePanel->setObjectName(QStringLiteral("DamagedFilePanel"));
     FDamagedFilePanel->hide();
     ui->FrameLayout->insertWidget(0, FDamagedFilePanel, 1);
-    connect(FDamagedFilePanel, &TDamagedFilePanel::FileReplaced, this,
-            &TGridDataFrame::ConfigurationFileReplaced);
+    connect(FDamagedFilePanel, &TDamagedFilePanel::FileReplaced, this, &TGridDataFrame::ConfigurationFileReplaced);
     // Tab leaves the list for the buttons; the arrows move between rows.
     ui->Grid->setTabKeyNavigation(false);
     setFocusProxy(ui->Grid);
@@ -61,7 +59,10 @@ bool TGridDataFrame::ShowDamagedFiles(const std::vector<TFileCondition> &Damaged
     return IsDamaged;
 }
 
-bool TGridDataFrame::ShowsDamagedFiles() const { return !FDamagedFilePanel->DamagedFiles().empty(); }
+bool TGridDataFrame::ShowsDamagedFiles() const
+{
+    return !FDamagedFilePanel->DamagedFiles().empty();
+}
 
 TGridDataFrame::~TGridDataFrame() = default;
 
@@ -72,10 +73,8 @@ void TGridDataFrame::ConnectActions()
     BindButtonToAction(ui->ConfigureButton, ui->actConfigureRecord);
 
     connect(ui->actAddRecord, &QAction::triggered, this, &TGridDataFrame::actAddRecordExecute);
-    connect(ui->actRemoveRecord, &QAction::triggered, this,
-            &TGridDataFrame::actRemoveRecordExecute);
-    connect(ui->actConfigureRecord, &QAction::triggered, this,
-            &TGridDataFrame::actConfigureRecordExecute);
+    connect(ui->actRemoveRecord, &QAction::triggered, this, &TGridDataFrame::actRemoveRecordExecute);
+    connect(ui->actConfigureRecord, &QAction::triggered, this, &TGridDataFrame::actConfigureRecordExecute);
 
     IdleActions::Register(ui->actAddRecord, [this] { return actAddRecordUpdate(); });
     IdleActions::Register(ui->actRemoveRecord, [this] { return actRemoveRecordUpdate(); });
@@ -162,8 +161,7 @@ void TGridDataFrame::ShowRowMenu(const QPoint &Position)
         return;
     // From the keyboard (the menu key) the menu opens at the current row.
     QPoint At = Position;
-    if (const QTreeWidgetItem *Row = ui->Grid->currentItem();
-        Row && !ui->Grid->viewport()->rect().contains(Position))
+    if (const QTreeWidgetItem *Row = ui->Grid->currentItem(); Row && !ui->Grid->viewport()->rect().contains(Position))
         At = ui->Grid->visualItemRect(Row).center();
     Menu->exec(ui->Grid->viewport()->mapToGlobal(At));
 }
@@ -196,7 +194,10 @@ void TGridDataFrame::RestoreColumns(QSettings &Settings)
     FColumnShares->SetShares(Shares);
 }
 
-int TGridDataFrame::GetCount() const { return ui->Grid->topLevelItemCount(); }
+int TGridDataFrame::GetCount() const
+{
+    return ui->Grid->topLevelItemCount();
+}
 
 int TGridDataFrame::GetItemIndex() const
 {
@@ -215,11 +216,20 @@ void TGridDataFrame::SetItemIndex(int Index)
     ui->Grid->setCurrentItem(nullptr);
 }
 
-bool TGridDataFrame::GetReadOnly() const { return ui->ActionPanel->isHidden(); }
+bool TGridDataFrame::GetReadOnly() const
+{
+    return ui->ActionPanel->isHidden();
+}
 
-void TGridDataFrame::SetReadOnly(bool Value) { ui->ActionPanel->setHidden(Value); }
+void TGridDataFrame::SetReadOnly(bool Value)
+{
+    ui->ActionPanel->setHidden(Value);
+}
 
-void TGridDataFrame::Refresh() { Init(); }
+void TGridDataFrame::Refresh()
+{
+    Init();
+}
 
 QBoxLayout *TGridDataFrame::GridColumnLayout()
 {
@@ -259,15 +269,42 @@ QAction *TGridDataFrame::AddRefreshAction(int Index)
     return Action;
 }
 
-QTreeWidget *TGridDataFrame::Grid() const { return ui->Grid; }
-QWidget *TGridDataFrame::ActionPanel() const { return ui->ActionPanel; }
-QActionGroup *TGridDataFrame::ActionList1() const { return ui->ActionList1; }
-QAction *TGridDataFrame::actAddRecord() const { return ui->actAddRecord; }
-QAction *TGridDataFrame::actRemoveRecord() const { return ui->actRemoveRecord; }
-QAction *TGridDataFrame::actConfigureRecord() const { return ui->actConfigureRecord; }
-QPushButton *TGridDataFrame::AddButton() const { return ui->AddButton; }
-QPushButton *TGridDataFrame::RemoveButton() const { return ui->RemoveButton; }
-QPushButton *TGridDataFrame::ConfigureButton() const { return ui->ConfigureButton; }
+QTreeWidget *TGridDataFrame::Grid() const
+{
+    return ui->Grid;
+}
+QWidget *TGridDataFrame::ActionPanel() const
+{
+    return ui->ActionPanel;
+}
+QActionGroup *TGridDataFrame::ActionList1() const
+{
+    return ui->ActionList1;
+}
+QAction *TGridDataFrame::actAddRecord() const
+{
+    return ui->actAddRecord;
+}
+QAction *TGridDataFrame::actRemoveRecord() const
+{
+    return ui->actRemoveRecord;
+}
+QAction *TGridDataFrame::actConfigureRecord() const
+{
+    return ui->actConfigureRecord;
+}
+QPushButton *TGridDataFrame::AddButton() const
+{
+    return ui->AddButton;
+}
+QPushButton *TGridDataFrame::RemoveButton() const
+{
+    return ui->RemoveButton;
+}
+QPushButton *TGridDataFrame::ConfigureButton() const
+{
+    return ui->ConfigureButton;
+}
 
 void TGridDataFrame::GridDblClick()
 {
@@ -280,9 +317,18 @@ void TGridDataFrame::SetGridDoubleClickHandler(std::function<void()> Handler)
     FDoubleClickHandler = std::move(Handler);
 }
 
-bool TGridDataFrame::actAddRecordUpdate() const { return !ShowsDamagedFiles() && !FLoading; }
-bool TGridDataFrame::actRemoveRecordUpdate() const { return SelectedRowReady(); }
-bool TGridDataFrame::actConfigureRecordUpdate() const { return SelectedRowReady(); }
+bool TGridDataFrame::actAddRecordUpdate() const
+{
+    return !ShowsDamagedFiles() && !FLoading;
+}
+bool TGridDataFrame::actRemoveRecordUpdate() const
+{
+    return SelectedRowReady();
+}
+bool TGridDataFrame::actConfigureRecordUpdate() const
+{
+    return SelectedRowReady();
+}
 
 bool TGridDataFrame::SelectedRowReady() const
 {
@@ -290,9 +336,18 @@ bool TGridDataFrame::SelectedRowReady() const
     return Index >= 0 && !FLoading && RowReady(Index);
 }
 
-void TGridDataFrame::actAddRecordExecute() { AddRecord(); }
-void TGridDataFrame::actRemoveRecordExecute() { RemoveRecord(); }
-void TGridDataFrame::actConfigureRecordExecute() { EditRecord(); }
+void TGridDataFrame::actAddRecordExecute()
+{
+    AddRecord();
+}
+void TGridDataFrame::actRemoveRecordExecute()
+{
+    RemoveRecord();
+}
+void TGridDataFrame::actConfigureRecordExecute()
+{
+    EditRecord();
+}
 
 void TGridDataFrame::InitGrid()
 {
@@ -321,7 +376,10 @@ TGridDataFrame::TLoadBracket::TLoadBracket(TGridDataFrame &Frame) : FFrame(Frame
     FFrame.BeginLoad();
 }
 
-TGridDataFrame::TLoadBracket::~TLoadBracket() { FFrame.EndLoad(); }
+TGridDataFrame::TLoadBracket::~TLoadBracket()
+{
+    FFrame.EndLoad();
+}
 
 void TGridDataFrame::BeginLoad()
 {
@@ -398,7 +456,7 @@ std::optional<int> CompareASCIIFolded(const QString &Name1, const QString &Name2
     return static_cast<int>(Name1.size() - Name2.size());
 }
 
-} // namespace
+}   // namespace
 
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
 {
@@ -406,9 +464,7 @@ int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
         return *Answer;
     const QByteArray Bytes1 = Name1.toUtf8();
     const QByteArray Bytes2 = Name2.toUtf8();
-    const auto Fold = [](unsigned char C) -> int {
-        return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C;
-    };
+    const auto Fold = [](unsigned char C) -> int { return C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C; };
     const qsizetype Common = std::min(Bytes1.size(), Bytes2.size());
     for (qsizetype I = 0; I < Common; ++I) {
         const auto C1 = static_cast<unsigned char>(Bytes1[I]);

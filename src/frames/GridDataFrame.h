@@ -18,7 +18,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TColumnShares;
 class TDamagedFilePanel;
-namespace Ui { class TGridDataFrame; }
+namespace Ui {
+class TGridDataFrame;
+}
 
 // The base of every list: records shown as rows of a report-style list view,
 // with "Add...", "Remove" and "Configure" in an action panel on the right.
@@ -108,9 +110,11 @@ protected:
     void InitGrid();
 
     // Replaces all rows by the records of List, sorted in place first.
-    template <class T> void InternalLoad(std::vector<std::unique_ptr<T>> &List);
+    template <class T>
+    void InternalLoad(std::vector<std::unique_ptr<T>> &List);
     // Exchange sort with CompareItems, exactly as the list has always sorted.
-    template <class T> void Sort(std::vector<std::unique_ptr<T>> &List);
+    template <class T>
+    void Sort(std::vector<std::unique_ptr<T>> &List);
 
     virtual void ConfigureColumn(int Index) = 0;
     virtual QStringList GetColumns() const = 0;
@@ -191,7 +195,8 @@ private:
 // upper case; the shorter name first when one is a prefix of the other.
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2);
 
-template <class T> void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &List)
+template <class T>
+void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &List)
 {
     // Not stable, and deliberately so: records that compare equal must land in
     // the order this exact procedure gives, as users have always seen them.
@@ -202,7 +207,8 @@ template <class T> void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &Li
                 std::swap(List[I], List[J]);
 }
 
-template <class T> void TGridDataFrame::InternalLoad(std::vector<std::unique_ptr<T>> &List)
+template <class T>
+void TGridDataFrame::InternalLoad(std::vector<std::unique_ptr<T>> &List)
 {
     TLoadBracket Bracket(*this);
     Sort(List);

@@ -18,9 +18,8 @@ namespace {
 QString ProbeTip()
 {
     return QCoreApplication::translate(
-        "TPoolingFrame",
-        "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
-        "when the driver cannot tell (for example \"SELECT 1\").");
+        "TPoolingFrame", "CPProbe: a statement iODBC runs on a pooled connection to find out whether it still works, "
+                         "when the driver cannot tell (for example \"SELECT 1\").");
 }
 
 QString RetryTip()
@@ -34,10 +33,10 @@ QString RetryTip()
 QString FileTip(const QString &Tip, TODBCConfigLocation Location)
 {
     return Tip + QLatin1Char('\n')
-           + QCoreApplication::translate("TPoolingFrame", "Kept in %1.").arg(DisplayPath(DriverFilePath(Location)));
+         + QCoreApplication::translate("TPoolingFrame", "Kept in %1.").arg(DisplayPath(DriverFilePath(Location)));
 }
 
-} // namespace
+}   // namespace
 
 TPoolingFrame::TPoolingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TPoolingFrame>())
 {
@@ -59,11 +58,26 @@ TPoolingFrame::TPoolingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_uniq
 
 TPoolingFrame::~TPoolingFrame() = default;
 
-QTableWidget *TPoolingFrame::Grid() const { return ui->PoolingGrid; }
-QLineEdit *TPoolingFrame::edRetryWait() const { return ui->edRetryWait; }
-QCheckBox *TPoolingFrame::cbPooling() const { return ui->cbPooling; }
-QPushButton *TPoolingFrame::buSave() const { return ui->buSave; }
-QPushButton *TPoolingFrame::buRevert() const { return ui->buRevert; }
+QTableWidget *TPoolingFrame::Grid() const
+{
+    return ui->PoolingGrid;
+}
+QLineEdit *TPoolingFrame::edRetryWait() const
+{
+    return ui->edRetryWait;
+}
+QCheckBox *TPoolingFrame::cbPooling() const
+{
+    return ui->cbPooling;
+}
+QPushButton *TPoolingFrame::buSave() const
+{
+    return ui->buSave;
+}
+QPushButton *TPoolingFrame::buRevert() const
+{
+    return ui->buRevert;
+}
 
 // The texts and the settings the driver manager in use has.
 void TPoolingFrame::SetupForDriverManager()

@@ -9,7 +9,9 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-namespace Ui { class TPoolingFrame; }
+namespace Ui {
+class TPoolingFrame;
+}
 
 // The "Connection Pooling" page: the settings iODBC reads for pooling, a
 // time-out and probe statement per listed driver and the retry wait, each

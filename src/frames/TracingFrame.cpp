@@ -24,8 +24,7 @@ const QString Caption = QStringLiteral(QUORIN_PRODUCT_NAME);
 QString ChooseFileWithDialog(QWidget *Parent, const QString &Current)
 {
     return QFileDialog::getSaveFileName(Parent, QCoreApplication::translate("TTracingFrame", "Trace file"), Current,
-                                        QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString LocationName(TODBCConfigLocation Location)
@@ -34,7 +33,7 @@ QString LocationName(TODBCConfigLocation Location)
                                 : QCoreApplication::translate("TTracingFrame", "your configuration");
 }
 
-} // namespace
+}   // namespace
 
 TTracingFrame::TTracingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_unique<Ui::TTracingFrame>())
 {
@@ -52,13 +51,34 @@ TTracingFrame::TTracingFrame(QWidget *Owner) : QWidget(Owner), ui(std::make_uniq
 
 TTracingFrame::~TTracingFrame() = default;
 
-QComboBox *TTracingFrame::cbLocation() const { return ui->cbLocation; }
-QCheckBox *TTracingFrame::cbTrace() const { return ui->cbTrace; }
-QLineEdit *TTracingFrame::edTraceFile() const { return ui->edTraceFile; }
-QLabel *TTracingFrame::laEffective() const { return ui->laEffective; }
-QPushButton *TTracingFrame::buSave() const { return ui->buSave; }
-QPushButton *TTracingFrame::buOpen() const { return ui->buOpen; }
-QPushButton *TTracingFrame::buClear() const { return ui->buClear; }
+QComboBox *TTracingFrame::cbLocation() const
+{
+    return ui->cbLocation;
+}
+QCheckBox *TTracingFrame::cbTrace() const
+{
+    return ui->cbTrace;
+}
+QLineEdit *TTracingFrame::edTraceFile() const
+{
+    return ui->edTraceFile;
+}
+QLabel *TTracingFrame::laEffective() const
+{
+    return ui->laEffective;
+}
+QPushButton *TTracingFrame::buSave() const
+{
+    return ui->buSave;
+}
+QPushButton *TTracingFrame::buOpen() const
+{
+    return ui->buOpen;
+}
+QPushButton *TTracingFrame::buClear() const
+{
+    return ui->buClear;
+}
 
 // What the driver manager in use reads, and where.
 void TTracingFrame::SetupTexts()
@@ -97,15 +117,16 @@ void TTracingFrame::Init()
                                             || !DataService->DamagedFiles(TCataloguePart::SystemDataSources).empty();
     setEnabled(!Damaged);
     if (Damaged) {
-        ui->laEffective->setText(InDriverFile ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
-                                           : tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
+        ui->laEffective->setText(InDriverFile
+                                     ? tr("An odbcinst.ini file is damaged; see the Drivers page.")
+                                     : tr("An odbc.ini file is damaged; see the User DSN and System DSN pages."));
         return;
     }
     FConfiguration = WithRelease([&] { return LoadTraceConfiguration(*DataService); });
     for (int Index = 0; Index < ui->cbLocation->count(); ++Index) {
         const auto Where = static_cast<TODBCConfigLocation>(ui->cbLocation->itemData(Index).toInt());
         ui->cbLocation->setItemText(Index, (Where == clUser ? tr("Your configuration (%1)") : tr("All users (%1)"))
-                                            .arg(DisplayPath(TraceSettingsFile(Where))));
+                                               .arg(DisplayPath(TraceSettingsFile(Where))));
     }
     ShowSettings();
 }
@@ -123,14 +144,15 @@ void TTracingFrame::ShowSettings()
 void TTracingFrame::ShowEffective()
 {
     QString Text = FConfiguration.Enabled()
-                       ? tr("Programs that start now trace into %1 (set by %2).")
-                             .arg(FConfiguration.EffectiveTraceFile(), LocationName(FConfiguration.TraceDecidedBy()))
-                       : tr("Programs that start now do not trace.");
+                     ? tr("Programs that start now trace into %1 (set by %2).")
+                           .arg(FConfiguration.EffectiveTraceFile(), LocationName(FConfiguration.TraceDecidedBy()))
+                     : tr("Programs that start now do not trace.");
     if (FConfiguration.EffectiveTraceFile().startsWith(QLatin1String("/tmp/")))
         Text += QLatin1Char(' ') + tr("The file is in a folder every user can see; a folder of your own is safer.");
     if (RunningAsRoot())
-        Text += QLatin1Char(' ') + tr("A program running as root traces only into a file that does not exist yet: "
-                                      "clear (remove) the old trace first.");
+        Text += QLatin1Char(' ')
+              + tr("A program running as root traces only into a file that does not exist yet: "
+                   "clear (remove) the old trace first.");
     ui->laEffective->setText(Text);
 }
 
@@ -152,7 +174,10 @@ TTraceSettings TTracingFrame::EditedSettings() const
     return After;
 }
 
-QString TTracingFrame::TraceFileName() const { return CurrentTraceFile(FConfiguration.EffectiveTraceFile()); }
+QString TTracingFrame::TraceFileName() const
+{
+    return CurrentTraceFile(FConfiguration.EffectiveTraceFile());
+}
 
 void TTracingFrame::BrowseExecute()
 {
@@ -220,8 +245,7 @@ void TTracingFrame::ClearTraceFile()
     if (File.isEmpty() || !QFileInfo::exists(File))
         return;
     const QString Question = tr("Clear the trace file %1? What it holds is lost.").arg(File);
-    if (ShowMessage({Caption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No})
-        != QMessageBox::Yes)
+    if (ShowMessage({Caption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
         return;
     QString Error;
     if (!::ClearTraceFile(File, RunningAsRoot(), Error))

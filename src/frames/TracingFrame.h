@@ -11,7 +11,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-namespace Ui { class TTracingFrame; }
+namespace Ui {
+class TTracingFrame;
+}
 
 // The "Tracing" page: iODBC's Trace and TraceFile of the user's or the
 // system's odbc.ini, what a program starting now will do, and the trace file

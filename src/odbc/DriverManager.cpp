@@ -94,7 +94,7 @@ bool CanOpen(const QString &Folder, const QString &Name)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool TDriverManager::IsInstalled() const
 {

@@ -9,10 +9,7 @@
 class Exception : public std::runtime_error
 {
 public:
-    explicit Exception(const QString &Message)
-        : std::runtime_error(Message.toStdString()), FMessage(Message)
-    {
-    }
+    explicit Exception(const QString &Message) : std::runtime_error(Message.toStdString()), FMessage(Message) { }
 
     QString Message() const { return FMessage; }
 

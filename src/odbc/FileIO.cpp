@@ -38,7 +38,10 @@ void TOwnedFd::Reset(int Fd)
     FFd = Fd;
 }
 
-QString ErrorText(int Error) { return QString::fromLocal8Bit(std::strerror(Error)); }
+QString ErrorText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
 
 bool WriteAll(int Fd, const QByteArray &Bytes)
 {
@@ -70,4 +73,4 @@ bool ReadAll(int Fd, QByteArray &Bytes)
     }
 }
 
-} // namespace FileIO
+}   // namespace FileIO

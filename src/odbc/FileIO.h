@@ -12,7 +12,7 @@ class TOwnedFd
 {
 public:
     TOwnedFd() = default;
-    explicit TOwnedFd(int Fd) : FFd(Fd) {}
+    explicit TOwnedFd(int Fd) : FFd(Fd) { }
     ~TOwnedFd() { Reset(); }
     TOwnedFd(TOwnedFd &&Other) noexcept : FFd(Other.FFd) { Other.FFd = -1; }
     TOwnedFd &operator=(TOwnedFd &&Other) noexcept;
@@ -37,4 +37,4 @@ QString ErrorText(int Error);
 bool WriteAll(int Fd, const QByteArray &Bytes);
 bool ReadAll(int Fd, QByteArray &Bytes);
 
-} // namespace FileIO
+}   // namespace FileIO

@@ -68,7 +68,7 @@ TSpan ValueSpan(const char *Text, qsizetype Start, qsizetype End)
 {
     // Most values hold none of the four bytes that matter here.
     static const std::array<bool, 256> Special = [] {
-        std::array<bool, 256> Bytes {};
+        std::array<bool, 256> Bytes{};
         for (const unsigned char C : {'"', '\'', ';', '#'})
             Bytes[C] = true;
         return Bytes;
@@ -146,7 +146,8 @@ qsizetype LineEndFrom(const char *Data, qsizetype Start, qsizetype Size, bool On
 }
 
 // Calls Keep for every entry iODBC keeps of Text, in the file's order.
-template <class TKeep> void ScanEntries(const QByteArray &Text, TKeep &&Keep)
+template <class TKeep>
+void ScanEntries(const QByteArray &Text, TKeep &&Keep)
 {
     const char *Data = Text.constData();
     // The file ends, for iODBC, at its first NUL byte.
@@ -292,7 +293,7 @@ private:
     int FRoom = 0;
 };
 
-} // namespace
+}   // namespace
 
 std::vector<TEntry> Parse(const QByteArray &Text)
 {
@@ -360,7 +361,7 @@ QList<QByteArray> ReadLines(const QByteArray &Text)
     return (Nul < 0 ? Text : Text.left(Nul)).split('\n');
 }
 
-} // namespace
+}   // namespace
 
 bool HeaderDropsText(const QByteArray &Text, const QByteArray &Section)
 {
@@ -422,7 +423,7 @@ bool MeetsFault(const std::vector<TEntry> &Entries, const std::vector<TStep> &St
     return false;
 }
 
-} // namespace
+}   // namespace
 
 bool StepsMeetFault(const QByteArray &Text, const std::vector<TStep> &Steps)
 {
@@ -457,7 +458,7 @@ char Folded(char C)
 {
     // The table is taken once: names are compared by the million.
     static const std::array<char, 256> Table = [] {
-        std::array<char, 256> Bytes {};
+        std::array<char, 256> Bytes{};
         for (int Byte = 0; Byte < 256; ++Byte)
             Bytes[size_t(Byte)] = char(std::tolower(Byte));
         return Bytes;
@@ -580,7 +581,7 @@ QByteArrayView AsCString(QByteArrayView Name)
 // data sources is asked for each of its names.
 constexpr size_t IndexedSectionKeys = 16;
 
-} // namespace
+}   // namespace
 
 struct TFileImage::TIndexes
 {
@@ -590,13 +591,14 @@ struct TFileImage::TIndexes
         TSpan Name;
         TSpan RawValue;
     };
-    std::vector<TLine> Lines;                 // section headers and keys only
-    std::vector<size_t> Sections;             // their indexes in Lines
-    TFoldedIndex FirstSection;                // name -> index in Sections
+    std::vector<TLine> Lines;                               // section headers and keys only
+    std::vector<size_t> Sections;                           // their indexes in Lines
+    TFoldedIndex FirstSection;                              // name -> index in Sections
     std::unordered_map<size_t, TFoldedIndex> SectionKeys;   // by index in Sections
 };
 
-TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>()) {}
+TFileImage::TFileImage() : FIndexes(std::make_unique<TIndexes>())
+{ }
 
 TFileImage::TFileImage(const QByteArray &Text) : FText(Text), FIndexes(std::make_unique<TIndexes>())
 {
@@ -648,7 +650,8 @@ bool TFileImage::AppendKeyList(QByteArrayView Section, QByteArray &Into) const
     if (!Found)
         return false;
     const size_t Ordinal = *Found;
-    const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    const size_t End =
+        Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
     const size_t First = FIndexes->Sections[Ordinal] + 1;
     qsizetype Size = Into.size();
     for (size_t Line = First; Line < End; ++Line)
@@ -670,7 +673,8 @@ std::optional<QByteArrayView> TFileImage::Value(QByteArrayView Section, QByteArr
     Key = AsCString(Key);
     const size_t Ordinal = *Found;
     const size_t First = FIndexes->Sections[Ordinal] + 1;
-    const size_t End = Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    const size_t End =
+        Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
     const auto Text = [this](TSpan Span) {
         return QByteArrayView(FText.constData() + Span.Start, Span.End - Span.Start);
     };
@@ -709,4 +713,4 @@ QByteArray TFileImage::Answer(const char *Section, const char *Key) const
     return Found ? Found->toByteArray() : QByteArray();
 }
 
-} // namespace IODBCIni
+}   // namespace IODBCIni

@@ -46,9 +46,9 @@ enum class TEntryKind : uint8_t { Section, Key, Continuation, Comment };
 struct TEntry
 {
     TEntryKind Kind = TEntryKind::Comment;
-    QByteArray Name;            // the section's name or the key, as iODBC compares them
-    bool LooseComment = false;  // a comment removed along with the section below it
-    QByteArray Value;           // a key's or continuation line's value, as iODBC reads it
+    QByteArray Name;             // the section's name or the key, as iODBC compares them
+    bool LooseComment = false;   // a comment removed along with the section below it
+    QByteArray Value;            // a key's or continuation line's value, as iODBC reads it
 };
 
 // The entries iODBC keeps of Text, in the file's order.
@@ -144,4 +144,4 @@ private:
     std::unique_ptr<TIndexes> FIndexes;
 };
 
-} // namespace IODBCIni
+}   // namespace IODBCIni

@@ -24,8 +24,8 @@ constexpr uint32_t SystemMode = 2;
 constexpr quint8 WireVersion = 1;
 
 // iODBC's and unixODBC's (ODBCSYSINI, ODBCSEARCH).
-const char *const EnvironmentNames[] = {"ODBCINI", "SYSODBCINI", "ODBCINSTINI", "SYSODBCINSTINI",
-                                        "HOME", "FILEDSNPATH", "ODBCSYSINI", "ODBCSEARCH"};
+const char *const EnvironmentNames[] = {"ODBCINI", "SYSODBCINI",  "ODBCINSTINI", "SYSODBCINSTINI",
+                                        "HOME",    "FILEDSNPATH", "ODBCSYSINI",  "ODBCSEARCH"};
 
 QDataStream &operator<<(QDataStream &Out, const std::optional<QByteArray> &Value)
 {
@@ -79,7 +79,7 @@ bool ReplaceInPlace(const QByteArray &Path, const QByteArray &Content)
     return File.Get() >= 0 && WriteAll(File.Get(), Content) && ::fsync(File.Get()) == 0 && File.Close();
 }
 
-} // namespace
+}   // namespace
 
 std::vector<std::pair<QByteArray, std::optional<QByteArray>>> InstallerEnvironment()
 {
@@ -103,8 +103,8 @@ void ApplyInstallerEnvironment(const std::vector<std::pair<QByteArray, std::opti
 
 TConfigFileRole WriteRole(const TInstallerWriteRequest &Request)
 {
-    const bool Drivers = Request.Kind == TInstallerWriteKind::ProfileString
-                      && Request.FileName.toLower().contains("odbcinst.ini");
+    const bool Drivers =
+        Request.Kind == TInstallerWriteKind::ProfileString && Request.FileName.toLower().contains("odbcinst.ini");
     const bool System = Request.Mode == SystemMode;
     return Drivers ? (System ? TConfigFileRole::SystemDrivers : TConfigFileRole::UserDrivers)
                    : (System ? TConfigFileRole::SystemDataSources : TConfigFileRole::UserDataSources);
@@ -146,7 +146,7 @@ std::vector<TStep> StepsOf(const TInstallerWriteRequest &Request)
     return {};
 }
 
-} // namespace
+}   // namespace
 
 int PaddingFor(const TInstallerWriteRequest &Request, const QByteArray &Text)
 {
@@ -179,8 +179,7 @@ QByteArray Encode(const TInstallerWriteRequest &Request)
     QByteArray Payload;
     QDataStream Out(&Payload, QIODevice::WriteOnly);
     Out << WireVersion << quint8(Request.Kind) << bool(Request.Mode) << quint32(Request.Mode.value_or(0))
-        << Request.FileName << Request.Section << Request.Key << Request.Value
-        << quint32(Request.Environment.size());
+        << Request.FileName << Request.Section << Request.Key << Request.Value << quint32(Request.Environment.size());
     for (const auto &[Name, Value] : Request.Environment)
         Out << Name << Value;
     return Framed(Payload);
@@ -205,8 +204,8 @@ std::optional<TInstallerWriteRequest> DecodeRequest(const QByteArray &Frame)
     quint32 Mode = 0;
     quint32 Variables = 0;
     TInstallerWriteRequest Request;
-    In >> Version >> Kind >> HasMode >> Mode >> Request.FileName >> Request.Section >> Request.Key
-       >> Request.Value >> Variables;
+    In >> Version >> Kind >> HasMode >> Mode >> Request.FileName >> Request.Section >> Request.Key >> Request.Value
+        >> Variables;
     if (In.status() != QDataStream::Ok || Version != WireVersion || Kind > quint8(TInstallerWriteKind::FileDSN)
         || Variables > std::size(EnvironmentNames))
         return std::nullopt;
@@ -266,7 +265,7 @@ std::optional<QByteArray> TakeFrame(QByteArray &Buffer, bool &Malformed)
     return Frame;
 }
 
-} // namespace InstallerWire
+}   // namespace InstallerWire
 
 bool RewriteFileKeepingOwner(const QString &Path, const QByteArray &Content, QString &Error)
 {

@@ -81,7 +81,7 @@ std::optional<QByteArray> TakeFrame(QByteArray &Buffer, bool &Malformed);
 
 constexpr uint32_t LargestFrame = 16 * 1024 * 1024;
 
-} // namespace InstallerWire
+}   // namespace InstallerWire
 
 // Replaces the content of Path (a link is followed to its file) with Content,
 // keeping the file's mode and owner: a new file in the same folder renamed

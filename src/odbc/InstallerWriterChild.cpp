@@ -35,10 +35,9 @@ bool ReadSome(int Descriptor, QByteArray &Buffer)
     }
 }
 
-} // namespace
+}   // namespace
 
-TInstallerWriterChild::TInstallerWriterChild(QString Program, QString InstallerLibrary,
-                                             const TDriverManager &Manager)
+TInstallerWriterChild::TInstallerWriterChild(QString Program, QString InstallerLibrary, const TDriverManager &Manager)
     : FProgram(std::move(Program)), FInstallerLibrary(std::move(InstallerLibrary))
 {
     FProcess.setProgram(FProgram);

@@ -10,7 +10,7 @@ namespace {
 class TLibraryHandle
 {
 public:
-    explicit TLibraryHandle(void *Handle) : FHandle(Handle) {}
+    explicit TLibraryHandle(void *Handle) : FHandle(Handle) { }
     ~TLibraryHandle()
     {
         if (FHandle)
@@ -35,7 +35,7 @@ bool DefinedIn(void *Address, const QString &CanonicalPath)
     return QFileInfo(QFile::decodeName(Info.dli_fname)).canonicalFilePath() == CanonicalPath;
 }
 
-} // namespace
+}   // namespace
 
 TLibraryProbe ProbeLibrary(const QString &Path, const QStringList &Symbols)
 {
@@ -45,7 +45,8 @@ TLibraryProbe ProbeLibrary(const QString &Path, const QStringList &Symbols)
     const TLibraryHandle Library(::dlopen(QFile::encodeName(Path).constData(), RTLD_NOW | RTLD_LOCAL));
     if (!Library.Get()) {
         const char *Error = ::dlerror();
-        Probe.Error = Error ? QString::fromLocal8Bit(Error) : QCoreApplication::translate("ODBCLibraryProbe", "unknown reason");
+        Probe.Error =
+            Error ? QString::fromLocal8Bit(Error) : QCoreApplication::translate("ODBCLibraryProbe", "unknown reason");
         return Probe;
     }
     Probe.Loaded = true;

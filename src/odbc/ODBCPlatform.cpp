@@ -6,8 +6,8 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-#include <unistd.h>
 #include <QDir>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +18,7 @@ QString &IODBCFolderOverride()
     return Folder;
 }
 
-} // namespace
+}   // namespace
 
 namespace ODBCPlatform {
 
@@ -43,16 +43,33 @@ QString InstallerLibraryName(TDriverManagerKind Kind)
     return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbcinst.dylib")
                                              : QStringLiteral("libodbcinst.2.dylib");
 }
-QString UnixODBCFallbackFolder() { return HomebrewPrefix + QStringLiteral("/lib/"); }
-QString UnixODBCSystemFolder() { return HomebrewPrefix + QStringLiteral("/etc"); }
-QString UnixODBCDriverFolder() { return HomebrewPrefix + QStringLiteral("/lib"); }
-QString UserODBCFolder() { return QStringLiteral("Library/ODBC"); }
-QString UserODBCFileName() { return QStringLiteral("odbc.ini"); }
-QString IODBCFileDSNFolder() { return QStringLiteral("/Library/ODBC/ODBCDataSources"); }
+QString UnixODBCFallbackFolder()
+{
+    return HomebrewPrefix + QStringLiteral("/lib/");
+}
+QString UnixODBCSystemFolder()
+{
+    return HomebrewPrefix + QStringLiteral("/etc");
+}
+QString UnixODBCDriverFolder()
+{
+    return HomebrewPrefix + QStringLiteral("/lib");
+}
+QString UserODBCFolder()
+{
+    return QStringLiteral("Library/ODBC");
+}
+QString UserODBCFileName()
+{
+    return QStringLiteral("odbc.ini");
+}
+QString IODBCFileDSNFolder()
+{
+    return QStringLiteral("/Library/ODBC/ODBCDataSources");
+}
 QString BackupFolder()
 {
-    return QDir::homePath()
-           + QStringLiteral("/Library/Application Support/Quorin ODBC Administrator/backups");
+    return QDir::homePath() + QStringLiteral("/Library/Application Support/Quorin ODBC Administrator/backups");
 }
 QString RuntimeFolder()
 {
@@ -66,18 +83,35 @@ QString DriverManagerLibraryName(TDriverManagerKind Kind)
 {
     return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbc.so.2") : QStringLiteral("libodbc.so.2");
 }
-QString DriverManagerLibraryPath(TDriverManagerKind) { return QString(); }
+QString DriverManagerLibraryPath(TDriverManagerKind)
+{
+    return QString();
+}
 QString InstallerLibraryName(TDriverManagerKind Kind)
 {
-    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbcinst.so.2")
-                                             : QStringLiteral("libodbcinst.so.2");
+    return Kind == TDriverManagerKind::IODBC ? QStringLiteral("libiodbcinst.so.2") : QStringLiteral("libodbcinst.so.2");
 }
 // A unixODBC built from its sources installs into /usr/local.
-QString UnixODBCFallbackFolder() { return QStringLiteral("/usr/local/lib/"); }
-QString UnixODBCSystemFolder() { return QStringLiteral("/etc"); }
-QString UserODBCFolder() { return QString(); }
-QString UserODBCFileName() { return QStringLiteral(".odbc.ini"); }
-QString IODBCFileDSNFolder() { return QStringLiteral("/etc/ODBCDataSources"); }
+QString UnixODBCFallbackFolder()
+{
+    return QStringLiteral("/usr/local/lib/");
+}
+QString UnixODBCSystemFolder()
+{
+    return QStringLiteral("/etc");
+}
+QString UserODBCFolder()
+{
+    return QString();
+}
+QString UserODBCFileName()
+{
+    return QStringLiteral(".odbc.ini");
+}
+QString IODBCFileDSNFolder()
+{
+    return QStringLiteral("/etc/ODBCDataSources");
+}
 QString BackupFolder()
 {
     // The XDG rule: a relative XDG_STATE_HOME is to be ignored.
@@ -96,8 +130,7 @@ QString RuntimeFolder()
 #if defined(Q_OS_MACOS)
 QStringList DriverLibraryFolders()
 {
-    return {QStringLiteral("/usr/local/lib"), QStringLiteral("/opt/homebrew/lib"),
-            QStringLiteral("/Library/ODBC")};
+    return {QStringLiteral("/usr/local/lib"), QStringLiteral("/opt/homebrew/lib"), QStringLiteral("/Library/ODBC")};
 }
 QStringList SystemLibraryFolders()
 {
@@ -125,7 +158,7 @@ QString MultiarchFolder(const QString &Base)
 {
     return Multiarch() ? Base + QLatin1Char('/') + QLatin1String(Multiarch()) : Base;
 }
-} // namespace
+}   // namespace
 
 QStringList DriverLibraryFolders()
 {
@@ -139,7 +172,10 @@ QStringList DriverLibraryFolders()
     return Folders;
 }
 
-QString UnixODBCDriverFolder() { return MultiarchFolder(QStringLiteral("/usr/lib")) + QStringLiteral("/odbc"); }
+QString UnixODBCDriverFolder()
+{
+    return MultiarchFolder(QStringLiteral("/usr/lib")) + QStringLiteral("/odbc");
+}
 
 QStringList SystemLibraryFolders()
 {
@@ -179,7 +215,7 @@ void SetIODBCLibraryFolderForTesting(const QString &Folder)
     IODBCFolderOverride() = Folder;
 }
 
-} // namespace ODBCPlatform
+}   // namespace ODBCPlatform
 
 namespace {
 
@@ -225,7 +261,10 @@ const TRolePlaces RolePlaces[] = {
 };
 #endif
 
-const TRolePlaces &PlacesOf(TConfigFileRole Role) { return RolePlaces[static_cast<int>(Role)]; }
+const TRolePlaces &PlacesOf(TConfigFileRole Role)
+{
+    return RolePlaces[static_cast<int>(Role)];
+}
 
 QStringList IODBCCandidates(TConfigFileRole Role)
 {
@@ -245,12 +284,12 @@ QStringList IODBCCandidates(TConfigFileRole Role)
 // unixODBC builds each name once and takes it whether it exists or not.
 QString UnixODBCFile(TConfigFileRole Role)
 {
-    const QString SystemFolder =
-        qEnvironmentVariableIsSet("ODBCSYSINI") ? qEnvironmentVariable("ODBCSYSINI") : ODBCPlatform::UnixODBCSystemFolder();
+    const QString SystemFolder = qEnvironmentVariableIsSet("ODBCSYSINI") ? qEnvironmentVariable("ODBCSYSINI")
+                                                                         : ODBCPlatform::UnixODBCSystemFolder();
     switch (Role) {
     case TConfigFileRole::UserDataSources:
         return qEnvironmentVariableIsEmpty("ODBCINI") ? AccountHomeFolder() + QStringLiteral("/.odbc.ini")
-                                                     : qEnvironmentVariable("ODBCINI");
+                                                      : qEnvironmentVariable("ODBCINI");
     case TConfigFileRole::SystemDataSources:
         return SystemFolder + QStringLiteral("/odbc.ini");
     case TConfigFileRole::UserDrivers:
@@ -266,7 +305,7 @@ QString UnixODBCFile(TConfigFileRole Role)
     return QString();
 }
 
-} // namespace
+}   // namespace
 
 namespace ODBCPlatform {
 
@@ -280,17 +319,27 @@ QStringList ConfigFileVariables(TDriverManagerKind Kind, TConfigFileRole Role)
     if (Kind == TDriverManagerKind::IODBC)
         return {QString::fromLatin1(PlacesOf(Role).Variable)};
     switch (Role) {
-    case TConfigFileRole::UserDataSources: return {QStringLiteral("ODBCINI")};
-    case TConfigFileRole::SystemDataSources: return {QStringLiteral("ODBCSYSINI")};
-    case TConfigFileRole::UserDrivers: return {QStringLiteral("HOME")};
-    case TConfigFileRole::SystemDrivers: return {QStringLiteral("ODBCSYSINI"), QStringLiteral("ODBCINSTINI")};
+    case TConfigFileRole::UserDataSources:
+        return {QStringLiteral("ODBCINI")};
+    case TConfigFileRole::SystemDataSources:
+        return {QStringLiteral("ODBCSYSINI")};
+    case TConfigFileRole::UserDrivers:
+        return {QStringLiteral("HOME")};
+    case TConfigFileRole::SystemDrivers:
+        return {QStringLiteral("ODBCSYSINI"), QStringLiteral("ODBCINSTINI")};
     }
     return {};
 }
 
-const char *IODBCFileVariable(TConfigFileRole Role) { return PlacesOf(Role).Variable; }
+const char *IODBCFileVariable(TConfigFileRole Role)
+{
+    return PlacesOf(Role).Variable;
+}
 
-QString EmptyConfigFile() { return QStringLiteral("/dev/null"); }
+QString EmptyConfigFile()
+{
+    return QStringLiteral("/dev/null");
+}
 
 void KeepFreedMemory()
 {
@@ -306,4 +355,4 @@ void KeepFreedMemory()
 #endif
 }
 
-} // namespace ODBCPlatform
+}   // namespace ODBCPlatform

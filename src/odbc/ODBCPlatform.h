@@ -87,4 +87,4 @@ QString EmptyConfigFile();
 // at once (glibc only; elsewhere nothing to do).
 void KeepFreedMemory();
 
-} // namespace ODBCPlatform
+}   // namespace ODBCPlatform

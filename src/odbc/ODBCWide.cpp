@@ -49,7 +49,7 @@ bool IsReadable(char32_t Value)
     return Category != QChar::Other_Control && Category != QChar::Other_NotAssigned;
 }
 
-} // namespace
+}   // namespace
 
 TUCS4Text DecodeUCS4Text(const UCS4Char *Buf, int32_t Len)
 {
@@ -78,14 +78,18 @@ QString DescribeReadable(const TUCS4Text &Decoded)
         return Decoded.Text;
     const QString Text = Decoded.Text.trimmed();
     if (Text.isEmpty())
-        return QCoreApplication::translate("ODBCWide", "The message could not be read: none of its %n character(s) "
-                                                       "is valid text.", nullptr, Decoded.Unreadable);
+        return QCoreApplication::translate("ODBCWide",
+                                           "The message could not be read: none of its %n character(s) "
+                                           "is valid text.",
+                                           nullptr, Decoded.Unreadable);
     return Text + QStringLiteral("\n\n")
-           + QCoreApplication::translate("ODBCWide", "(%n character(s) of the message could not be read and are "
-                                                     "left out.)", nullptr, Decoded.Unreadable);
+         + QCoreApplication::translate("ODBCWide",
+                                       "(%n character(s) of the message could not be read and are "
+                                       "left out.)",
+                                       nullptr, Decoded.Unreadable);
 }
 
-} // namespace
+}   // namespace
 
 QString ReadableDiagnostic(const UCS4Char *Buf, int32_t Len)
 {
@@ -116,8 +120,7 @@ int32_t TWideText::Length() const
 
 TWideBuffer::TWideBuffer(int32_t Capacity, int CharSize)
     : FCapacity(Capacity), FCharSize(CharSize), FBytes(size_t(Capacity) * size_t(CharSize), '\0')
-{
-}
+{ }
 
 uint32_t TWideBuffer::At(int32_t I) const
 {
@@ -149,7 +152,7 @@ UCS4String PointsOf(const TWideBuffer &Buffer, int32_t Len)
     return Points;
 }
 
-} // namespace
+}   // namespace
 
 QString TWideBuffer::Text(int32_t Len) const
 {

@@ -2,8 +2,8 @@
 
 #include "odbc/ODBCPlatform.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -27,14 +27,12 @@ constexpr int32_t FirstProfileBufferSize = 4096;
 constexpr int32_t LargestProfileBufferSize = 64 * 1024 * 1024;
 constexpr int16_t SQL_NTS = -3;
 
-
 QString EnvironmentError(SQLRETURN Result)
 {
     return QCoreApplication::translate("ODBC_Classes", "Can't initialize SQL environment. Error %1").arg(Result);
 }
 
-
-} // namespace
+}   // namespace
 
 bool IsODBCError(SQLRETURN Code)
 {
@@ -99,11 +97,8 @@ void TODBCClient::InitEnvironment()
     if (IsODBCError(Allocated))
         throw Exception(EnvironmentError(Allocated));
     try {
-        const SQLRETURN Versioned = CallCLIFunction(FSQLSetEnvAttr,
-                                                    FEnvironmentHandle,
-                                                    SQL_ATTR_ODBC_VERSION,
-                                                    intptr_t(SQL_OV_ODBC3),
-                                                    int32_t(0));
+        const SQLRETURN Versioned = CallCLIFunction(FSQLSetEnvAttr, FEnvironmentHandle, SQL_ATTR_ODBC_VERSION,
+                                                    intptr_t(SQL_OV_ODBC3), int32_t(0));
         if (IsODBCError(Versioned))
             throw Exception(EnvironmentError(Versioned));
     } catch (...) {
@@ -129,22 +124,16 @@ SQLRETURN TODBCClient::GetErrorMessage(int16_t HandleType, SQLHANDLE Handle, QSt
     TWideBuffer State(DiagStateCapacity, FManager->WideCharSize);
     int32_t NativeError = 0;
     int16_t TextLength = 0;
-    const SQLRETURN Result = CallCLIFunction(FSQLGetDiagRecW,
-                                             HandleType,
-                                             Handle,
-                                             int16_t(1),        // first record only
-                                             State.Data(),
-                                             &NativeError,
-                                             Message.Data(),
-                                             DiagMessageCapacity,
-                                             &TextLength);
+    const SQLRETURN Result =
+        CallCLIFunction(FSQLGetDiagRecW, HandleType, Handle,
+                        int16_t(1),   // first record only
+                        State.Data(), &NativeError, Message.Data(), DiagMessageCapacity, &TextLength);
     if (!IsODBCError(Result))
         Msg = Received(Message.Diagnostic(std::min<int32_t>(TextLength, DiagMessageCapacity - 1)));
     return Result;
 }
 
-SQLRETURN TODBCClient::SQLAllocHandle(int16_t HandleType, SQLHANDLE InputHandle,
-                                      SQLHANDLE *OutputHandle)
+SQLRETURN TODBCClient::SQLAllocHandle(int16_t HandleType, SQLHANDLE InputHandle, SQLHANDLE *OutputHandle)
 {
     LibraryOrRaise();
     return CallCLIFunction(FSQLAllocHandle, HandleType, InputHandle, OutputHandle);
@@ -156,19 +145,16 @@ SQLRETURN TODBCClient::SQLFreeHandle(int16_t HandleType, SQLHANDLE Handle)
     return CallCLIFunction(FSQLFreeHandle, HandleType, Handle);
 }
 
-SQLRETURN TODBCClient::SQLSetEnvAttr(SQLHANDLE Environment, int32_t Attribute, int32_t Value,
-                                     int32_t StringLength)
+SQLRETURN TODBCClient::SQLSetEnvAttr(SQLHANDLE Environment, int32_t Attribute, int32_t Value, int32_t StringLength)
 {
     LibraryOrRaise();
     return CallCLIFunction(FSQLSetEnvAttr, Environment, Attribute, intptr_t(Value), StringLength);
 }
 
-SQLRETURN TODBCClient::SQLSetConnectAttr(SQLHANDLE Connection, int32_t Attribute, int32_t Value,
-                                         int32_t StringLength)
+SQLRETURN TODBCClient::SQLSetConnectAttr(SQLHANDLE Connection, int32_t Attribute, int32_t Value, int32_t StringLength)
 {
     LibraryOrRaise();
-    return CallCLIFunction(FSQLSetConnectAttrW, Connection, Attribute, intptr_t(Value),
-                           StringLength);
+    return CallCLIFunction(FSQLSetConnectAttrW, Connection, Attribute, intptr_t(Value), StringLength);
 }
 
 SQLRETURN TODBCClient::SQLDisconnect(SQLHANDLE Connection)
@@ -177,8 +163,7 @@ SQLRETURN TODBCClient::SQLDisconnect(SQLHANDLE Connection)
     return CallCLIFunction(FSQLDisconnect, Connection);
 }
 
-SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHandle,
-                                        const QString &ConnectionString)
+SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHandle, const QString &ConnectionString)
 {
     LibraryOrRaise();
     // unixODBC would cut every character to one byte for a driver without
@@ -190,19 +175,13 @@ SQLRETURN TODBCClient::SQLDriverConnect(SQLHANDLE Connection, uintptr_t WindowHa
         return DriverConnectNarrow(Connection, WindowHandle, ConnectionString);
     const TWideText Converted(ConnectionString, FManager->WideCharSize);
     // Beyond what a 16-bit length can say, the closing 0 tells the length.
-    const int16_t Length = Converted.Length() <= int32_t(std::numeric_limits<int16_t>::max())
-                               ? int16_t(Converted.Length())
-                               : SQL_NTS;
+    const int16_t Length =
+        Converted.Length() <= int32_t(std::numeric_limits<int16_t>::max()) ? int16_t(Converted.Length()) : SQL_NTS;
     int16_t OutLength = 0;
-    return CallCLIFunction(FSQLDriverConnectW,
-                           Connection,
-                           WindowHandle,
-                           Converted.Data(),
-                           Length,               // characters, not UTF-8 bytes
-                           static_cast<void *>(nullptr),
-                           int16_t(0),
-                           &OutLength,
-                           SQL_DRIVER_NOPROMPT);  // never a driver-manager dialog
+    return CallCLIFunction(FSQLDriverConnectW, Connection, WindowHandle, Converted.Data(),
+                           Length,   // characters, not UTF-8 bytes
+                           static_cast<void *>(nullptr), int16_t(0), &OutLength,
+                           SQL_DRIVER_NOPROMPT);   // never a driver-manager dialog
 }
 
 SQLRETURN TODBCClient::DriverConnectNarrow(SQLHANDLE Connection, uintptr_t WindowHandle,
@@ -222,10 +201,7 @@ SQLRETURN TODBCClient::SQLGetInfo(SQLHANDLE Connection, uint16_t InfoType, QStri
     LibraryOrRaise();
     TWideBuffer Text(InfoTextCapacity, FManager->WideCharSize);
     int16_t LengthBytes = 0;
-    const SQLRETURN Result = CallCLIFunction(FSQLGetInfoW,
-                                             Connection,
-                                             InfoType,
-                                             Text.Data(),
+    const SQLRETURN Result = CallCLIFunction(FSQLGetInfoW, Connection, InfoType, Text.Data(),
                                              int16_t(Text.CapacityBytes()),   // bytes, not characters
                                              &LengthBytes);
     if (IsODBCError(Result))
@@ -247,15 +223,9 @@ bool TODBCClient::SQLDrivers(uint16_t Direction, QString &DriverDescription)
     TWideBuffer Attributes(DriverAttributesCapacity, FManager->WideCharSize);
     int16_t NameLength = 0;
     int16_t AttributesLength = 0;
-    const SQLRETURN Result = CallCLIFunction(FSQLDriversW,
-                                             FEnvironmentHandle,
-                                             Direction,
-                                             Name.Data(),
-                                             DriverNameCapacity,
-                                             &NameLength,
-                                             Attributes.Data(),
-                                             DriverAttributesCapacity,
-                                             &AttributesLength);
+    const SQLRETURN Result =
+        CallCLIFunction(FSQLDriversW, FEnvironmentHandle, Direction, Name.Data(), DriverNameCapacity, &NameLength,
+                        Attributes.Data(), DriverAttributesCapacity, &AttributesLength);
     if (IsODBCError(Result))
         return false;
     // iODBC reports the full length of a name it had to cut.
@@ -277,15 +247,9 @@ bool TODBCClient::SQLDataSources(uint16_t Direction, QString &ServerName, QStrin
     TWideBuffer DriverText(DataSourceTextCapacity, FManager->WideCharSize);
     int16_t NameLength = 0;
     int16_t DriverTextLength = 0;
-    const SQLRETURN Result = CallCLIFunction(FSQLDataSourcesW,
-                                             FEnvironmentHandle,
-                                             Direction,
-                                             Name.Data(),
-                                             DataSourceTextCapacity,
-                                             &NameLength,
-                                             DriverText.Data(),
-                                             DataSourceTextCapacity,
-                                             &DriverTextLength);
+    const SQLRETURN Result =
+        CallCLIFunction(FSQLDataSourcesW, FEnvironmentHandle, Direction, Name.Data(), DataSourceTextCapacity,
+                        &NameLength, DriverText.Data(), DataSourceTextCapacity, &DriverTextLength);
     // A cut name (SQL_SUCCESS_WITH_INFO) ends the list rather than showing a
     // data source under a name that does not exist.
     if (Result != SQL_SUCCESS)
@@ -307,10 +271,9 @@ void TODBCInst::DoInitLibrary()
     BindCLIFunction(FSQLConfigDataSource, Library, "SQLConfigDataSource");
     FSQLValidDSN = reinterpret_cast<_SQLValidDSN>(FindFunction(Library, "SQLValidDSN"));
     FSQLWriteDSNToIni = reinterpret_cast<_SQLWriteDSNToIni>(FindFunction(Library, "SQLWriteDSNToIni"));
-    FSQLRemoveDSNFromIni =
-        reinterpret_cast<_SQLRemoveDSNFromIni>(FindFunction(Library, "SQLRemoveDSNFromIni"));
-    FSQLWritePrivateProfileString = reinterpret_cast<_SQLWritePrivateProfileString>(
-        FindFunction(Library, "SQLWritePrivateProfileString"));
+    FSQLRemoveDSNFromIni = reinterpret_cast<_SQLRemoveDSNFromIni>(FindFunction(Library, "SQLRemoveDSNFromIni"));
+    FSQLWritePrivateProfileString =
+        reinterpret_cast<_SQLWritePrivateProfileString>(FindFunction(Library, "SQLWritePrivateProfileString"));
     FSQLGetConfigMode = reinterpret_cast<_SQLGetConfigMode>(FindFunction(Library, "SQLGetConfigMode"));
     // The 8-bit forms, as for every other installer call: the wide ones only
     // convert to UTF-8 and call these.
@@ -392,11 +355,7 @@ bool TODBCInst::ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &
         return false;
     std::vector<char> Buffer(InstallerMessageCapacity, '\0');
     uint16_t Length = 0;
-    const int16_t Result = FSQLInstallerError(iError,
-                                              &ErrorCode,
-                                              Buffer.data(),
-                                              InstallerMessageCapacity,
-                                              &Length);
+    const int16_t Result = FSQLInstallerError(iError, &ErrorCode, Buffer.data(), InstallerMessageCapacity, &Length);
     int MessageLength = std::min<int>(Length, InstallerMessageCapacity - 1);
     // iODBC answers a message longer than the buffer with
     // SQL_SUCCESS_WITH_INFO and a length of 0, yet fills the buffer.
@@ -406,14 +365,14 @@ bool TODBCInst::ReadLibraryError(uint16_t iError, uint32_t &ErrorCode, QString &
     return !IsODBCError(Result);
 }
 
-QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *Entry,
-                                        const QString &FileName, std::optional<uint32_t> Mode)
+QByteArray TODBCInst::ReadProfileString(const QByteArray &Section, const char *Entry, const QString &FileName,
+                                        std::optional<uint32_t> Mode)
 {
     return ReadProfileString(Section.constData(), Entry, FileName, Mode);
 }
 
-QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry,
-                                        const QString &FileName, std::optional<uint32_t> Mode)
+QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry, const QString &FileName,
+                                        std::optional<uint32_t> Mode)
 {
     FWriteErrors.reset();
     const QByteArray File = FileName.toUtf8();
@@ -427,13 +386,8 @@ QByteArray TODBCInst::ReadProfileString(const char *Section, const char *Entry,
         // Reading on in another configuration would mix two files.
         if (!SelectConfigMode(Mode))
             return QByteArray();
-        const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString,
-                                              Section,
-                                              Entry,
-                                              Default.constData(),
-                                              Buffer.data(),
-                                              Size,
-                                              File.constData());
+        const int32_t Count = CallCLIFunction(FSQLGetPrivateProfileString, Section, Entry, Default.constData(),
+                                              Buffer.data(), Size, File.constData());
         if (Count <= 0 || (!Default.isEmpty() && Buffer.startsWith(Default) && Count == Default.size()))
             return QByteArray();
         // A cut value comes back as Size - 1 bytes, a cut key list as Size
@@ -458,8 +412,8 @@ QString TODBCInst::GetParamValue(const QString &Section, const QString &Key, con
     return ReadParamValue(Section, Key, FileName, &SectionKeys);
 }
 
-QString TODBCInst::ReadParamValue(const QString &Section, const QString &Key,
-                                  const QString &FileName, const QStringList *Listed)
+QString TODBCInst::ReadParamValue(const QString &Section, const QString &Key, const QString &FileName,
+                                  const QStringList *Listed)
 {
     LibraryOrRaise();
     const std::optional<uint32_t> Mode = CurrentConfigMode();
@@ -484,12 +438,9 @@ bool TODBCInst::SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, con
     // toUtf8 keeps the NULs between the items and the closing double NUL.
     const QByteArray DriverBytes = Driver.toUtf8();
     const QByteArray AttributeBytes = Attributes.toUtf8();
-    return CallCLIFunction(FSQLConfigDataSource,
-                           hwndParent,
-                           fRequest,
-                           DriverBytes.constData(),
+    return CallCLIFunction(FSQLConfigDataSource, hwndParent, fRequest, DriverBytes.constData(),
                            AttributeBytes.constData())
-           != 0;
+        != 0;
 }
 
 bool TODBCInst::CheckDSN(const QString &DSN)
@@ -504,14 +455,14 @@ bool TODBCInst::CreateDSN(const QString &DSN, const QString &Driver)
     const QByteArray Name = DSN.toUtf8();
     const QByteArray DriverName = Driver.toUtf8();
     return RunWrite({TInstallerWriteKind::DSNToIni, {}, "odbc.ini", Name, {}, DriverName, {}})
-           && (FManager->WritesLibraryPath || CompleteDSN(Name, DriverName));
+        && (FManager->WritesLibraryPath || CompleteDSN(Name, DriverName));
 }
 
 bool TODBCInst::RemoveDSN(const QString &DSN)
 {
     const QByteArray Name = DSN.toUtf8();
     return RunWrite({TInstallerWriteKind::RemoveDSN, {}, "odbc.ini", Name, {}, {}, {}})
-           && (FManager->RemovesDataSourceListEntry || RemoveDataSourceListEntry(Name));
+        && (FManager->RemovesDataSourceListEntry || RemoveDataSourceListEntry(Name));
 }
 
 bool TODBCInst::CompleteDSN(const QByteArray &DSN, const QByteArray &Driver)
@@ -533,8 +484,8 @@ bool TODBCInst::CompleteDSN(const QByteArray &DSN, const QByteArray &Driver)
 bool TODBCInst::RemoveDataSourceListEntry(const QByteArray &DSN)
 {
     const std::optional<uint32_t> Mode = CurrentConfigMode();
-    const QByteArray Listed = ReadProfileString(QByteArray("ODBC Data Sources"), DSN.constData(),
-                                                QStringLiteral("odbc.ini"), Mode);
+    const QByteArray Listed =
+        ReadProfileString(QByteArray("ODBC Data Sources"), DSN.constData(), QStringLiteral("odbc.ini"), Mode);
     return Listed.isEmpty() || (SelectConfigMode(Mode) && WriteProfileString("ODBC Data Sources", DSN, nullptr));
 }
 
@@ -589,8 +540,8 @@ bool TODBCInst::SetDNSString(const QString &Section, const QString &Key, const Q
     // within them.
     int ChunkSize = LongValueChunkSize;
     if (FManager->LongestLine > 0)
-        ChunkSize = std::clamp(FManager->LongestLine - int(ProfileValue::ContinuationKey(KeyBytes, 99999).size()) - 3, 1,
-                               LongValueChunkSize);
+        ChunkSize = std::clamp(FManager->LongestLine - int(ProfileValue::ContinuationKey(KeyBytes, 99999).size()) - 3,
+                               1, LongValueChunkSize);
     int Number = 0;
     for (qsizetype Offset = 0; Number == 0 || Offset < Bytes.size(); ++Number) {
         const QByteArray Entry = Number == 0 ? KeyBytes : ProfileValue::ContinuationKey(KeyBytes, Number);
@@ -622,15 +573,19 @@ bool TODBCInst::RemoveDNSString(const QString &Section, const QString &Key)
     return true;
 }
 
-bool TODBCInst::WriteProfileString(const QByteArray &Section, const QByteArray &Entry,
-                                   const char *Text)
+bool TODBCInst::WriteProfileString(const QByteArray &Section, const QByteArray &Entry, const char *Text)
 {
-    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbc.ini", Section, Entry,
-                     Text ? std::optional<QByteArray>(Text) : std::nullopt, {}});
+    return RunWrite({TInstallerWriteKind::ProfileString,
+                     {},
+                     "odbc.ini",
+                     Section,
+                     Entry,
+                     Text ? std::optional<QByteArray>(Text) : std::nullopt,
+                     {}});
 }
 
-void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key,
-                                           int Number, std::optional<uint32_t> Mode)
+void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByteArray &Key, int Number,
+                                           std::optional<uint32_t> Mode)
 {
     // A shorter value written over a longer one would otherwise read back
     // with the old value's tail appended.
@@ -646,8 +601,7 @@ void TODBCInst::RemoveContinuationKeysFrom(const QByteArray &Section, const QByt
     }
 }
 
-std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const QString &Section,
-                                                  const QString &Key)
+std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const QString &Section, const QString &Key)
 {
     LibraryOrRaise();
     FWriteErrors.reset();
@@ -662,13 +616,10 @@ std::optional<QString> TODBCInst::SQLReadFileDSN(const QString &FileName, const 
     for (int32_t Size = FirstProfileBufferSize;; Size = std::min(Size * 2, LargestFileDSNBuffer)) {
         QByteArray Buffer(Size, '\0');
         uint16_t Length = 0;
-        const bool Read = FSQLReadFileDSN(File.constData(),
-                                          SectionBytes.constData(),
-                                          Key.isEmpty() ? nullptr : KeyBytes.constData(),
-                                          Buffer.data(),
-                                          uint16_t(Size),
-                                          &Length)
-                          != 0;
+        const bool Read =
+            FSQLReadFileDSN(File.constData(), SectionBytes.constData(), Key.isEmpty() ? nullptr : KeyBytes.constData(),
+                            Buffer.data(), uint16_t(Size), &Length)
+            != 0;
         // A full buffer answers false as well; only a larger one tells.
         const bool Filled = Length >= Size - 1;
         if (Filled && Size < LargestFileDSNBuffer)
@@ -683,21 +634,31 @@ bool TODBCInst::SQLWriteFileDSN(const QString &FileName, const QString &Section,
                                 const QString *Value)
 {
     // A null Value removes the key.
-    return RunWrite({TInstallerWriteKind::FileDSN, {}, FileName.toUtf8(), Section.toUtf8(), Key.toUtf8(),
-                     Value ? std::optional<QByteArray>(Value->toUtf8()) : std::nullopt, {}});
+    return RunWrite({TInstallerWriteKind::FileDSN,
+                     {},
+                     FileName.toUtf8(),
+                     Section.toUtf8(),
+                     Key.toUtf8(),
+                     Value ? std::optional<QByteArray>(Value->toUtf8()) : std::nullopt,
+                     {}});
 }
 
 bool TODBCInst::WriteInstallerString(const QString &Section, const QString &Key, const QString &Value)
 {
-    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbcinst.ini", Section.toUtf8(), Key.toUtf8(),
-                     Value.toUtf8(), {}});
+    return RunWrite(
+        {TInstallerWriteKind::ProfileString, {}, "odbcinst.ini", Section.toUtf8(), Key.toUtf8(), Value.toUtf8(), {}});
 }
 
 bool TODBCInst::RemoveInstallerString(const QString &Section, const QString &Key)
 {
     // A null entry removes the section, a null string the entry.
-    return RunWrite({TInstallerWriteKind::ProfileString, {}, "odbcinst.ini", Section.toUtf8(),
-                     Key.isEmpty() ? std::nullopt : std::optional<QByteArray>(Key.toUtf8()), std::nullopt, {}});
+    return RunWrite({TInstallerWriteKind::ProfileString,
+                     {},
+                     "odbcinst.ini",
+                     Section.toUtf8(),
+                     Key.isEmpty() ? std::nullopt : std::optional<QByteArray>(Key.toUtf8()),
+                     std::nullopt,
+                     {}});
 }
 
 QString TODBCInst::GetSectionList(const QString &FileName)
@@ -725,8 +686,7 @@ QString TODBCSetup::DefaultLibraryPath()
     return QString();
 }
 
-bool TODBCSetup::ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
-                           const QString &Attributes)
+bool TODBCSetup::ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver, const QString &Attributes)
 {
     if (GetLibrary() == 0)
         return false;

@@ -72,7 +72,7 @@ bool IsODBCError(SQLRETURN Code);
 class TODBCClient : public TODBCLibLoader
 {
 public:
-    explicit TODBCClient(const TDriverManager &Manager = DriverManagerInUse()) : FManager(&Manager) {}
+    explicit TODBCClient(const TDriverManager &Manager = DriverManagerInUse()) : FManager(&Manager) { }
     const TDriverManager &Manager() const { return *FManager; }
     // Frees the environment if it is still there.
     ~TODBCClient() override;
@@ -123,19 +123,16 @@ private:
     // The value travels where the standard signature has a pointer.
     using _SQLSetEnvAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
     using _SQLDisconnect = SQLRETURN (*)(SQLHANDLE);
-    using _SQLGetDiagRec = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, void *, int32_t *, void *, int16_t,
-                                         int16_t *);
+    using _SQLGetDiagRec = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, void *, int32_t *, void *, int16_t, int16_t *);
     using _SQLDrivers = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *, void *, int16_t, int16_t *);
-    using _SQLDataSources = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *, void *, int16_t,
-                                          int16_t *);
+    using _SQLDataSources = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *, void *, int16_t, int16_t *);
     using _SQLSetConnectAttr = SQLRETURN (*)(SQLHANDLE, int32_t, intptr_t, int32_t);
-    using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const void *, int16_t, void *, int16_t,
-                                            int16_t *, uint16_t);
+    using _SQLDriverConnect = SQLRETURN (*)(SQLHANDLE, uintptr_t, const void *, int16_t, void *, int16_t, int16_t *,
+                                            uint16_t);
     using _SQLGetInfo = SQLRETURN (*)(SQLHANDLE, uint16_t, void *, int16_t, int16_t *);
-    using _SQLDriverConnectA = SQLRETURN (*)(SQLHANDLE, uintptr_t, const char *, int16_t, char *, int16_t,
-                                             int16_t *, uint16_t);
-    using _SQLGetDiagRecA = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, char *, int32_t *, char *, int16_t,
-                                          int16_t *);
+    using _SQLDriverConnectA = SQLRETURN (*)(SQLHANDLE, uintptr_t, const char *, int16_t, char *, int16_t, int16_t *,
+                                             uint16_t);
+    using _SQLGetDiagRecA = SQLRETURN (*)(int16_t, SQLHANDLE, int16_t, char *, int32_t *, char *, int16_t, int16_t *);
 
     // Text that came through a wide call, mended where the driver manager
     // widened 8-bit text byte by byte.
@@ -199,8 +196,7 @@ public:
                           const QStringList &SectionKeys) override;
     // The section's key names, each followed by a NUL character.
     QString GetParamList(const QString &Section, const QString &FileName) override;
-    bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
-                             const QString &Attributes);
+    bool SQLConfigDataSource(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver, const QString &Attributes);
     bool CheckDSN(const QString &DSN);
     bool CreateDSN(const QString &DSN, const QString &Driver);
     bool RemoveDSN(const QString &DSN);
@@ -219,11 +215,9 @@ public:
     // that lookup.
     // Key (empty) lists the section's keys, each followed by ";" as iODBC
     // hands them; nullopt when the file cannot be read.
-    std::optional<QString> SQLReadFileDSN(const QString &FileName, const QString &Section,
-                                          const QString &Key);
+    std::optional<QString> SQLReadFileDSN(const QString &FileName, const QString &Section, const QString &Key);
     // A null Value removes Key; writing rewrites the whole file.
-    bool SQLWriteFileDSN(const QString &FileName, const QString &Section, const QString &Key,
-                         const QString *Value);
+    bool SQLWriteFileDSN(const QString &FileName, const QString &Section, const QString &Key, const QString *Value);
     // Writes one key of the installer's own configuration ("odbcinst.ini")
     // in the selected configuration mode.
     bool WriteInstallerString(const QString &Section, const QString &Key, const QString &Value);
@@ -260,14 +254,13 @@ private:
 
     using _SQLSetConfigMode = int32_t (*)(uint32_t);
     using _SQLInstallerError = int16_t (*)(uint16_t, uint32_t *, char *, uint16_t, uint16_t *);
-    using _SQLGetPrivateProfileString = int32_t (*)(const char *, const char *, const char *, char *,
-                                                    int32_t, const char *);
+    using _SQLGetPrivateProfileString = int32_t (*)(const char *, const char *, const char *, char *, int32_t,
+                                                    const char *);
     using _SQLConfigDataSource = int32_t (*)(uintptr_t, uint16_t, const char *, const char *);
     using _SQLValidDSN = int32_t (*)(const char *);
     using _SQLWriteDSNToIni = int32_t (*)(const char *, const char *);
     using _SQLRemoveDSNFromIni = int32_t (*)(const char *);
-    using _SQLWritePrivateProfileString = int32_t (*)(const char *, const char *, const char *,
-                                                      const char *);
+    using _SQLWritePrivateProfileString = int32_t (*)(const char *, const char *, const char *, const char *);
 
     _SQLSetConfigMode FSQLSetConfigMode = nullptr;
     _SQLInstallerError FSQLInstallerError = nullptr;
@@ -277,8 +270,7 @@ private:
     _SQLWriteDSNToIni FSQLWriteDSNToIni = nullptr;
     _SQLRemoveDSNFromIni FSQLRemoveDSNFromIni = nullptr;
     _SQLWritePrivateProfileString FSQLWritePrivateProfileString = nullptr;
-    using _SQLReadFileDSN = int32_t (*)(const char *, const char *, const char *, char *, uint16_t,
-                                        uint16_t *);
+    using _SQLReadFileDSN = int32_t (*)(const char *, const char *, const char *, char *, uint16_t, uint16_t *);
     using _SQLWriteFileDSN = int32_t (*)(const char *, const char *, const char *, const char *);
     _SQLReadFileDSN FSQLReadFileDSN = nullptr;
     _SQLWriteFileDSN FSQLWriteFileDSN = nullptr;
@@ -316,8 +308,8 @@ private:
     // continuation key is not in Listed.
     QString ReadParamValue(const QString &Section, const QString &Key, const QString &FileName,
                            const QStringList *Listed);
-    QByteArray ReadProfileString(const QByteArray &Section, const char *Entry,
-                                 const QString &FileName, std::optional<uint32_t> Mode);
+    QByteArray ReadProfileString(const QByteArray &Section, const char *Entry, const QString &FileName,
+                                 std::optional<uint32_t> Mode);
     // Section null lists the file's sections.
     QByteArray ReadProfileString(const char *Section, const char *Entry, const QString &FileName,
                                  std::optional<uint32_t> Mode);
@@ -331,11 +323,10 @@ private:
 class TODBCSetup : public TODBCLibLoader
 {
 public:
-    explicit TODBCSetup(int WideCharSize = DriverManagerInUse().WideCharSize) : FWideCharSize(WideCharSize) {}
+    explicit TODBCSetup(int WideCharSize = DriverManagerInUse().WideCharSize) : FWideCharSize(WideCharSize) { }
 
     // False when the library cannot be loaded or the routine answers 0.
-    bool ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver,
-                   const QString &Attributes);
+    bool ConfigDSN(uintptr_t hwndParent, uint16_t fRequest, const QString &Driver, const QString &Attributes);
 
 protected:
     void DoInitLibrary() override;

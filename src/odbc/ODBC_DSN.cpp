@@ -21,7 +21,7 @@ void *AsHandle(uint64_t Library)
     return reinterpret_cast<void *>(static_cast<uintptr_t>(Library));
 }
 
-} // namespace
+}   // namespace
 
 TODBCLibLoader::TODBCLibLoader() = default;
 

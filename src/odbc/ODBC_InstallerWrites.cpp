@@ -3,8 +3,8 @@
 
 #include "odbc/IODBCIniModel.h"
 #include "odbc/InstallerWriterChild.h"
-#include "odbc/ODBC_Classes.h"
 #include "odbc/ODBCPlatform.h"
+#include "odbc/ODBC_Classes.h"
 #include "odbc/SignalName.h"
 
 #include <QCoreApplication>
@@ -71,9 +71,10 @@ bool NamedLikeAConfigurationFile(const QString &Path)
         || Bytes.contains("ODBCINST.INI");
 }
 
-} // namespace
+}   // namespace
 
-TODBCInst::TODBCInst(const TDriverManager &Manager) : FManager(&Manager) {}
+TODBCInst::TODBCInst(const TDriverManager &Manager) : FManager(&Manager)
+{ }
 TODBCInst::~TODBCInst() = default;
 
 void TODBCInst::SetWriterProgram(const QString &Program)
@@ -171,15 +172,15 @@ TInstallerWriteAnswer TODBCInst::WriteThroughPaddedCopy(const TInstallerWriteReq
     // file iODBC itself would have written, reached on a table size it
     // survives.
     const QTemporaryDir Folder(QDir::tempPath() + QStringLiteral("/quorin-write-XXXXXX"));
-    const QString Copy = Folder.path()
-                       + (Request.Kind == TInstallerWriteKind::FileDSN ? QStringLiteral("/copy.dsn")
-                                                                       : QStringLiteral("/copy"));
+    const QString Copy =
+        Folder.path()
+        + (Request.Kind == TInstallerWriteKind::FileDSN ? QStringLiteral("/copy.dsn") : QStringLiteral("/copy"));
     const QByteArray Lines = IODBCIni::PaddingLines(Padding);
     QFile CopyFile(Copy);
     if (!Folder.isValid() || NamedLikeAConfigurationFile(Copy) || !CopyFile.open(QIODevice::WriteOnly)
         || CopyFile.write(Lines + Text) != Lines.size() + Text.size() || !CopyFile.flush())
-        return Refused(Tr("%1 could not be written safely: no working copy could be made in %2.")
-                           .arg(Target, QDir::tempPath()));
+        return Refused(
+            Tr("%1 could not be written safely: no working copy could be made in %2.").arg(Target, QDir::tempPath()));
     CopyFile.close();
 
     TInstallerWriteRequest OnCopy = Request;
@@ -195,8 +196,8 @@ TInstallerWriteAnswer TODBCInst::WriteThroughPaddedCopy(const TInstallerWriteReq
         return Answer;
     const std::optional<QByteArray> Written = ReadWholeFile(Copy);
     if (!Written || !Written->startsWith(Lines))
-        return Refused(Tr("%1 was not changed: the installer library wrote its working copy in an unexpected way.")
-                           .arg(Target));
+        return Refused(
+            Tr("%1 was not changed: the installer library wrote its working copy in an unexpected way.").arg(Target));
     QString Error;
     if (!RewriteFileKeepingOwner(Target, Written->mid(Lines.size()), Error))
         return Refused(Tr("%1 could not be written: %2").arg(Target, Error));
@@ -236,8 +237,8 @@ TInstallerWriteAnswer TODBCInst::RunInWriterChild(const TInstallerWriteRequest &
                                 Name.isEmpty() ? QString() : QStringLiteral(", ") + Name, State,
                                 FManager->DisplayName()));
     }
-    return Refused(Tr("The installer library %1 did not finish writing %2 (%3). %4")
-                       .arg(Library, File, Result.Reason, State));
+    return Refused(
+        Tr("The installer library %1 did not finish writing %2 (%3). %4").arg(Library, File, Result.Reason, State));
 }
 
 std::vector<TInstallerError> TODBCInst::ReadLibraryErrors()

@@ -30,11 +30,10 @@ bool SameKeyName(const QString &A, const QString &B)
 bool NamesKey(const QStringList &Keys, const QByteArray &Key)
 {
     const QString Wanted = QString::fromUtf8(Key);
-    return std::any_of(Keys.begin(), Keys.end(),
-                       [&](const QString &Listed) { return SameKeyName(Listed, Wanted); });
+    return std::any_of(Keys.begin(), Keys.end(), [&](const QString &Listed) { return SameKeyName(Listed, Wanted); });
 }
 
-} // namespace
+}   // namespace
 
 namespace ProfileValue {
 
@@ -63,4 +62,4 @@ QByteArray Join(const QByteArray &Key, const QStringList *Listed,
     return Value;
 }
 
-} // namespace ProfileValue
+}   // namespace ProfileValue

@@ -42,4 +42,4 @@ QByteArray ContinuationKey(const QByteArray &Key, int Number);
 QByteArray Join(const QByteArray &Key, const QStringList *Listed,
                 const std::function<QByteArray(const QByteArray &Entry)> &ReadChunk);
 
-} // namespace ProfileValue
+}   // namespace ProfileValue

@@ -27,13 +27,12 @@ void MirrorAction(QAbstractButton *Button, const QAction *Action)
     FitToText(Button);
 }
 
-} // namespace
+}   // namespace
 
 void BindButtonToAction(QAbstractButton *Button, QAction *Action)
 {
     MirrorAction(Button, Action);
-    QObject::connect(Action, &QAction::changed, Button,
-                     [Button, Action] { MirrorAction(Button, Action); });
+    QObject::connect(Action, &QAction::changed, Button, [Button, Action] { MirrorAction(Button, Action); });
     QObject::connect(Button, &QAbstractButton::clicked, Action, [Action] { Action->trigger(); });
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int PerMille = 1000;
 
-} // namespace
+}   // namespace
 
 TColumnShares::TColumnShares(QTreeView *View) : QObject(View), FView(View)
 {
@@ -47,8 +47,7 @@ bool TColumnShares::eventFilter(QObject *Watched, QEvent *Event)
 {
     // Applied once the view has finished its own resize: the header lays out
     // its stretched last column after the viewport has its new size.
-    if (Watched == FView->viewport()
-        && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show))
+    if (Watched == FView->viewport() && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show))
         QMetaObject::invokeMethod(this, &TColumnShares::Apply, Qt::QueuedConnection);
     return QObject::eventFilter(Watched, Event);
 }
@@ -62,8 +61,7 @@ int TColumnShares::AvailableWidth() const
 int TColumnShares::MinimumWidth(int Column) const
 {
     const QHeaderView *Header = FView->header();
-    const QString Title = FView->model() ? FView->model()->headerData(Column, Qt::Horizontal).toString()
-                                         : QString();
+    const QString Title = FView->model() ? FView->model()->headerData(Column, Qt::Horizontal).toString() : QString();
     const int Margin = 2 * Header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Header) + 8;
     return std::max(Header->minimumSectionSize(), Header->fontMetrics().horizontalAdvance(Title) + Margin);
 }

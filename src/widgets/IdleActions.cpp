@@ -25,12 +25,11 @@ void ConnectToIdle()
     QAbstractEventDispatcher *Dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
     if (!Dispatcher || Connected == Dispatcher)
         return;
-    QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, Dispatcher,
-                     &IdleActions::UpdateAll);
+    QObject::connect(Dispatcher, &QAbstractEventDispatcher::aboutToBlock, Dispatcher, &IdleActions::UpdateAll);
     Connected = Dispatcher;
 }
 
-} // namespace
+}   // namespace
 
 namespace IdleActions {
 
@@ -52,4 +51,4 @@ void UpdateAll()
             R.Action->setEnabled(R.IsEnabled());
 }
 
-} // namespace IdleActions
+}   // namespace IdleActions

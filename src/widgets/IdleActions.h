@@ -13,4 +13,4 @@ void Register(QAction *Action, std::function<bool()> IsEnabled);
 // Runs every predicate at once; the idle handler calls this too.
 void UpdateAll();
 
-} // namespace IdleActions
+}   // namespace IdleActions

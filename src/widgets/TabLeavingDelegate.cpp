@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-TTabLeavingDelegate::TTabLeavingDelegate(QObject *Parent) : QStyledItemDelegate(Parent) {}
+TTabLeavingDelegate::TTabLeavingDelegate(QObject *Parent) : QStyledItemDelegate(Parent)
+{ }
 
 bool TTabLeavingDelegate::eventFilter(QObject *Editor, QEvent *Event)
 {
@@ -14,8 +15,8 @@ bool TTabLeavingDelegate::eventFilter(QObject *Editor, QEvent *Event)
         return QStyledItemDelegate::eventFilter(Editor, Event);
     const auto *Key = static_cast<QKeyEvent *>(Event);
     const bool Forward = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
-    const bool Backward = Key->key() == Qt::Key_Backtab
-                          || (Key->key() == Qt::Key_Tab && (Key->modifiers() & Qt::ShiftModifier));
+    const bool Backward =
+        Key->key() == Qt::Key_Backtab || (Key->key() == Qt::Key_Tab && (Key->modifiers() & Qt::ShiftModifier));
     if ((!Forward && !Backward) || (Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return QStyledItemDelegate::eventFilter(Editor, Event);
     QPointer<QAbstractItemView> View;

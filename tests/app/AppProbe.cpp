@@ -21,17 +21,17 @@
 #include "app/ODBCBootstrap.h"
 #include "app/PidName.h"
 #include "app/QuorinApplication.h"
+#include "dataservice/DSClasses.h"
 #include "dataservice/MessageDialog.h"
+#include "dialogs/DataSourceEditor.h"
 #include "frames/DamagedFilePanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
 #include "frames/FileDSNFrame.h"
-#include "dialogs/DataSourceEditor.h"
-#include "dataservice/DSClasses.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <memory>
 
 #include <QLabel>
@@ -81,7 +81,8 @@ int RunPages(int argc, char *argv[])
         MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("UserDataSourcesTab")));
         PrintPage("User DSN", MainForm.UserDataSourceFrame());
         // The other pages are read when first shown.
-        MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("SystemDataSourcesTab")));
+        MainForm.PageControl1()->setCurrentWidget(
+            MainForm.findChild<QWidget *>(QStringLiteral("SystemDataSourcesTab")));
         PrintPage("System DSN", MainForm.SystemDataSourceFrame());
         MainForm.PageControl1()->setCurrentWidget(MainForm.findChild<QWidget *>(QStringLiteral("DriversTab")));
         PrintPage("Drivers", MainForm.DriverListFrame());
@@ -149,7 +150,7 @@ int RunRename(int argc, char *argv[])
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -173,9 +174,8 @@ int main(int argc, char *argv[])
         return RunFileDSNPage(argc, argv);
     if (Mode == QLatin1String("close")) {
         TQuorinApplication Application(argc, argv);
-        return RunAdministrator(Application, [](TMainForm &MainForm) {
-            QTimer::singleShot(0, &MainForm, &QWidget::close);
-        });
+        return RunAdministrator(Application,
+                                [](TMainForm &MainForm) { QTimer::singleShot(0, &MainForm, &QWidget::close); });
     }
     if (Mode == QLatin1String("rename") && argc == 5)
         return RunRename(argc, argv);

@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool CanSwitchUser() { return ::geteuid() == 0; }
+bool CanSwitchUser()
+{
+    return ::geteuid() == 0;
+}
 
 TProbeRun RunAs(const QString &User, const QString &Group, const QString &Program, const QStringList &Arguments,
                 const QProcessEnvironment &Changes)
@@ -59,17 +62,18 @@ bool ChangeOwner(const QString &Path, const QString &User, const QString &Group)
 {
     const passwd *Account = ::getpwnam(User.toLocal8Bit().constData());
     const group *Team = ::getgrnam(Group.toLocal8Bit().constData());
-    return Account && Team
-           && ::lchown(QFile::encodeName(Path).constData(), Account->pw_uid, Team->gr_gid) == 0;
+    return Account && Team && ::lchown(QFile::encodeName(Path).constData(), Account->pw_uid, Team->gr_gid) == 0;
 }
 
 QString OwnerOf(const QString &Path)
 {
-    struct stat Info {};
+    struct stat Info
+    {
+    };
     if (::lstat(QFile::encodeName(Path).constData(), &Info) != 0)
         return QString();
     const passwd *Account = ::getpwuid(Info.st_uid);
     const group *Team = ::getgrgid(Info.st_gid);
     return QString::fromLocal8Bit(Account ? Account->pw_name : "?") + ':'
-           + QString::fromLocal8Bit(Team ? Team->gr_name : "?");
+         + QString::fromLocal8Bit(Team ? Team->gr_name : "?");
 }

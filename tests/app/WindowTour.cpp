@@ -1,9 +1,11 @@
 #include "WindowTour.h"
 
+#include "DialogFixture.h"
+#include "TestSupport.h"
 #include "app/ODBCAdminMainForm.h"
-#include "dataservice/IsolatedChild.h"
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSFiles.h"
+#include "dataservice/IsolatedChild.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/DriverEditor.h"
@@ -13,8 +15,6 @@
 #include "frames/DamagedFilePanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
-#include "DialogFixture.h"
-#include "TestSupport.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -51,26 +51,26 @@ void VisitModal(const QString &Name, const TVisitor &Visit, const std::function<
         qWarning("%s did not open", qPrintable(Name));
 }
 
-} // namespace
+}   // namespace
 
-QString TraceFile(const TTempODBCEnv &Env) { return Env.path() + QStringLiteral("/trace.log"); }
+QString TraceFile(const TTempODBCEnv &Env)
+{
+    return Env.path() + QStringLiteral("/trace.log");
+}
 
 void WriteDemoConfiguration(const TTempODBCEnv &Env)
 {
     const QByteArray Driver = TTempODBCEnv::sqliteDriverPath().toUtf8();
-    TTempODBCEnv::writeFile(Env.systemInstIni(),
-                            "[ODBC Drivers]\nSQLite3 = Installed\n\n[SQLite3]\nDriver = " + Driver
-                                + "\nDriverODBCVer = 03.00\nCPTimeout = 60\n\n"
-                                  "[ODBC Connection Pooling]\nRetry Wait = 10\n");
+    TTempODBCEnv::writeFile(Env.systemInstIni(), "[ODBC Drivers]\nSQLite3 = Installed\n\n[SQLite3]\nDriver = " + Driver
+                                                     + "\nDriverODBCVer = 03.00\nCPTimeout = 60\n\n"
+                                                       "[ODBC Connection Pooling]\nRetry Wait = 10\n");
     TTempODBCEnv::writeFile(Env.userInstIni(), "[Old SQLite]\nDriver = libsqlite3odbc.so\n");
     TTempODBCEnv::writeFile(Env.userIni(),
                             "[ODBC Data Sources]\nSales = SQLite3\n\n[Sales]\nDriver = " + Driver
                                 + "\nDescription = Sales figures\nDatabase = " + Env.path().toUtf8()
-                                + "/sales.db\n\n[ODBC]\nTrace = 0\nTraceFile = " + TraceFile(Env).toUtf8()
-                                + "\n");
-    TTempODBCEnv::writeFile(Env.systemIni(),
-                            "[ODBC Data Sources]\nStock = SQLite3\n\n[Stock]\nDriver = " + Driver
-                                + "\nDescription = Stock levels\n");
+                                + "/sales.db\n\n[ODBC]\nTrace = 0\nTraceFile = " + TraceFile(Env).toUtf8() + "\n");
+    TTempODBCEnv::writeFile(Env.systemIni(), "[ODBC Data Sources]\nStock = SQLite3\n\n[Stock]\nDriver = " + Driver
+                                                 + "\nDescription = Stock levels\n");
     TTempODBCEnv::writeFile(TraceFile(Env), "[000000.000]\nprogram  1234 ENTER SQLAllocHandle\n");
 }
 
@@ -183,4 +183,4 @@ void VisitDamagedFile(TMainForm &Form, const TTempODBCEnv &Env, const TVisitor &
     waitForIdle();
 }
 
-} // namespace WindowTour
+}   // namespace WindowTour

@@ -39,4 +39,4 @@ void VisitDamagedFile(TMainForm &Form, const TTempODBCEnv &Env, const TVisitor &
 // The trace file of the demo configuration.
 QString TraceFile(const TTempODBCEnv &Env);
 
-} // namespace WindowTour
+}   // namespace WindowTour

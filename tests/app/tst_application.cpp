@@ -1,6 +1,6 @@
-#include "odbc/Exception.h"
-#include "app/QuorinApplication.h"
 #include "MessageRecorder.h"
+#include "app/QuorinApplication.h"
+#include "odbc/Exception.h"
 
 #include <QTest>
 #include <QTimer>
@@ -15,10 +15,7 @@ namespace {
 class TThrowingObject : public QObject
 {
 public:
-    TThrowingObject(bool GeneralError, const QString &Message)
-        : FGeneralError(GeneralError), FMessage(Message)
-    {
-    }
+    TThrowingObject(bool GeneralError, const QString &Message) : FGeneralError(GeneralError), FMessage(Message) { }
     bool event(QEvent *Event) override
     {
         if (Event->type() != QEvent::User)
@@ -37,7 +34,7 @@ private:
     QString FMessage;
 };
 
-} // namespace
+}   // namespace
 
 class TestApplication : public QObject
 {
@@ -70,11 +67,9 @@ void TestApplication::exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn_data
     QTest::addColumn<bool>("fromTimer");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("the program's error class, posted event")
-        << true << false << "Cannot load the library";
+    QTest::newRow("the program's error class, posted event") << true << false << "Cannot load the library";
     QTest::newRow("a standard exception, posted event") << false << false << "out of range";
-    QTest::newRow("the program's error class, timer")
-        << true << true << "libiodbc.so.2 can't be loaded";
+    QTest::newRow("the program's error class, timer") << true << true << "libiodbc.so.2 can't be loaded";
 }
 
 void TestApplication::exceptionLeavingAnEventHandlerIsShownAndTheLoopGoesOn()

@@ -23,7 +23,10 @@ namespace {
 
 const QByteArray UserFile = "[ODBC Data Sources]\nMine = SQLite3\n\n[Mine]\nDriver = SQLite3\n";
 
-QString Owner(const QString &Path) { return OwnerOf(Path).section(':', 0, 0); }
+QString Owner(const QString &Path)
+{
+    return OwnerOf(Path).section(':', 0, 0);
+}
 
 // Every folder and file below Root, relative to it, with owner and mode.
 QStringList Listing(const QString &Root)
@@ -33,7 +36,8 @@ QStringList Listing(const QString &Root)
                     QDirIterator::Subdirectories);
     while (It.hasNext()) {
         const QString Path = It.next();
-        Lines << QStringLiteral("%1 %2 %3").arg(QDir(Root).relativeFilePath(Path), Owner(Path)).arg(FileMode(Path), 0, 8);
+        Lines
+            << QStringLiteral("%1 %2 %3").arg(QDir(Root).relativeFilePath(Path), Owner(Path)).arg(FileMode(Path), 0, 8);
     }
     Lines.sort();
     return Lines;
@@ -42,10 +46,10 @@ QStringList Listing(const QString &Root)
 bool Folder(const QString &Path, mode_t Mode, const QString &User)
 {
     return QDir().mkpath(Path) && ::chmod(QFile::encodeName(Path).constData(), Mode) == 0
-           && ChangeOwner(Path, User, User == "root" ? "root" : "nogroup");
+        && ChangeOwner(Path, User, User == "root" ? "root" : "nogroup");
 }
 
-} // namespace
+}   // namespace
 
 class TestBackupFolder : public QObject
 {
@@ -60,14 +64,24 @@ private slots:
 
 void TestBackupFolder::unusableFolderIsLeftAlone_data()
 {
-    QTest::addColumn<QString>("runAs");    // "" runs as root
-    QTest::addColumn<QString>("backups");  // what stands at the backup folder's place
+    QTest::addColumn<QString>("runAs");     // "" runs as root
+    QTest::addColumn<QString>("backups");   // what stands at the backup folder's place
     QTest::addColumn<QString>("reason");
-    QTest::newRow("root, a link to a system folder") << "" << "link" << "is a symbolic link";
-    QTest::newRow("root, a folder open to others") << "" << "open" << "can be opened by other users (mode 0755)";
-    QTest::newRow("root, a folder of a third user") << "" << "daemon's" << "belongs to another user";
-    QTest::newRow("the user, a link") << "nobody" << "link" << "is a symbolic link";
-    QTest::newRow("the user, root's folder") << "nobody" << "root's" << "belongs to another user";
+    QTest::newRow("root, a link to a system folder") << ""
+                                                     << "link"
+                                                     << "is a symbolic link";
+    QTest::newRow("root, a folder open to others") << ""
+                                                   << "open"
+                                                   << "can be opened by other users (mode 0755)";
+    QTest::newRow("root, a folder of a third user") << ""
+                                                    << "daemon's"
+                                                    << "belongs to another user";
+    QTest::newRow("the user, a link") << "nobody"
+                                      << "link"
+                                      << "is a symbolic link";
+    QTest::newRow("the user, root's folder") << "nobody"
+                                             << "root's"
+                                             << "belongs to another user";
 }
 
 void TestBackupFolder::unusableFolderIsLeftAlone()
@@ -130,9 +144,15 @@ void TestBackupFolder::missingFolderIsMadeForTheHomeOwner_data()
     QTest::addColumn<QString>("runAs");
     QTest::addColumn<QString>("target");      // --user or --system
     QTest::addColumn<QString>("copyOwner");   // who the copy belongs to
-    QTest::newRow("root, the user's file") << "" << "--user" << "nobody";
-    QTest::newRow("root, the system's file") << "" << "--system" << "root";
-    QTest::newRow("the user") << "nobody" << "--user" << "nobody";
+    QTest::newRow("root, the user's file") << ""
+                                           << "--user"
+                                           << "nobody";
+    QTest::newRow("root, the system's file") << ""
+                                             << "--system"
+                                             << "root";
+    QTest::newRow("the user") << "nobody"
+                              << "--user"
+                              << "nobody";
 }
 
 void TestBackupFolder::missingFolderIsMadeForTheHomeOwner()

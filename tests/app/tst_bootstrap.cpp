@@ -1,6 +1,6 @@
 #include "AsUser.h"
-#include "app/ODBCBootstrap.h"
 #include "TempODBCEnv.h"
+#include "app/ODBCBootstrap.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,10 +28,7 @@ constexpr time_t OldTime = 978307200;   // 2001-01-01, for files made beforehand
 class TScopedTmpDir
 {
 public:
-    explicit TScopedTmpDir(const QString &Path) : FOld(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", Path.toLocal8Bit());
-    }
+    explicit TScopedTmpDir(const QString &Path) : FOld(qgetenv("TMPDIR")) { qputenv("TMPDIR", Path.toLocal8Bit()); }
     ~TScopedTmpDir()
     {
         if (FOld.isEmpty())
@@ -84,8 +81,7 @@ QStringList Describe(const QString &Root)
         else if (Info.isDir())
             Entries << "d " + Relative + ' ' + OwnerOf(Path);
         else
-            Entries << "f " + Relative + ' ' + OwnerOf(Path) + ' '
-                           + QString::fromUtf8(TTempODBCEnv::readFile(Path));
+            Entries << "f " + Relative + ' ' + OwnerOf(Path) + ' ' + QString::fromUtf8(TTempODBCEnv::readFile(Path));
     }
     Entries.sort();
     for (QString &Entry : Entries)
@@ -98,7 +94,9 @@ bool UnchangedTimes(const QString &Root, const QStringList &Prepared)
     for (const QString &Entry : Prepared) {
         if (!Entry.startsWith("f "))
             continue;
-        struct stat Info {};
+        struct stat Info
+        {
+        };
         const QString Path = Root + '/' + Entry.section(' ', 1, 1);
         if (::lstat(QFile::encodeName(Path).constData(), &Info) != 0 || Info.st_mtime != OldTime)
             return false;
@@ -106,7 +104,7 @@ bool UnchangedTimes(const QString &Root, const QStringList &Prepared)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 class TestBootstrap : public QObject
 {
@@ -132,59 +130,58 @@ void TestBootstrap::bootstrapCreatesOnlyWhatIsMissing_data()
     const QString Home = "d home nobody:nogroup";
     const QString Tmp = "d tmpdir nobody:nogroup";
     for (const QString User : {"root", "nobody"}) {
-        const auto Row = [&User](const char *Name) {
-            return &(QTest::newRow(qPrintable(User + ": " + Name)) << User);
-        };
+        const auto Row = [&User](const char *Name) { return &(QTest::newRow(qPrintable(User + ": " + Name)) << User); };
         *Row("file missing") << "home" << LinuxFolder << LinuxFile << QStringList{Home, Tmp}
-            << QStringList{Home, "f home/.odbc.ini nobody:nogroup", Tmp};
+                             << QStringList{Home, "f home/.odbc.ini nobody:nogroup", Tmp};
         *Row("file present, kept with contents and time")
-            << "home" << LinuxFolder << LinuxFile
-            << QStringList{Home, "f home/.odbc.ini root:root [Kept]", Tmp}
+            << "home" << LinuxFolder << LinuxFile << QStringList{Home, "f home/.odbc.ini root:root [Kept]", Tmp}
             << QStringList{Home, "f home/.odbc.ini root:root [Kept]", Tmp};
         *Row("file name is a planted link, not followed")
             << "home" << LinuxFolder << LinuxFile
             << QStringList{Home, "l home/.odbc.ini ../outside/target", "d outside root:root", Tmp}
             << QStringList{Home, "l home/.odbc.ini target", "d outside root:root", Tmp};
-        *Row("home named root but owned by nobody") << "root" << LinuxFolder << LinuxFile
-            << QStringList{"d root nobody:nogroup", Tmp}
+        *Row("home named root but owned by nobody")
+            << "root" << LinuxFolder << LinuxFile << QStringList{"d root nobody:nogroup", Tmp}
             << QStringList{"d root nobody:nogroup", "f root/.odbc.ini nobody:nogroup", Tmp};
-        *Row("folder missing: folder and file") << "home" << MacFolder << MacFile
-            << QStringList{Home, "d home/Library nobody:nogroup", Tmp}
-            << QStringList{Home, "d home/Library nobody:nogroup",
-                           "d home/Library/ODBC nobody:nogroup",
+        *Row("folder missing: folder and file")
+            << "home" << MacFolder << MacFile << QStringList{Home, "d home/Library nobody:nogroup", Tmp}
+            << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup",
                            "f home/Library/ODBC/odbc.ini nobody:nogroup", Tmp};
-        *Row("folder and file present, both kept") << "home" << MacFolder << MacFile
-            << QStringList{Home, "d home/Library nobody:nogroup",
-                           "d home/Library/ODBC nobody:nogroup",
+        *Row("folder and file present, both kept")
+            << "home" << MacFolder << MacFile
+            << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup",
                            "f home/Library/ODBC/odbc.ini nobody:nogroup [DS]", Tmp}
-            << QStringList{Home, "d home/Library nobody:nogroup",
-                           "d home/Library/ODBC nobody:nogroup",
+            << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup",
                            "f home/Library/ODBC/odbc.ini nobody:nogroup [DS]", Tmp};
-        *Row("parent folder missing: one level only, nothing made") << "home" << MacFolder
-            << MacFile << QStringList{Home, Tmp} << QStringList{Home, Tmp};
-        *Row("parent folder is a planted link, not followed") << "home" << MacFolder << MacFile
+        *Row("parent folder missing: one level only, nothing made")
+            << "home" << MacFolder << MacFile << QStringList{Home, Tmp} << QStringList{Home, Tmp};
+        *Row("parent folder is a planted link, not followed")
+            << "home" << MacFolder << MacFile
             << QStringList{Home, "l home/Library ../outside", "d outside root:root", Tmp}
             << QStringList{Home, "l home/Library outside", "d outside root:root", Tmp};
-        *Row("parent folder of another owner, nothing made") << "home" << MacFolder << MacFile
-            << QStringList{Home, "d home/Library root:root", Tmp}
+        *Row("parent folder of another owner, nothing made")
+            << "home" << MacFolder << MacFile << QStringList{Home, "d home/Library root:root", Tmp}
             << QStringList{Home, "d home/Library root:root", Tmp};
     }
 
     // Where the branches differ.
     QTest::newRow("root: folder present, no file made without the folder")
-        << "root" << "home" << MacFolder << MacFile
+        << "root"
+        << "home" << MacFolder << MacFile
         << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup", Tmp}
         << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup", Tmp};
     QTest::newRow("nobody: folder present, file made")
-        << "nobody" << "home" << MacFolder << MacFile
+        << "nobody"
+        << "home" << MacFolder << MacFile
         << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup", Tmp}
         << QStringList{Home, "d home/Library nobody:nogroup", "d home/Library/ODBC nobody:nogroup",
                        "f home/Library/ODBC/odbc.ini nobody:nogroup", Tmp};
-    QTest::newRow("root: HOME empty, nothing made") << "root" << "" << LinuxFolder << LinuxFile
-        << QStringList{Tmp} << QStringList{Tmp};
+    QTest::newRow("root: HOME empty, nothing made")
+        << "root"
+        << "" << LinuxFolder << LinuxFile << QStringList{Tmp} << QStringList{Tmp};
     QTest::newRow("nobody: HOME empty, file in the temporary folder")
-        << "nobody" << "" << LinuxFolder << LinuxFile << QStringList{Tmp}
-        << QStringList{Tmp, "f tmpdir/.odbc.ini nobody:nogroup"};
+        << "nobody"
+        << "" << LinuxFolder << LinuxFile << QStringList{Tmp} << QStringList{Tmp, "f tmpdir/.odbc.ini nobody:nogroup"};
 }
 
 void TestBootstrap::bootstrapCreatesOnlyWhatIsMissing()

@@ -30,7 +30,7 @@ QStringList LongOptionNames()
     return Names;
 }
 
-} // namespace
+}   // namespace
 
 class TestCommandLine : public QObject
 {
@@ -57,7 +57,7 @@ void TestCommandLine::everyModeRunsWithoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");   // DIR stands for the test's folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("firstLine");
-    QTest::addColumn<QString>("wholeOutput");     // checked when not empty
+    QTest::addColumn<QString>("wholeOutput");   // checked when not empty
 
     const QString Usage = "usage: quorin-odbc-admin [--driver-manager iodbc|unixodbc]";
     const QString Version = "Quorin ODBC Administrator " QUORIN_VERSION;
@@ -65,62 +65,78 @@ void TestCommandLine::everyModeRunsWithoutADisplay_data()
     QTest::newRow("-h") << QStringList{"-h"} << 0 << Usage << "";
     QTest::newRow("help wins over a mode") << QStringList{"--import", "--help"} << 0 << Usage << "";
     QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
-    QTest::newRow("--version of unixODBC") << QStringList{"--version", "--driver-manager", "unixodbc"} << 0 << Version
-                                           << "";
+    QTest::newRow("--version of unixODBC")
+        << QStringList{"--version", "--driver-manager", "unixodbc"} << 0 << Version << "";
     // The same files through unixODBC: every section a driver (iODBC's
     // [ODBC Drivers] left out), nothing to register.
     QTest::newRow("--list --drivers through unixODBC")
         << QStringList{"--driver-manager", "unixodbc", "--list", "--drivers"} << 0
         << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)"
         << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)\n";
-    QTest::newRow("--list through unixODBC") << QStringList{"--list", "--driver-manager", "UnixODBC"} << 0
-                                             << "Sales\tSQLite3\tSales figures"
-                                             << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
+    QTest::newRow("--list through unixODBC")
+        << QStringList{"--list", "--driver-manager", "UnixODBC"} << 0 << "Sales\tSQLite3\tSales figures"
+        << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
     QTest::newRow("--register-drivers through unixODBC")
         << QStringList{"--register-drivers", "--driver-manager", "unixodbc"} << 0
-        << "nothing to register: unixODBC lists every driver section of odbcinst.ini" << "";
+        << "nothing to register: unixODBC lists every driver section of odbcinst.ini"
+        << "";
     QTest::newRow("--check-configuration through unixODBC")
         << QStringList{"--check-configuration", "--driver-manager", "unixodbc"} << 0
-        << "user odbc.ini: DIR/user-odbc.ini: OK" << "";
+        << "user odbc.ini: DIR/user-odbc.ini: OK"
+        << "";
     QTest::newRow("-v") << QStringList{"-v"} << 0 << Version << "";
     QTest::newRow("--list") << QStringList{"--list"} << 0 << "Sales\tSQLite3\tSales figures"
                             << "Sales\tSQLite3\tSales figures\nstock\tSQLite3\t\n";
-    QTest::newRow("--list --user") << QStringList{"--list", "--user"} << 0 << "Sales\tSQLite3\tSales figures" << "";
+    QTest::newRow("--list --user") << QStringList{"--list", "--user"} << 0 << "Sales\tSQLite3\tSales figures"
+                                   << "";
     QTest::newRow("--list --system") << QStringList{"--list", "--system"} << 0 << "Shared\tSQLite3\tOne tab"
                                      << "Shared\tSQLite3\tOne tab\n";
     QTest::newRow("--list --drivers") << QStringList{"--list", "--drivers"} << 0
-                                      << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)" << "";
+                                      << "SQLite3\t" + TTempODBCEnv::sqliteDriverPath() + "\tOK (no setup dialog)"
+                                      << "";
     QTest::newRow("--list --file-dsn") << QStringList{"--list", "--file-dsn"} << 0 << "archive\tSQLite3\tOld orders"
                                        << "archive\tSQLite3\tOld orders\n";
-    QTest::newRow("--check-configuration") << QStringList{"--check-configuration"} << 0 << "user odbc.ini: DIR/user-odbc.ini: OK"
-                                           << "";
+    QTest::newRow("--check-configuration")
+        << QStringList{"--check-configuration"} << 0 << "user odbc.ini: DIR/user-odbc.ini: OK"
+        << "";
 
     const QString Prefix = "quorin-odbc-admin: ";
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << Prefix + "Unknown option 'frobnicate'." << "";
-    QTest::newRow("unknown option of a mode") << QStringList{"--list", "--everything"} << 2
-                                              << Prefix + "Unknown option 'everything'." << "";
-    QTest::newRow("modifier without its mode") << QStringList{"--user"} << 2
-                                               << Prefix + "--user belongs to --list, --register-drivers, --export, --import"
-                                               << "";
-    QTest::newRow("operand in window mode") << QStringList{"Sales"} << 2 << Prefix + "unexpected argument Sales" << "";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << Prefix + "Unknown option 'frobnicate'."
+                                    << "";
+    QTest::newRow("unknown option of a mode")
+        << QStringList{"--list", "--everything"} << 2 << Prefix + "Unknown option 'everything'."
+        << "";
+    QTest::newRow("modifier without its mode")
+        << QStringList{"--user"} << 2 << Prefix + "--user belongs to --list, --register-drivers, --export, --import"
+        << "";
+    QTest::newRow("operand in window mode") << QStringList{"Sales"} << 2 << Prefix + "unexpected argument Sales"
+                                            << "";
     QTest::newRow("two modes") << QStringList{"--list", "--export", "f"} << 2
-                               << Prefix + "--list and --export cannot be given together" << "";
+                               << Prefix + "--list and --export cannot be given together"
+                               << "";
     QTest::newRow("two subjects") << QStringList{"--list", "--drivers", "--system"} << 2
-                                  << Prefix + "--system and --drivers cannot be given together" << "";
-    QTest::newRow("option of another mode") << QStringList{"--list", "--replace"} << 2
-                                            << Prefix + "--replace belongs to --import" << "";
+                                  << Prefix + "--system and --drivers cannot be given together"
+                                  << "";
+    QTest::newRow("option of another mode")
+        << QStringList{"--list", "--replace"} << 2 << Prefix + "--replace belongs to --import"
+        << "";
     QTest::newRow("missing value") << QStringList{"--register-drivers", "--force"} << 2
-                                   << Prefix + "Missing value after '--force'." << "";
+                                   << Prefix + "Missing value after '--force'."
+                                   << "";
     QTest::newRow("unknown driver manager") << QStringList{"--list", "--driver-manager", "odbc"} << 2
-                                            << Prefix + "--driver-manager takes iodbc or unixodbc, once" << "";
+                                            << Prefix + "--driver-manager takes iodbc or unixodbc, once"
+                                            << "";
     QTest::newRow("driver manager twice") << QStringList{"--driver-manager", "iodbc", "--driver-manager", "unixodbc"}
-                                          << 2 << Prefix + "--driver-manager takes iodbc or unixodbc, once" << "";
-    QTest::newRow("export without a file") << QStringList{"--export"} << 2
-                                           << Prefix + "--export needs a template FILE" << "";
+                                          << 2 << Prefix + "--driver-manager takes iodbc or unixodbc, once"
+                                          << "";
+    QTest::newRow("export without a file") << QStringList{"--export"} << 2 << Prefix + "--export needs a template FILE"
+                                           << "";
     QTest::newRow("import of two files") << QStringList{"--import", "a", "b"} << 2
-                                         << Prefix + "--import takes one template FILE and no names" << "";
+                                         << Prefix + "--import takes one template FILE and no names"
+                                         << "";
     QTest::newRow("window option with a command") << QStringList{"--list", "-platform", "offscreen"} << 2
-                                                  << Prefix + "-platform belongs to the window, not to --list" << "";
+                                                  << Prefix + "-platform belongs to the window, not to --list"
+                                                  << "";
 }
 
 void TestCommandLine::everyModeRunsWithoutADisplay()
@@ -171,17 +187,17 @@ void TestCommandLine::parsingGivesTheModeAndItsOptions_data()
     QTest::newRow("window") << QStringList{} << int(Window) << false << QStringList{} << "" << QStringList{};
     QTest::newRow("window with Qt's options") << QStringList{"-platform", "offscreen", "-reverse"} << int(Window)
                                               << false << QStringList{} << "" << QStringList{};
-    QTest::newRow("register: system by default") << QStringList{"--register-drivers"} << int(RegisterDrivers)
-                                                 << true << QStringList{} << "" << QStringList{};
+    QTest::newRow("register: system by default")
+        << QStringList{"--register-drivers"} << int(RegisterDrivers) << true << QStringList{} << "" << QStringList{};
     QTest::newRow("register --user, forced twice")
-        << QStringList{"--register-drivers", "--user", "--force", "A B", "--force=C"} << int(RegisterDrivers)
-        << false << QStringList{} << "" << QStringList{"A B", "C"};
+        << QStringList{"--register-drivers", "--user", "--force", "A B", "--force=C"} << int(RegisterDrivers) << false
+        << QStringList{} << "" << QStringList{"A B", "C"};
     QTest::newRow("export: user by default, names then file")
-        << QStringList{"--export", "Sales", "Stock", "out.ini"} << int(Export) << false
-        << QStringList{"Sales", "Stock"} << "out.ini" << QStringList{};
+        << QStringList{"--export", "Sales", "Stock", "out.ini"} << int(Export) << false << QStringList{"Sales", "Stock"}
+        << "out.ini" << QStringList{};
     QTest::newRow("export of a name that looks like an option")
-        << QStringList{"--export", "--system", "--", "-odd", "out.ini"} << int(Export) << true
-        << QStringList{"-odd"} << "out.ini" << QStringList{};
+        << QStringList{"--export", "--system", "--", "-odd", "out.ini"} << int(Export) << true << QStringList{"-odd"}
+        << "out.ini" << QStringList{};
     QTest::newRow("import --system") << QStringList{"--import", "--system", "--replace", "in.ini"} << int(Import)
                                      << true << QStringList{} << "in.ini" << QStringList{};
 }

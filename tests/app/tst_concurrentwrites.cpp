@@ -51,8 +51,8 @@ std::unique_ptr<QProcess> Start(const QString &Command, const QString &Name, con
     Process->setProcessEnvironment(Environment);
     if (Command == QLatin1String("import")) {
         const QString Template = Folder + '/' + Name + ".ini";
-        TTempODBCEnv::writeFile(Template, "[" + Name.toUtf8() + "]\nDriver = SQLite3\nDatabase = /srv/"
-                                              + Name.toUtf8() + ".db\n");
+        TTempODBCEnv::writeFile(Template, "[" + Name.toUtf8() + "]\nDriver = SQLite3\nDatabase = /srv/" + Name.toUtf8()
+                                              + ".db\n");
         Process->start(QUORIN_ADMIN_PROGRAM, {"--import", "--user", Template});
     } else {
         Process->start(QUORIN_WRITER_PROBE, {Command, Name});
@@ -60,7 +60,7 @@ std::unique_ptr<QProcess> Start(const QString &Command, const QString &Name, con
     return Process;
 }
 
-} // namespace
+}   // namespace
 
 class TestConcurrentWrites : public QObject
 {

@@ -1,9 +1,9 @@
-#include "odbc/ODBCPlatform.h"
+#include "app/QuorinApplication.h"
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/MessageDialog.h"
 #include "frames/DamagedFilePanel.h"
-#include "app/QuorinApplication.h"
+#include "odbc/ODBCPlatform.h"
 
 #include "AsUser.h"
 #include "TempODBCEnv.h"
@@ -18,8 +18,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 
 using TestSupport::TScopedEnv;
 
@@ -57,7 +57,10 @@ TChildRun RunChild(const QString &Program, const QStringList &Arguments,
     return Run;
 }
 
-TChildRun RunPages() { return RunChild(QStringLiteral(QUORIN_APP_PROBE), {QStringLiteral("pages")}); }
+TChildRun RunPages()
+{
+    return RunChild(QStringLiteral(QUORIN_APP_PROBE), {QStringLiteral("pages")});
+}
 
 // A world with one data source in each odbc.ini and the SQLite3 driver.
 void FillWorld(TTempODBCEnv &Env)
@@ -109,7 +112,7 @@ void AnswerNextDialog(QObject *Context, std::function<void(QDialog &)> Answer)
     Poll->start(10);
 }
 
-} // namespace
+}   // namespace
 
 class TestDamagedFiles : public QObject
 {
@@ -151,14 +154,24 @@ void TestDamagedFiles::pagesSayWhichFileAndWhy_data()
 
     const QString Damaged = QStringLiteral("damaged");
     const QString Nul = QStringLiteral("holds NUL bytes at offset");
-    QTest::newRow("NUL byte in the user file") << "user" << "nul" << Damaged << "rows: Shared" << "rows: SQLite3" << Nul;
-    QTest::newRow("NUL byte in the system file") << "system" << "nul" << "rows: Mine,Second" << Damaged << "rows: SQLite3" << Nul;
-    QTest::newRow("NUL byte in the user odbcinst.ini") << "userinst" << "nul" << Damaged << Damaged << Damaged << Nul;
-    QTest::newRow("NUL byte in the system odbcinst.ini") << "systeminst" << "nul" << Damaged << Damaged << Damaged << Nul;
-    QTest::newRow("a user file of NUL bytes only") << "user" << "zeros" << Damaged << "rows: Shared" << "rows: SQLite3"
+    QTest::newRow("NUL byte in the user file") << "user"
+                                               << "nul" << Damaged << "rows: Shared"
+                                               << "rows: SQLite3" << Nul;
+    QTest::newRow("NUL byte in the system file") << "system"
+                                                 << "nul"
+                                                 << "rows: Mine,Second" << Damaged << "rows: SQLite3" << Nul;
+    QTest::newRow("NUL byte in the user odbcinst.ini") << "userinst"
+                                                       << "nul" << Damaged << Damaged << Damaged << Nul;
+    QTest::newRow("NUL byte in the system odbcinst.ini") << "systeminst"
+                                                         << "nul" << Damaged << Damaged << Damaged << Nul;
+    QTest::newRow("a user file of NUL bytes only") << "user"
+                                                   << "zeros" << Damaged << "rows: Shared"
+                                                   << "rows: SQLite3"
                                                    << "holds nothing but NUL bytes (4,096 bytes)";
-    QTest::newRow("a folder in place of the user file") << "user" << "folder" << Damaged << "rows: Shared"
-                                                        << "rows: SQLite3" << "is a folder, not a file";
+    QTest::newRow("a folder in place of the user file") << "user"
+                                                        << "folder" << Damaged << "rows: Shared"
+                                                        << "rows: SQLite3"
+                                                        << "is a folder, not a file";
 }
 
 void TestDamagedFiles::pagesSayWhichFileAndWhy()
@@ -221,14 +234,19 @@ void TestDamagedFiles::commandLineCheck_data()
     QTest::addColumn<int>("damagedLine");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("all sound") << "" << "" << 0 << -1 << "";
-    QTest::newRow("NUL byte in the user file") << "user" << "nul" << 1 << 0 << "DAMAGED: 1 NUL byte(s), the first at offset ";
-    QTest::newRow("system file of NUL bytes") << "system" << "zeros" << 1 << 1
-                                              << "DAMAGED: 4,096 NUL byte(s), the first at offset 0";
-    QTest::newRow("NUL byte in the user odbcinst.ini") << "userinst" << "zeros" << 1 << 2 << "DAMAGED: 4,096 NUL";
-    QTest::newRow("folder in place of odbcinst.ini") << "systeminst" << "folder" << 1 << 3
-                                                     << "DAMAGED: a folder, not a file";
-    QTest::newRow("missing user file") << "user" << "missing" << 0 << 0 << "OK (missing; read as empty)";
+    QTest::newRow("all sound") << ""
+                               << "" << 0 << -1 << "";
+    QTest::newRow("NUL byte in the user file") << "user"
+                                               << "nul" << 1 << 0 << "DAMAGED: 1 NUL byte(s), the first at offset ";
+    QTest::newRow("system file of NUL bytes")
+        << "system"
+        << "zeros" << 1 << 1 << "DAMAGED: 4,096 NUL byte(s), the first at offset 0";
+    QTest::newRow("NUL byte in the user odbcinst.ini") << "userinst"
+                                                       << "zeros" << 1 << 2 << "DAMAGED: 4,096 NUL";
+    QTest::newRow("folder in place of odbcinst.ini") << "systeminst"
+                                                     << "folder" << 1 << 3 << "DAMAGED: a folder, not a file";
+    QTest::newRow("missing user file") << "user"
+                                       << "missing" << 0 << 0 << "OK (missing; read as empty)";
 }
 
 void TestDamagedFiles::commandLineCheck()
@@ -249,8 +267,8 @@ void TestDamagedFiles::commandLineCheck()
     NoDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
     NoDisplay.remove(QStringLiteral("DISPLAY"));
     NoDisplay.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    const TChildRun Run = RunChild(QStringLiteral(QUORIN_ADMIN_PROGRAM), {QStringLiteral("--check-configuration")},
-                                   NoDisplay);
+    const TChildRun Run =
+        RunChild(QStringLiteral(QUORIN_ADMIN_PROGRAM), {QStringLiteral("--check-configuration")}, NoDisplay);
     QVERIFY(Run.Finished);
     QCOMPARE(Run.ExitCode, exitCode);
     const QString Roles[] = {"user odbc.ini", "system odbc.ini", "user odbcinst.ini", "system odbcinst.ini"};
@@ -307,7 +325,8 @@ void TestDamagedFiles::repairFromThePanelLetsIODBCReadTheFileAgain()
 
     const TChildRun Run = RunPages();
     QVERIFY(Run.Finished);
-    QCOMPARE(Run.Lines, QStringList({"User DSN: rows: Mine,Second", "System DSN: rows: Shared", "Drivers: rows: SQLite3"}));
+    QCOMPARE(Run.Lines,
+             QStringList({"User DSN: rows: Mine,Second", "System DSN: rows: Shared", "Drivers: rows: SQLite3"}));
 }
 
 void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
@@ -340,8 +359,7 @@ void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
     SetMessageHook(Previous);
 
     // Newest first; the damaged newer one is listed but the sound one is chosen.
-    QCOMPARE(Offered, QStringList({"8 bytes  (damaged too)",
-                                   QString("%1 bytes").arg(Old.size())}));
+    QCOMPARE(Offered, QStringList({"8 bytes  (damaged too)", QString("%1 bytes").arg(Old.size())}));
     QCOMPARE(TTempODBCEnv::readFile(Env.systemIni()), Old);
     const QStringList Kept = QDir(DamagedCopyFolder()).entryList(QDir::Files);
     QCOMPARE(Kept.size(), 1);

@@ -2,12 +2,12 @@
 // odbcinst.ini that Debian 12's libsqliteodbc and odbc-postgresql packages
 // write: the real program, the real iODBC, the real drivers, no display.
 
-#include "dataservice/DSClasses.h"
-#include "odbc/Exception.h"
 #include "IniSection.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSClasses.h"
+#include "odbc/Exception.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -90,7 +90,7 @@ QString Outcome(const QString &Driver, const QStringList &Params)
     return Result;
 }
 
-} // namespace
+}   // namespace
 
 class TestDriverRegistration : public QObject
 {
@@ -153,8 +153,7 @@ void TestDriverRegistration::debianFileRegistersWhatCanWork()
         QCOMPARE(ReadSection(File, Section), Expected(Original, Section, Changes.value(Section)));
 
     // Registered means usable: both connect through iODBC by name.
-    QCOMPARE(Outcome("SQLite3", {"Database=" + TestSupport::MakeSQLiteDatabase(Env.path())}),
-             QString("(connected)"));
+    QCOMPARE(Outcome("SQLite3", {"Database=" + TestSupport::MakeSQLiteDatabase(Env.path())}), QString("(connected)"));
     QCOMPARE(Outcome("PostgreSQL ANSI", {"Servername=" + TPgServer::Host(), "Port=" + QString::number(FServer->Port()),
                                          "Database=" + TPgServer::Database(), "UID=" + TPgServer::User()}),
              QString("(connected)"));
@@ -167,7 +166,8 @@ void TestDriverRegistration::debianFileRegistersWhatCanWork()
     QVERIFY2(NoLibrary.Err[0].startsWith("error: SQLite: cannot be registered even when forced: library "
                                          "libsqliteodbc.so not found"),
              qPrintable(NoLibrary.Err[0]));
-    QCOMPARE(NoLibrary.Out, QStringList{"skipped: PostgreSQL Unicode: Built for 2-byte wide characters: use psqlodbca.so"});
+    QCOMPARE(NoLibrary.Out,
+             QStringList{"skipped: PostgreSQL Unicode: Built for 2-byte wide characters: use psqlodbca.so"});
     QCOMPARE(TTempODBCEnv::readFile(File), Before);
 
     const TRun Forced = RunAdmin({"--register-drivers", "--force", "PostgreSQL Unicode"});
@@ -178,9 +178,9 @@ void TestDriverRegistration::debianFileRegistersWhatCanWork()
                                 + "psqlodbcw.so (setup library libodbcpsqlS.so not found; Setup left as it is; "
                                   "forced although: Built for 2-byte wide characters: use psqlodbca.so)");
     QVERIFY(Forced.Out[1].startsWith("skipped: SQLite: library libsqliteodbc.so not found"));
-    QCOMPARE(ReadSection(File, "ODBC Drivers"), (TIniSection{{"PostgreSQL ANSI", "Installed"},
-                                                             {"SQLite3", "Installed"},
-                                                             {"PostgreSQL Unicode", "Installed"}}));
+    QCOMPARE(
+        ReadSection(File, "ODBC Drivers"),
+        (TIniSection{{"PostgreSQL ANSI", "Installed"}, {"SQLite3", "Installed"}, {"PostgreSQL Unicode", "Installed"}}));
     QCOMPARE(ReadSection(File, "PostgreSQL Unicode"),
              Expected(Original, "PostgreSQL Unicode", {{"Driver", OdbcFolder + "psqlodbcw.so"}}));
     // Registered on purpose, it is still refused by Test Connection, with the reason.

@@ -3,6 +3,12 @@
 // loads that and Qt's own, and no text of a page, dialog or message is left
 // in English.
 
+#include "DialogFixture.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+#include "WindowTour.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
 #include "app/Translations.h"
@@ -11,12 +17,6 @@
 #include "frames/FileDSNFrame.h"
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
-#include "DialogFixture.h"
-#include "MessageRecorder.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
-#include "WindowTour.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -43,23 +43,24 @@ using namespace TestSupport;
 namespace {
 
 // Texts that are the same in both languages, and rightly so.
-const QStringList SameInGerman = {"OK", "&OK", "Name", "&Name:", "Version", "Version:", "Status", "&Web:", "Information",
-                                  "ODBC", "DSN", "iODBC", "unixODBC", "&iODBC", "&unixODBC", "param", "value"};
+const QStringList SameInGerman = {
+    "OK",   "&OK", "Name",  "&Name:",   "Version", "Version:",  "Status", "&Web:", "Information",
+    "ODBC", "DSN", "iODBC", "unixODBC", "&iODBC",  "&unixODBC", "param",  "value"};
 
 // The values of the demo configuration and the product's own names: data,
 // not texts of the program.
 bool IsData(const QString &Text)
 {
-    static const QStringList Data = {"Sales", "Stock", "SQLite3", "Old SQLite", "Sales figures", "Stock levels",
-                                     "ann", "secret", "Database", "UID", "PWD", "DriverODBCVer", "03.00",
-                                     "##.##"};
+    static const QStringList Data = {"Sales",        "Stock",         "SQLite3", "Old SQLite", "Sales figures",
+                                     "Stock levels", "ann",           "secret",  "Database",   "UID",
+                                     "PWD",          "DriverODBCVer", "03.00",   "##.##"};
     // A path followed by what the locale makes of its size has nothing to translate.
     // A driver manager's name with its release is data as well.
     static const QRegularExpression Release(QStringLiteral("^(iODBC|unixODBC) [0-9.]+$"));
-    return Data.contains(Text) || Release.match(Text).hasMatch() || Text.startsWith(QLatin1Char('/')) || Text.startsWith(ProductFullName) || Text == ProductCopyright
-           || Text.contains(MakerWebHost) || Text.contains(QLatin1Char('@'))
-           || (Text.contains(QLatin1Char('/')) && !Text.contains(QLatin1Char(' ')))
-           || Text.contains(QStringLiteral(".so")) || !Text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));
+    return Data.contains(Text) || Release.match(Text).hasMatch() || Text.startsWith(QLatin1Char('/'))
+        || Text.startsWith(ProductFullName) || Text == ProductCopyright || Text.contains(MakerWebHost)
+        || Text.contains(QLatin1Char('@')) || (Text.contains(QLatin1Char('/')) && !Text.contains(QLatin1Char(' ')))
+        || Text.contains(QStringLiteral(".so")) || !Text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")));
 }
 
 bool IsEnglish(const QString &English, const QString &German)
@@ -76,7 +77,8 @@ QString PathOf(const QWidget *Widget, const QWidget *Window)
             const QWidget *Parent = Part->parentWidget();
             const QList<QWidget *> Siblings =
                 Parent ? Parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly) : QList<QWidget *>();
-            Name = QStringLiteral("%1#%2").arg(QString::fromLatin1(Part->metaObject()->className()))
+            Name = QStringLiteral("%1#%2")
+                       .arg(QString::fromLatin1(Part->metaObject()->className()))
                        .arg(Siblings.indexOf(const_cast<QWidget *>(Part)));
         }
         Parts.prepend(Name);
@@ -212,7 +214,7 @@ TTexts CollectMessages(TMainForm &Form)
     return Texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestGermanWindow : public QObject
 {
@@ -268,10 +270,14 @@ void TestGermanWindow::translationIsWhole()
         Found.sort();
         return Found;
     };
-    const auto Marker = [](const QString &Text) { return QString(Text).remove(QStringLiteral("&&")).count(QLatin1Char('&')); };
+    const auto Marker = [](const QString &Text) {
+        return QString(Text).remove(QStringLiteral("&&")).count(QLatin1Char('&'));
+    };
     const auto Ends = [](const QString &Text) {
         const QString Trimmed = Text.trimmed();
-        return Text.isEmpty() ? QString() : Text.left(Text.indexOf(Trimmed)) + QLatin1Char('|') + Text.mid(Text.indexOf(Trimmed) + Trimmed.size());
+        return Text.isEmpty() ? QString()
+                              : Text.left(Text.indexOf(Trimmed)) + QLatin1Char('|')
+                                    + Text.mid(Text.indexOf(Trimmed) + Trimmed.size());
     };
     // Each message: its source, whether it has plural forms, the German
     // texts, and whether lupdate still marks it unfinished.
@@ -288,7 +294,8 @@ void TestGermanWindow::translationIsWhole()
         if (Reader.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (Reader.name() == QLatin1String("message"))
-            Messages.push_back({{}, {}, false, Reader.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes")});
+            Messages.push_back(
+                {{}, {}, false, Reader.attributes().value(QStringLiteral("numerus")) == QLatin1String("yes")});
         else if (Reader.name() == QLatin1String("source") && !Messages.empty())
             Messages.back().Source = Reader.readElementText();
         else if (Reader.name() == QLatin1String("translation") && !Messages.empty()) {
@@ -322,12 +329,24 @@ void TestGermanWindow::helpFollowsTheEnvironment_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("firstWord");
-    QTest::newRow("LANG=de_DE.UTF-8") << "de_DE.UTF-8" << "" << "Aufruf:";
-    QTest::newRow("LANG=de_AT.UTF-8") << "de_AT.UTF-8" << "" << "Aufruf:";
-    QTest::newRow("LANGUAGE=de, LANG=en_GB") << "en_GB.UTF-8" << "de" << "Aufruf:";
-    QTest::newRow("LANGUAGE=en:de, LANG=de_DE") << "de_DE.UTF-8" << "en:de" << "usage:";
-    QTest::newRow("LANG=C.UTF-8") << "C.UTF-8" << "" << "usage:";
-    QTest::newRow("LANG=fr_FR.UTF-8 (no translation)") << "fr_FR.UTF-8" << "" << "usage:";
+    QTest::newRow("LANG=de_DE.UTF-8") << "de_DE.UTF-8"
+                                      << ""
+                                      << "Aufruf:";
+    QTest::newRow("LANG=de_AT.UTF-8") << "de_AT.UTF-8"
+                                      << ""
+                                      << "Aufruf:";
+    QTest::newRow("LANGUAGE=de, LANG=en_GB") << "en_GB.UTF-8"
+                                             << "de"
+                                             << "Aufruf:";
+    QTest::newRow("LANGUAGE=en:de, LANG=de_DE") << "de_DE.UTF-8"
+                                                << "en:de"
+                                                << "usage:";
+    QTest::newRow("LANG=C.UTF-8") << "C.UTF-8"
+                                  << ""
+                                  << "usage:";
+    QTest::newRow("LANG=fr_FR.UTF-8 (no translation)") << "fr_FR.UTF-8"
+                                                       << ""
+                                                       << "usage:";
 }
 
 void TestGermanWindow::helpFollowsTheEnvironment()
@@ -350,7 +369,8 @@ void TestGermanWindow::helpFollowsTheEnvironment()
     QVERIFY2(Help.startsWith(firstWord + " quorin-odbc-admin"), qPrintable(Help.left(200)));
     // The synopsis lines stand under the program name, whatever the word.
     const QStringList Lines = Help.split(QLatin1Char('\n'));
-    QCOMPARE(Lines.value(1).indexOf(QStringLiteral("quorin-odbc-admin")), Lines.value(0).indexOf(QStringLiteral("quorin-odbc-admin")));
+    QCOMPARE(Lines.value(1).indexOf(QStringLiteral("quorin-odbc-admin")),
+             Lines.value(0).indexOf(QStringLiteral("quorin-odbc-admin")));
     if (firstWord == "Aufruf:")
         QVERIFY2(Help.contains("Gibt diese Hilfe aus und endet.") && Help.contains("Rückgabewert:"), qPrintable(Help));
 }

@@ -52,7 +52,10 @@ TProbeRun RunAdmin(const QStringList &Arguments, QProcessEnvironment Changes = N
     return RunBounded(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, Changes);
 }
 
-QString Owner(const QString &Path) { return OwnerOf(Path).section(':', 0, 0); }
+QString Owner(const QString &Path)
+{
+    return OwnerOf(Path).section(':', 0, 0);
+}
 
 // Everything below Root that does not belong to User, relative to Root.
 QStringList NotOwnedBy(const QString &Root, const QString &User)
@@ -78,7 +81,7 @@ QString CopyPrefix(const QString &File)
     return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(File).absoluteFilePath())) + '.';
 }
 
-} // namespace
+}   // namespace
 
 class TestHostileFiles : public QObject
 {
@@ -139,7 +142,7 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("arguments");   // TARGET: the hostile file
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("said");            // a part of stdout or stderr
+    QTest::addColumn<QString>("said");   // a part of stdout or stderr
     QTest::newRow("FIFO in the file data source folder")
         << "dsn fifo" << QStringList{"--list", "--file-dsn"} << 0 << "FIFO";
     QTest::newRow("NUL byte after 64 KB of a file data source")
@@ -147,8 +150,7 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine_data()
     QTest::newRow("FIFO as the template") << "fifo" << QStringList{"--import", "TARGET"} << 1 << "FIFO";
     QTest::newRow("device as the template") << "device" << QStringList{"--import", "/dev/zero"} << 1 << "device";
     QTest::newRow("folder as the template") << "folder" << QStringList{"--import", "TARGET"} << 1 << "folder";
-    QTest::newRow("template larger than 16 MB") << "huge" << QStringList{"--import", "TARGET"} << 1
-                                                << "larger than";
+    QTest::newRow("template larger than 16 MB") << "huge" << QStringList{"--import", "TARGET"} << 1 << "larger than";
 }
 
 void TestHostileFiles::hostileFilesNeverHangTheCommandLine()
@@ -167,8 +169,8 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine()
         Target = kind == "fifo" ? Target : Folder + "/x.dsn";
         QCOMPARE(::mkfifo(QFile::encodeName(Target).constData(), 0600), 0);
     } else if (kind == "dsn late NUL") {
-        TTempODBCEnv::writeFile(Folder + "/x.dsn", "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';')
-                                                       + QByteArray("\0\n", 2));
+        TTempODBCEnv::writeFile(Folder + "/x.dsn",
+                                "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));
     } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(Target));
     } else if (kind == "huge") {
@@ -191,9 +193,12 @@ void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("link to a device") << "device" << "device";
-    QTest::newRow("NUL byte after 64 KB") << "late NUL" << "not a text file";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("link to a device") << "device"
+                                      << "device";
+    QTest::newRow("NUL byte after 64 KB") << "late NUL"
+                                          << "not a text file";
 }
 
 void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow()
@@ -210,8 +215,8 @@ void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow()
     else if (kind == "device")
         QVERIFY(QFile::link("/dev/zero", Hostile));
     else
-        TTempODBCEnv::writeFile(Hostile, "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';')
-                                             + QByteArray("\0\n", 2));
+        TTempODBCEnv::writeFile(Hostile,
+                                "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));
     TTempODBCEnv::writeFile(Folder + "/good.dsn", "[ODBC]\nDRIVER = SQLite3\nDatabase = /srv/good.db\n");
     QProcessEnvironment Changes = NoDisplay();
     Changes.insert("FILEDSNPATH", Folder);
@@ -229,15 +234,15 @@ void TestHostileFiles::whatIODBCWouldMisreadIsNotImported_data()
     QTest::addColumn<QByteArray>("secret");   // never in the message
     QTest::newRow("password with a comment") << QByteArray("[New]\nDriver = SQLite3\nPWD = abc #123\n")
                                              << "\"PWD\" holds \";\" or \"#\"" << QByteArray("abc #123");
-    QTest::newRow("value with a semicolon comment") << QByteArray("[New]\nDriver = SQLite3\nOpt = a ;b\n")
-                                                    << "\"Opt\" holds" << QByteArray("a ;b");
-    QTest::newRow("name taken for a comment") << QByteArray("[#hash]\nDriver = SQLite3\n") << "\"#hash\""
-                                              << QByteArray();
+    QTest::newRow("value with a semicolon comment")
+        << QByteArray("[New]\nDriver = SQLite3\nOpt = a ;b\n") << "\"Opt\" holds" << QByteArray("a ;b");
+    QTest::newRow("name taken for a comment")
+        << QByteArray("[#hash]\nDriver = SQLite3\n") << "\"#hash\"" << QByteArray();
     QTest::newRow("value longer than the program writes")
-        << "[New]\nDriver = SQLite3\nBig = " + QByteArray(70000, 'x') + "\n" << "65,536 bytes" << QByteArray();
+        << "[New]\nDriver = SQLite3\nBig = " + QByteArray(70000, 'x') + "\n"
+        << "65,536 bytes" << QByteArray();
     QTest::newRow("key the program cannot read back")
-        << QByteArray("[New]\nDriver = SQLite3\nOpt# = v\n")
-        << "\"New\" was written, but " << QByteArray();
+        << QByteArray("[New]\nDriver = SQLite3\nOpt# = v\n") << "\"New\" was written, but " << QByteArray();
 }
 
 void TestHostileFiles::whatIODBCWouldMisreadIsNotImported()
@@ -315,7 +320,8 @@ void TestHostileFiles::importKilledHalfWayIsUndoneByTheNextRun()
         QCOMPARE(Next.Output, QByteArray("imported: Other (new)\n"));
     }
     QVERIFY2(Next.ExitCode == 0, Next.Errors.constData());
-    QVERIFY2((Next.Output + Next.Errors).contains("was cut off before it ended"), (Next.Output + Next.Errors).constData());
+    QVERIFY2((Next.Output + Next.Errors).contains("was cut off before it ended"),
+             (Next.Output + Next.Errors).constData());
     if (nextRun == "import") {
         QVERIFY(HasSection(Env.userIni(), "Other"));
         QVERIFY(!TTempODBCEnv::readFile(Env.userIni()).contains("[Imported"));
@@ -346,11 +352,11 @@ void TestHostileFiles::noteOfTheUsersMakingIsNotTakenByRoot()
     TTempODBCEnv::writeFile(Copy, "[ODBC Data Sources]\nEvil = SQLite3\n");
     TTempODBCEnv::writeFile(State + "/journal/" + CopyPrefix(Env.systemIni()) + "pending",
                             "quorin-odbc-admin journal 1\n" + Env.systemIni().toUtf8() + "\n" + Copy.toUtf8() + "\n");
-    for (const QString &Path : {Home, Home + "/.local", Home + "/.local/state", State, State + "/journal",
-                                State + "/backups", Copy,
-                                State + "/journal/" + CopyPrefix(Env.systemIni()) + "pending"})
-        QVERIFY(ChangeOwner(Path, "nobody", "nogroup") && ::chmod(QFile::encodeName(Path).constData(),
-                                                                  QFileInfo(Path).isDir() ? 0700 : 0600) == 0);
+    for (const QString &Path :
+         {Home, Home + "/.local", Home + "/.local/state", State, State + "/journal", State + "/backups", Copy,
+          State + "/journal/" + CopyPrefix(Env.systemIni()) + "pending"})
+        QVERIFY(ChangeOwner(Path, "nobody", "nogroup")
+                && ::chmod(QFile::encodeName(Path).constData(), QFileInfo(Path).isDir() ? 0700 : 0600) == 0);
     const TProbeRun Run = RunAdmin({"--list", "--system"});
     QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
     QCOMPARE(Run.Errors, QByteArray());
@@ -412,10 +418,9 @@ void TestHostileFiles::exportHonoursTheUmask()
     Env.registerSQLiteDriver();
     TTempODBCEnv::writeFile(Env.userIni(), UserFile);
     const QString Template = Env.path() + "/exported.ini";
-    const TProbeRun Run = RunAs(QString(), QString(), "/bin/sh",
-                                {"-c", "umask " + umask + " && exec \"$0\" \"$@\"", QUORIN_ADMIN_PROGRAM,
-                                 "--export", Template},
-                                NoDisplay());
+    const TProbeRun Run = RunAs(
+        QString(), QString(), "/bin/sh",
+        {"-c", "umask " + umask + " && exec \"$0\" \"$@\"", QUORIN_ADMIN_PROGRAM, "--export", Template}, NoDisplay());
     QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
     QCOMPARE(FileMode(Template), mode);
 }
@@ -435,8 +440,7 @@ void TestHostileFiles::refusedSystemImportSaysTheFileIsAsItWas()
     TTempODBCEnv::writeFile(Template, "[New]\nDriver = SQLite3\n");
     QProcessEnvironment Changes = NoDisplay();
     Changes.insert("XDG_STATE_HOME", State);
-    const TProbeRun Run =
-        RunAs("nobody", "nogroup", QUORIN_ADMIN_PROGRAM, {"--import", "--system", Template}, Changes);
+    const TProbeRun Run = RunAs("nobody", "nogroup", QUORIN_ADMIN_PROGRAM, {"--import", "--system", Template}, Changes);
     QCOMPARE(Run.ExitCode, 1);
     QVERIFY2(Run.Errors.contains(("Nothing was imported; " + Env.systemIni() + " is as it was.").toUtf8()),
              Run.Errors.constData());
@@ -465,7 +469,8 @@ void TestHostileFiles::backupsSurviveTheClockGoingBack()
     const QDateTime Ahead = QDateTime::currentDateTimeUtc().addSecs(3600);
     for (int Number = 1; Number <= 20; ++Number) {
         const QDateTime Taken = Ahead.addSecs(Number);
-        const QString Name = utcNames ? Taken.toString("yyyyMMdd-HHmmss-zzz") + QStringLiteral("Z-%1").arg(Number, 6, 10, QLatin1Char('0'))
+        const QString Name = utcNames ? Taken.toString("yyyyMMdd-HHmmss-zzz")
+                                            + QStringLiteral("Z-%1").arg(Number, 6, 10, QLatin1Char('0'))
                                       : Taken.toLocalTime().toString("yyyyMMdd-HHmmss-zzz");
         TTempODBCEnv::writeFile(Folder + '/' + Prefix + Name, "copy " + QByteArray::number(Number) + "\n");
     }

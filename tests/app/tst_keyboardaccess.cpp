@@ -2,6 +2,13 @@
 // mouse meets them: every key goes to the control that has the focus, over
 // real iODBC and the SQLite3 driver in a private configuration.
 
+#include "DialogFixture.h"
+#include "IniSection.h"
+#include "MessageRecorder.h"
+#include "ScopedDataService.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
+#include "WindowTour.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
@@ -11,13 +18,6 @@
 #include "frames/DriverListFrame.h"
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
-#include "DialogFixture.h"
-#include "IniSection.h"
-#include "MessageRecorder.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
-#include "WindowTour.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -187,7 +187,10 @@ private:
 class TURLCatcher
 {
 public:
-    TURLCatcher() { FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; }); }
+    TURLCatcher()
+    {
+        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
+    }
     ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
     TURLCatcher(const TURLCatcher &) = delete;
     TURLCatcher &operator=(const TURLCatcher &) = delete;
@@ -203,7 +206,7 @@ QSettings WindowSettings()
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
 }
 
-} // namespace
+}   // namespace
 
 class TestKeyboardAccess : public QObject
 {
@@ -312,7 +315,8 @@ void TestKeyboardAccess::tabWalksEveryPage()
     bool Left = false;
     const std::set<QWidget *> Forward = Walk(Page, true, int(Expected.size()), Left);
     QVERIFY2(Left, qPrintable("Tab stays on the page: " + Names(Forward).join(", ")));
-    QVERIFY2(Names(Forward) == Names(Expected), qPrintable(Names(Forward).join(", ") + " / " + Names(Expected).join(", ")));
+    QVERIFY2(Names(Forward) == Names(Expected),
+             qPrintable(Names(Forward).join(", ") + " / " + Names(Expected).join(", ")));
 
     // Back from the last control reached, the other way round.
     QWidget *Last = First;
@@ -434,12 +438,28 @@ void TestKeyboardAccess::accessKeysAreThereAndUnique()
     WindowTour::VisitDamagedFile(*FForm, *FEnv, CheckWindow);
     QVERIFY2(Failures.isEmpty(), qPrintable("\n" + Failures.join("\n")));
     // Every stop of the tour was looked at.
-    QCOMPARE(Visited, (QStringList{"UserDataSourcesTab", "SystemDataSourcesTab", "FileDataSourcesTab", "DriversTab",
-                                   "TracingTab", "PoolingTab", "AboutTab", "Edit menu", "More menu",
-                                   "User DSN row menu", "Drivers row menu", "Data-source editor", "Driver chooser",
-                                   "Driver editor", "Driver editor, adding", "Import preview", "Trace viewer",
-                                   "Connection test", "Configuration files", "User DSN, file damaged",
-                                   "Restore a backup", "Repair"}));
+    QCOMPARE(Visited, (QStringList{"UserDataSourcesTab",
+                                   "SystemDataSourcesTab",
+                                   "FileDataSourcesTab",
+                                   "DriversTab",
+                                   "TracingTab",
+                                   "PoolingTab",
+                                   "AboutTab",
+                                   "Edit menu",
+                                   "More menu",
+                                   "User DSN row menu",
+                                   "Drivers row menu",
+                                   "Data-source editor",
+                                   "Driver chooser",
+                                   "Driver editor",
+                                   "Driver editor, adding",
+                                   "Import preview",
+                                   "Trace viewer",
+                                   "Connection test",
+                                   "Configuration files",
+                                   "User DSN, file damaged",
+                                   "Restore a backup",
+                                   "Repair"}));
 }
 
 void TestKeyboardAccess::accessKeysRunTheSettingsPages()
@@ -470,8 +490,7 @@ void TestKeyboardAccess::accessKeysRunTheSettingsPages()
     QTest::keyClicks(QApplication::focusWidget(), "30");
     waitForIdle();
     Press(Qt::Key_S, Qt::AltModifier);   // Save
-    QTRY_COMPARE(ValueOf(ReadSection(FEnv->systemInstIni(), "ODBC Connection Pooling"), "Retry Wait"),
-                 QString("30"));
+    QTRY_COMPARE(ValueOf(ReadSection(FEnv->systemInstIni(), "ODBC Connection Pooling"), "Retry Wait"), QString("30"));
     QVERIFY2(Messages.Shown.isEmpty(), qPrintable(Messages.Shown.value(0).Text));
 }
 
@@ -525,9 +544,10 @@ void TestKeyboardAccess::windowComesBackWhereItWas()
     waitForIdle();
     QCOMPARE(Again.size(), Before.size());
     // Qt places a window by its frame, which a platform may round by a pixel.
-    QVERIFY2((Again.geometry().topLeft() - Before.topLeft()).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2 instead of %3,%4")
-                            .arg(Again.x()).arg(Again.y()).arg(Before.x()).arg(Before.y())));
+    QVERIFY2(
+        (Again.geometry().topLeft() - Before.topLeft()).manhattanLength() <= 2,
+        qPrintable(
+            QStringLiteral("%1,%2 instead of %3,%4").arg(Again.x()).arg(Again.y()).arg(Before.x()).arg(Before.y())));
     // The first control of that page has the keyboard.
     QVERIFY(Again.PageControl1()->currentWidget()->isAncestorOf(Again.focusWidget()));
 }

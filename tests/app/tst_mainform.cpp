@@ -1,17 +1,17 @@
-#include "GridTexts.h"
 #include "AsUser.h"
-#include "odbc/Exception.h"
-#include "frames/DataSourceFrame.h"
-#include "frames/DriverListFrame.h"
-#include "frames/FileDSNFrame.h"
+#include "GridTexts.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
 #include "app/QuorinApplication.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
+#include "frames/FileDSNFrame.h"
+#include "odbc/Exception.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -47,16 +47,19 @@ QByteArray DataSourcesIni(const QStringList &Names)
 // system data sources Sys_b, SysA.
 void WriteDemoConfiguration(const TTempODBCEnv &Env)
 {
-    TTempODBCEnv::writeFile(Env.systemInstIni(),
-                            "[ODBC Drivers]\nSQLite3 = Installed\nA driver = Installed\n\n"
-                            "[SQLite3]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
-                                + "\nDriverODBCVer = 03.00\n\n[A driver]\nDriver = "
-                                + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
+    TTempODBCEnv::writeFile(Env.systemInstIni(), "[ODBC Drivers]\nSQLite3 = Installed\nA driver = Installed\n\n"
+                                                 "[SQLite3]\nDriver = "
+                                                     + TTempODBCEnv::sqliteDriverPath().toUtf8()
+                                                     + "\nDriverODBCVer = 03.00\n\n[A driver]\nDriver = "
+                                                     + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
     TTempODBCEnv::writeFile(Env.userIni(), DataSourcesIni({"Zulu", "alpha", "Beta"}));
     TTempODBCEnv::writeFile(Env.systemIni(), DataSourcesIni({"Sys_b", "SysA"}));
 }
 
-QColor FontColour(const QLabel *Label) { return Label->palette().color(QPalette::WindowText); }
+QColor FontColour(const QLabel *Label)
+{
+    return Label->palette().color(QPalette::WindowText);
+}
 
 void Hover(QLabel *Label, bool Enter)
 {
@@ -87,7 +90,7 @@ private:
     TURLOpener FPrevious;
 };
 
-} // namespace
+}   // namespace
 
 class TestMainForm : public QObject
 {
@@ -191,7 +194,8 @@ void TestMainForm::captionOfAnUnprivilegedRunNamesThatUser_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("group");
-    QTest::newRow("nobody") << "nobody" << "nogroup";
+    QTest::newRow("nobody") << "nobody"
+                            << "nogroup";
     const TAccount Long = AccountWithLongName();
     QTest::newRow("a name longer than eight characters") << Long.User << Long.Group;
 }
@@ -219,10 +223,15 @@ void TestMainForm::pagesComeInOrderWithUserDSNActive()
     TMainForm Form;
     QTabWidget *Pages = Form.PageControl1();
     QCOMPARE(Pages->objectName(), QString("PageControl1"));
-    const QStringList Names{"UserDataSourcesTab", "SystemDataSourcesTab", "FileDataSourcesTab",
-                            "DriversTab", "TracingTab", "PoolingTab", "AboutTab"};
-    const QStringList Captions{"User DSN", "System DSN", "File DSN", "Drivers", "Tracing",
-                               "Connection Pooling", "About"};
+    const QStringList Names{"UserDataSourcesTab",
+                            "SystemDataSourcesTab",
+                            "FileDataSourcesTab",
+                            "DriversTab",
+                            "TracingTab",
+                            "PoolingTab",
+                            "AboutTab"};
+    const QStringList Captions{"User DSN", "System DSN",         "File DSN", "Drivers",
+                               "Tracing",  "Connection Pooling", "About"};
     QCOMPARE(Pages->count(), Names.size());
     for (int I = 0; I < Names.size(); ++I) {
         QCOMPARE(Pages->widget(I)->objectName(), Names[I]);
@@ -268,14 +277,20 @@ void TestMainForm::aboutLabelsShowTheProductAndMaker_data()
     QTest::addColumn<bool>("handCursor");
 
     const QColor Plain = QApplication::palette().color(QPalette::WindowText);
-    QTest::newRow("product") << "lbProductName" << "Quorin ODBC Administrator"
-                             << QColor(0, 0, 160) << true << false << false;
-    QTest::newRow("version caption") << "lbVersion" << "Version:" << Plain << false << false << false;
-    QTest::newRow("version") << "lbVersionNumber" << "1.0.0" << Blue << false << false << false;
-    QTest::newRow("web caption") << "lbWeb" << "&Web:" << Plain << false << false << false;
-    QTest::newRow("web") << "lbUrl" << "www.quorin.example/odbcadmin" << Blue << false << true << true;
-    QTest::newRow("mail caption") << "lbEmail" << "E-&mail:" << Plain << false << false << false;
-    QTest::newRow("mail") << "lbMail" << "support@quorin.example" << Blue << false << true << true;
+    QTest::newRow("product") << "lbProductName"
+                             << "Quorin ODBC Administrator" << QColor(0, 0, 160) << true << false << false;
+    QTest::newRow("version caption") << "lbVersion"
+                                     << "Version:" << Plain << false << false << false;
+    QTest::newRow("version") << "lbVersionNumber"
+                             << "1.0.0" << Blue << false << false << false;
+    QTest::newRow("web caption") << "lbWeb"
+                                 << "&Web:" << Plain << false << false << false;
+    QTest::newRow("web") << "lbUrl"
+                         << "www.quorin.example/odbcadmin" << Blue << false << true << true;
+    QTest::newRow("mail caption") << "lbEmail"
+                                  << "E-&mail:" << Plain << false << false << false;
+    QTest::newRow("mail") << "lbMail"
+                          << "support@quorin.example" << Blue << false << true << true;
 }
 
 void TestMainForm::aboutLabelsShowTheProductAndMaker()
@@ -305,10 +320,15 @@ void TestMainForm::aboutLabelsStackWithTheirSpacing()
     Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    const QList<QPair<QString, int>> Stack{{"lbProductName", 24}, {"lbVersion", 24},
-                                           {"lbVersionNumber", 8}, {"lbDriverManager", 8},
-                                           {"lbDriverManagerVersion", 8}, {"lbWeb", 8},
-                                           {"lbUrl", 8}, {"lbEmail", 8}, {"lbMail", 8}};
+    const QList<QPair<QString, int>> Stack{{"lbProductName", 24},
+                                           {"lbVersion", 24},
+                                           {"lbVersionNumber", 8},
+                                           {"lbDriverManager", 8},
+                                           {"lbDriverManagerVersion", 8},
+                                           {"lbWeb", 8},
+                                           {"lbUrl", 8},
+                                           {"lbEmail", 8},
+                                           {"lbMail", 8}};
     auto *Panel = Form.findChild<QWidget *>("pnAbout");
     QVERIFY(Panel);
     int Bottom = 0;
@@ -327,12 +347,18 @@ void TestMainForm::openURLAddsHttpOnlyWhenMissing_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("bare host") << "www.quorin.example" << "http://www.quorin.example";
-    QTest::newRow("https kept") << "https://www.quorin.example" << "https://www.quorin.example";
-    QTest::newRow("upper-case scheme kept") << "HTTP://x.example" << "HTTP://x.example";
-    QTest::newRow("leading blanks kept, no prefix") << "  http://x.example" << "  http://x.example";
-    QTest::newRow("other scheme gets the prefix") << "ftp://x.example" << "http://ftp://x.example";
-    QTest::newRow("empty") << "" << "http://";
+    QTest::newRow("bare host") << "www.quorin.example"
+                               << "http://www.quorin.example";
+    QTest::newRow("https kept") << "https://www.quorin.example"
+                                << "https://www.quorin.example";
+    QTest::newRow("upper-case scheme kept") << "HTTP://x.example"
+                                            << "HTTP://x.example";
+    QTest::newRow("leading blanks kept, no prefix") << "  http://x.example"
+                                                    << "  http://x.example";
+    QTest::newRow("other scheme gets the prefix") << "ftp://x.example"
+                                                  << "http://ftp://x.example";
+    QTest::newRow("empty") << ""
+                           << "http://";
 }
 
 void TestMainForm::openURLAddsHttpOnlyWhenMissing()
@@ -475,8 +501,10 @@ void TestMainForm::linksOpenTheirAddresses_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("web") << "lbUrl" << "https://www.quorin.example/odbcadmin";
-    QTest::newRow("mail") << "lbMail" << "mailto:support@quorin.example";
+    QTest::newRow("web") << "lbUrl"
+                         << "https://www.quorin.example/odbcadmin";
+    QTest::newRow("mail") << "lbMail"
+                          << "mailto:support@quorin.example";
 }
 
 void TestMainForm::linksOpenTheirAddresses()

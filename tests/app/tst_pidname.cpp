@@ -15,7 +15,10 @@ namespace {
 
 volatile std::sig_atomic_t ChildrenEnded = 0;
 
-void CountChild(int) { ChildrenEnded = ChildrenEnded + 1; }
+void CountChild(int)
+{
+    ChildrenEnded = ChildrenEnded + 1;
+}
 
 // A user id that no account of the machine has.
 uid_t UnusedUid()
@@ -26,7 +29,7 @@ uid_t UnusedUid()
     return Uid;
 }
 
-} // namespace
+}   // namespace
 
 class TestPidName : public QObject
 {
@@ -53,7 +56,9 @@ void TestPidName::initTestCase()
 {
     // Counts every child that ends, chained in front of whatever Qt's process
     // handling installs later.
-    struct sigaction Action {};
+    struct sigaction Action
+    {
+    };
     Action.sa_handler = CountChild;
     sigemptyset(&Action.sa_mask);
     Action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
@@ -101,8 +106,10 @@ void TestPidName::otherUsersAreNamedWhole_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("group");
 
-    QTest::newRow("nobody") << "nobody" << "nogroup";
-    QTest::newRow("daemon") << "daemon" << "daemon";
+    QTest::newRow("nobody") << "nobody"
+                            << "nogroup";
+    QTest::newRow("daemon") << "daemon"
+                            << "daemon";
     const TAccount Long = AccountWithLongName();
     QTest::newRow("a name longer than eight characters") << Long.User << Long.Group;
 }

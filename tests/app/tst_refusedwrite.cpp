@@ -44,10 +44,9 @@ void TestRefusedWrite::refusedSystemWriteKeepsTheEditsAndBothFiles()
 
     QProcessEnvironment Changes;
     Changes.insert(QStringLiteral("XDG_STATE_HOME"), State);
-    const TProbeRun Run = RunProbeAs(QStringLiteral("nobody"), QStringLiteral("nogroup"),
-                                     {QStringLiteral("rename"), QStringLiteral("system"),
-                                      QStringLiteral("Shared"), newName},
-                                     Changes);
+    const TProbeRun Run =
+        RunProbeAs(QStringLiteral("nobody"), QStringLiteral("nogroup"),
+                   {QStringLiteral("rename"), QStringLiteral("system"), QStringLiteral("Shared"), newName}, Changes);
     QCOMPARE(Run.ExitCode, 0);
     // iODBC's own word first, then what the program knows of why.
     QCOMPARE(QString::fromUtf8(Run.Output),

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "TempODBCEnv.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -24,7 +24,7 @@ const QByteArray UserFile = "[ODBC Data Sources]\nSales = SQLite3\nStock = SQLit
                             "[Sales]\nDriver = SQLite3\nDatabase = /srv/sales.db\nPWD = s3cret\n\n"
                             "[Stock]\nDriver = SQLite3\nDescription = stock\n";
 
-} // namespace
+}   // namespace
 
 class TestTransferCommand : public QObject
 {
@@ -48,7 +48,7 @@ private slots:
 
 void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
 {
-    QTest::addColumn<QStringList>("arguments");   // TEMPLATE stands for the template's path
+    QTest::addColumn<QStringList>("arguments");     // TEMPLATE stands for the template's path
     QTest::addColumn<QByteArray>("templateText");   // written before the run when not empty
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
@@ -56,40 +56,52 @@ void TestTransferCommand::commandLinePrintsOneLinePerDataSource_data()
     QTest::addColumn<QString>("systemSection");   // a section the system file must hold afterwards
     QTest::addColumn<unsigned>("templateMode");   // 0: not checked
 
-    QTest::newRow("export all")
-        << QStringList{"--export", "TEMPLATE"} << QByteArray() << 0
-        << "exported: Sales (password left out)\nexported: Stock\n" << "" << "" << 0644u;
+    QTest::newRow("export all") << QStringList{"--export", "TEMPLATE"} << QByteArray() << 0
+                                << "exported: Sales (password left out)\nexported: Stock\n"
+                                << ""
+                                << "" << 0644u;
     QTest::newRow("export named with passwords")
         << QStringList{"--export", "--user", "--include-passwords", "Sales", "TEMPLATE"} << QByteArray() << 0
-        << "exported: Sales\n" << "" << "" << 0600u;
-    QTest::newRow("export unknown name")
-        << QStringList{"--export", "Nope", "TEMPLATE"} << QByteArray() << 1 << ""
-        << "No data source named \"Nope\"" << "" << 0u;
-    QTest::newRow("import into system")
-        << QStringList{"--import", "--system", "TEMPLATE"}
-        << QByteArray("[New]\nDriver = SQLite3\nDatabase = /n.db\n") << 0 << "imported: New (new)\n" << ""
-        << "New" << 0u;
+        << "exported: Sales\n"
+        << ""
+        << "" << 0600u;
+    QTest::newRow("export unknown name") << QStringList{"--export", "Nope", "TEMPLATE"} << QByteArray() << 1 << ""
+                                         << "No data source named \"Nope\""
+                                         << "" << 0u;
+    QTest::newRow("import into system") << QStringList{"--import", "--system", "TEMPLATE"}
+                                        << QByteArray("[New]\nDriver = SQLite3\nDatabase = /n.db\n") << 0
+                                        << "imported: New (new)\n"
+                                        << ""
+                                        << "New" << 0u;
     QTest::newRow("import conflict without replace")
-        << QStringList{"--import", "TEMPLATE"}
-        << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n") << 1 << ""
-        << "\"Sales\" already exists" << "" << 0u;
-    QTest::newRow("import with replace")
-        << QStringList{"--import", "--replace", "TEMPLATE"}
-        << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n") << 0
-        << "imported: New (new)\nimported: Sales (replaced)\n" << "" << "" << 0u;
-    QTest::newRow("malformed template")
-        << QStringList{"--import", "TEMPLATE"} << QByteArray("[A]\nDriver = SQLite3\nnonsense\n") << 1 << ""
-        << "Line 3:" << "" << 0u;
+        << QStringList{"--import", "TEMPLATE"} << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n")
+        << 1 << ""
+        << "\"Sales\" already exists"
+        << "" << 0u;
+    QTest::newRow("import with replace") << QStringList{"--import", "--replace", "TEMPLATE"}
+                                         << QByteArray("[New]\nDriver = SQLite3\n[Sales]\nDriver = SQLite3\n") << 0
+                                         << "imported: New (new)\nimported: Sales (replaced)\n"
+                                         << ""
+                                         << "" << 0u;
+    QTest::newRow("malformed template") << QStringList{"--import", "TEMPLATE"}
+                                        << QByteArray("[A]\nDriver = SQLite3\nnonsense\n") << 1 << ""
+                                        << "Line 3:"
+                                        << "" << 0u;
     QTest::newRow("driver not installed")
         << QStringList{"--import", "TEMPLATE"} << QByteArray("[A]\nDriver = Oracle\n") << 1 << ""
-        << "not installed" << "" << 0u;
-    QTest::newRow("usage error") << QStringList{"--import"} << QByteArray() << 2 << "" << "usage:" << "" << 0u;
+        << "not installed"
+        << "" << 0u;
+    QTest::newRow("usage error") << QStringList{"--import"} << QByteArray() << 2 << ""
+                                 << "usage:"
+                                 << "" << 0u;
     QTest::newRow("--no-backup with export")
         << QStringList{"--export", "--no-backup", "TEMPLATE"} << QByteArray() << 2 << ""
-        << "--no-backup belongs to --register-drivers, --import" << "" << 0u;
-    QTest::newRow("import without a backup")
-        << QStringList{"--import", "--no-backup", "TEMPLATE"}
-        << QByteArray("[New]\nDriver = SQLite3\n") << 0 << "imported: New (new)\n" << "" << "" << 0u;
+        << "--no-backup belongs to --register-drivers, --import"
+        << "" << 0u;
+    QTest::newRow("import without a backup") << QStringList{"--import", "--no-backup", "TEMPLATE"}
+                                             << QByteArray("[New]\nDriver = SQLite3\n") << 0 << "imported: New (new)\n"
+                                             << ""
+                                             << "" << 0u;
 }
 
 void TestTransferCommand::commandLinePrintsOneLinePerDataSource()

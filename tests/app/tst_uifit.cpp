@@ -3,16 +3,16 @@
 // this at (QT_SCALE_FACTOR 1, 1.5 and 2); and a screen reader finds a name
 // for every control.
 
+#include "DialogFixture.h"
+#include "ScopedDataService.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "app/ODBCAdminMainForm.h"
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
-#include "DialogFixture.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -72,8 +72,7 @@ QStringList FindClipped(const QWidget *Top)
         const QWidget *Parent = Widget->parentWidget();
         if (!Parent->rect().contains(Widget->geometry()))
             Clipped << Describe(Widget, QStringLiteral("outside its parent"));
-        if (const auto *Button = qobject_cast<const QAbstractButton *>(Widget);
-            Button && !Button->text().isEmpty()) {
+        if (const auto *Button = qobject_cast<const QAbstractButton *>(Widget); Button && !Button->text().isEmpty()) {
             const QSize Text = Button->fontMetrics().size(Qt::TextShowMnemonic, Button->text());
             if (Text.width() + 4 > Button->width() || Text.height() > Button->height())
                 Clipped << Describe(Widget, QStringLiteral("text does not fit"));
@@ -81,8 +80,7 @@ QStringList FindClipped(const QWidget *Top)
         if (const auto *Label = qobject_cast<const QLabel *>(Widget);
             Label && !Label->text().isEmpty() && !Label->wordWrap()
             && Label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
-            if (Label->width() < Label->minimumSizeHint().width()
-                || Label->height() < Label->fontMetrics().height())
+            if (Label->width() < Label->minimumSizeHint().width() || Label->height() < Label->fontMetrics().height())
                 Clipped << Describe(Widget, QStringLiteral("text does not fit"));
         }
         if (const auto *Edit = qobject_cast<const QLineEdit *>(Widget); Edit && Edit->width() < 100)
@@ -115,8 +113,7 @@ void FindUnnamed(QAccessibleInterface *Node, QStringList &Unnamed)
     if (Widget && Widget->isVisible() && Widget->focusPolicy() != Qt::NoFocus) {
         if (Node->text(QAccessible::Name).trimmed().isEmpty())
             Unnamed << Describe(Widget, QStringLiteral("no accessible name"));
-        if (qobject_cast<QAbstractItemView *>(Widget)
-            && Node->text(QAccessible::Description).trimmed().isEmpty())
+        if (qobject_cast<QAbstractItemView *>(Widget) && Node->text(QAccessible::Description).trimmed().isEmpty())
             Unnamed << Describe(Widget, QStringLiteral("no accessible description"));
     }
     // Rows and cells are named by their own texts; only controls are looked at.
@@ -133,7 +130,7 @@ QStringList FindUnnamed(QWidget *Top)
     return Unnamed;
 }
 
-} // namespace
+}   // namespace
 
 class TestUIFit : public QObject
 {
@@ -198,7 +195,10 @@ void TestUIFit::InstallLanguage()
     QCoreApplication::installTranslator(FTranslator.get());
 }
 
-void TestUIFit::mainWindowShowsEveryControlWhole_data() { AddLanguages(); }
+void TestUIFit::mainWindowShowsEveryControlWhole_data()
+{
+    AddLanguages();
+}
 
 // Every page of the window at its opening size.
 void TestUIFit::mainWindowShowsEveryControlWhole()
@@ -218,7 +218,10 @@ void TestUIFit::mainWindowShowsEveryControlWhole()
     }
 }
 
-void TestUIFit::editorShowsEveryControlWhole_data() { AddLanguages(); }
+void TestUIFit::editorShowsEveryControlWhole_data()
+{
+    AddLanguages();
+}
 
 void TestUIFit::editorShowsEveryControlWhole()
 {
@@ -235,7 +238,10 @@ void TestUIFit::editorShowsEveryControlWhole()
     QVERIFY2(FindClipped(&Editor).isEmpty(), qPrintable(FindClipped(&Editor).join("; ")));
 }
 
-void TestUIFit::chooserShowsEveryControlWhole_data() { AddLanguages(); }
+void TestUIFit::chooserShowsEveryControlWhole_data()
+{
+    AddLanguages();
+}
 
 void TestUIFit::chooserShowsEveryControlWhole()
 {
@@ -245,8 +251,7 @@ void TestUIFit::chooserShowsEveryControlWhole()
     QVERIFY(QTest::qWaitForWindowExposed(&Chooser));
     waitForIdle();
     QVERIFY2(FindClipped(&Chooser).isEmpty(), qPrintable(FindClipped(&Chooser).join("; ")));
-    QTRY_VERIFY2(FindNeedlessScrollBars(&Chooser).isEmpty(),
-                 qPrintable(FindNeedlessScrollBars(&Chooser).join("; ")));
+    QTRY_VERIFY2(FindNeedlessScrollBars(&Chooser).isEmpty(), qPrintable(FindNeedlessScrollBars(&Chooser).join("; ")));
 }
 
 // Buttons, fields, lists and tabs of the window and both dialogs.
@@ -260,8 +265,7 @@ void TestUIFit::everyControlIsNamedForScreenReaders()
         waitForIdle();
         QVERIFY2(FindUnnamed(&Form).isEmpty(), qPrintable(FindUnnamed(&Form).join("; ")));
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(Form.UserDataSourceFrame()->Grid())
-                 ->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(Form.UserDataSourceFrame()->Grid())->text(QAccessible::Name),
              QStringLiteral("User data sources"));
 
     TDataSourceName Record;

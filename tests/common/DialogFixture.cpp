@@ -11,8 +11,7 @@ namespace TestSupport {
 
 void StopWatchers()
 {
-    const auto Watchers = qApp->findChildren<QTimer *>(QStringLiteral("DialogTestWatcher"),
-                                                       Qt::FindDirectChildrenOnly);
+    const auto Watchers = qApp->findChildren<QTimer *>(QStringLiteral("DialogTestWatcher"), Qt::FindDirectChildrenOnly);
     for (QTimer *Watcher : Watchers)
         delete Watcher;
 }
@@ -23,8 +22,7 @@ TModalGuard::TModalGuard(int TimeoutMs)
     QObject::connect(&FTimer, &QTimer::timeout, [this] {
         if (QWidget *Dialog = QApplication::activeModalWidget()) {
             ++FClosed;
-            qWarning("closing a modal dialog nobody answered: %s",
-                     qPrintable(Dialog->windowTitle()));
+            qWarning("closing a modal dialog nobody answered: %s", qPrintable(Dialog->windowTitle()));
             Dialog->close();
         }
     });
@@ -77,4 +75,4 @@ void Press(int Key, Qt::KeyboardModifiers Modifiers)
     waitForIdle();
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

@@ -69,4 +69,4 @@ void WaitForTheKeyboard();
 // commits later) runs and the buttons follow the new state.
 void Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
-} // namespace TestSupport
+}   // namespace TestSupport

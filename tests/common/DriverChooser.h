@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/DriverListFrame.h"
-#include "TestSupport.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -29,4 +29,4 @@ inline void ChooseDriver(TSelectDriverForm *Chooser, const QString &Driver)
     QTest::mouseClick(Chooser->buOK(), Qt::LeftButton);
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

@@ -34,4 +34,4 @@ inline int RowOfKeyword(TDataSourceEditor *Editor, const QString &Keyword)
     return -1;
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

@@ -16,4 +16,4 @@ QStringList ColumnTexts(const TFrame &Frame, int Column)
     return Texts;
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

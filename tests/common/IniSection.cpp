@@ -25,7 +25,7 @@ bool IsHeader(const QByteArray &Line, QString *Name)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool HasSection(const QString &Path, const QString &Section)
 {
@@ -49,8 +49,8 @@ TIniSection ReadSection(const QString &Path, const QString &Section)
         const qsizetype Equals = Line.indexOf('=');
         if (!Inside || Equals < 0)
             continue;
-        Result.append({QString::fromUtf8(Line.left(Equals).trimmed()),
-                       QString::fromUtf8(Line.mid(Equals + 1).trimmed())});
+        Result.append(
+            {QString::fromUtf8(Line.left(Equals).trimmed()), QString::fromUtf8(Line.mid(Equals + 1).trimmed())});
     }
     return Result;
 }
@@ -80,4 +80,4 @@ QStringList SectionLines(const QString &Path, const QString &Section)
     return Result;
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

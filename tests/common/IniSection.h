@@ -17,4 +17,4 @@ QString ValueOf(const TIniSection &Section, const QString &Key);
 // around "=" removed, in file order.
 QStringList SectionLines(const QString &Path, const QString &Section);
 
-} // namespace TestSupport
+}   // namespace TestSupport

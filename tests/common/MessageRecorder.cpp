@@ -19,4 +19,4 @@ TMessageRecorder::~TMessageRecorder()
     SetMessageHook(std::move(FPrevious));
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

@@ -28,4 +28,4 @@ private:
     TMessageHook FPrevious;
 };
 
-} // namespace TestSupport
+}   // namespace TestSupport

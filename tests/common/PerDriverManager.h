@@ -11,7 +11,8 @@
 // heading that names it; a failure under either fails the test.
 namespace TestSupport {
 
-template <class TTestObject> int RunPerDriverManager(int argc, char *argv[])
+template <class TTestObject>
+int RunPerDriverManager(int argc, char *argv[])
 {
     int Failures = 0;
     for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
@@ -30,21 +31,21 @@ template <class TTestObject> int RunPerDriverManager(int argc, char *argv[])
     return Failures;
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport
 
-#define QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestObject)                                                   \
-    int main(int argc, char *argv[])                                                                      \
-    {                                                                                                     \
-        QCoreApplication Application(argc, argv);                                                         \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                        \
-        return TestSupport::RunPerDriverManager<TestObject>(argc, argv);                                  \
+#define QUORIN_TEST_MAIN_PER_DRIVER_MANAGER(TestObject)                                                                \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QCoreApplication Application(argc, argv);                                                                      \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return TestSupport::RunPerDriverManager<TestObject>(argc, argv);                                               \
     }
 
 // The same for tests that make widgets.
-#define QUORIN_TEST_GUI_MAIN_PER_DRIVER_MANAGER(TestObject)                                               \
-    int main(int argc, char *argv[])                                                                      \
-    {                                                                                                     \
-        QApplication Application(argc, argv);                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                        \
-        return TestSupport::RunPerDriverManager<TestObject>(argc, argv);                                  \
+#define QUORIN_TEST_GUI_MAIN_PER_DRIVER_MANAGER(TestObject)                                                            \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        QApplication Application(argc, argv);                                                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return TestSupport::RunPerDriverManager<TestObject>(argc, argv);                                               \
     }

@@ -24,7 +24,7 @@ bool RunningAsRoot()
 class TSocket
 {
 public:
-    TSocket() : FHandle(::socket(AF_INET, SOCK_STREAM, 0)) {}
+    TSocket() : FHandle(::socket(AF_INET, SOCK_STREAM, 0)) { }
     ~TSocket()
     {
         if (FHandle >= 0)
@@ -44,9 +44,10 @@ bool HandOverToServerUser(const QString &Path)
     return Entry && ::chown(QFile::encodeName(Path).constData(), Entry->pw_uid, Entry->pw_gid) == 0;
 }
 
-} // namespace
+}   // namespace
 
-TPgServer::TPgServer(const QString &Password) : FPassword(Password) {}
+TPgServer::TPgServer(const QString &Password) : FPassword(Password)
+{ }
 
 TPgServer::~TPgServer()
 {
@@ -60,8 +61,7 @@ int TPgServer::FreeLoopbackPort()
     Address.sin_family = AF_INET;
     Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     Address.sin_port = 0;
-    if (Socket.Handle() < 0
-        || ::bind(Socket.Handle(), reinterpret_cast<sockaddr *>(&Address), sizeof Address) != 0)
+    if (Socket.Handle() < 0 || ::bind(Socket.Handle(), reinterpret_cast<sockaddr *>(&Address), sizeof Address) != 0)
         return 0;
     socklen_t Length = sizeof Address;
     if (::getsockname(Socket.Handle(), reinterpret_cast<sockaddr *>(&Address), &Length) != 0)
@@ -87,8 +87,7 @@ bool TPgServer::RunTool(const QString &Tool, const QStringList &Arguments, QStri
     const QString Program = BinaryFolder() + Tool;
     if (RunningAsRoot())
         Process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QString::fromLatin1(ServerUser),
-                                  QStringLiteral("--"), Program}
+                      QStringList{QStringLiteral("-u"), QString::fromLatin1(ServerUser), QStringLiteral("--"), Program}
                           + Arguments);
     else
         Process.start(Program, Arguments);
@@ -132,15 +131,14 @@ bool TPgServer::Start(QString &ErrorText)
                                                    QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
                                                    QStringLiteral("--no-sync"), QStringLiteral("-D"), DataFolder()},
                                  Output);
-    const QString Options = QStringLiteral("-p %1 -k %2 -c listen_addresses=%3 -c fsync=off")
-                                .arg(FPort)
-                                .arg(FDir->path(), Host());
-    FRunning = Created
-            && RunTool(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"),
-                        QStringLiteral("60"), QStringLiteral("-D"), DataFolder(), QStringLiteral("-l"),
-                        LogFile(), QStringLiteral("-o"), Options},
-                       Output);
+    const QString Options =
+        QStringLiteral("-p %1 -k %2 -c listen_addresses=%3 -c fsync=off").arg(FPort).arg(FDir->path(), Host());
+    FRunning =
+        Created
+        && RunTool(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("start"), QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"),
+                    QStringLiteral("-D"), DataFolder(), QStringLiteral("-l"), LogFile(), QStringLiteral("-o"), Options},
+                   Output);
     if (!FRunning) {
         QFile Log(LogFile());
         if (Log.open(QIODevice::ReadOnly))
@@ -168,8 +166,8 @@ void TPgServer::Stop()
     if (FDir && QFile::exists(DataFolder() + QStringLiteral("/postmaster.pid"))) {
         QString Ignored;
         RunTool(QStringLiteral("pg_ctl"),
-                {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"),
-                 QStringLiteral("immediate"), QStringLiteral("-D"), DataFolder()},
+                {QStringLiteral("stop"), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("immediate"),
+                 QStringLiteral("-D"), DataFolder()},
                 Ignored);
         FRunning = false;
     }

@@ -20,4 +20,4 @@ private:
     TDataService FService;
 };
 
-} // namespace TestSupport
+}   // namespace TestSupport

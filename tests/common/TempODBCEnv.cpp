@@ -12,10 +12,8 @@
 
 namespace {
 
-const char *const Variables[] = {"HOME",        "ODBCINI",       "SYSODBCINI",
-                                 "ODBCINSTINI", "SYSODBCINSTINI", "FILEDSNPATH",
-                                 "ODBCSYSINI",  "ODBCSEARCH",     "XDG_CONFIG_HOME",
-                                 "XDG_STATE_HOME"};
+const char *const Variables[] = {"HOME",        "ODBCINI",    "SYSODBCINI", "ODBCINSTINI",     "SYSODBCINSTINI",
+                                 "FILEDSNPATH", "ODBCSYSINI", "ODBCSEARCH", "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
 
 // With QUORIN_CONFIG_HARVEST naming a folder, every odbc.ini and odbcinst.ini
 // of up to 4 KB a test writes, or leaves behind, is kept there once (named by
@@ -37,7 +35,8 @@ QByteArray WithoutTemporaryNames(const QByteArray &Content)
     for (qsizetype At = Content.indexOf("/tmp/"); At >= 0; At = Content.indexOf("/tmp/", From)) {
         Result += Content.mid(From, At - From) + "/tmp/T";
         From = At + 5;
-        while (From < Content.size() && Content[From] != '/' && !std::isspace(static_cast<unsigned char>(Content[From])))
+        while (From < Content.size() && Content[From] != '/'
+               && !std::isspace(static_cast<unsigned char>(Content[From])))
             ++From;
     }
     return Result + Content.mid(From);
@@ -56,13 +55,13 @@ void Harvest(const QString &Path, const QByteArray &Written)
         || !(Drivers || Name.endsWith(QLatin1String("odbc.ini"))))
         return;
     const QByteArray Hash = QCryptographicHash::hash(Content, QCryptographicHash::Sha1).toHex().left(16);
-    QFile Kept(Folder + (Drivers ? QStringLiteral("/odbcinst-") : QStringLiteral("/odbc-"))
-               + QString::fromLatin1(Hash) + QStringLiteral(".ini"));
+    QFile Kept(Folder + (Drivers ? QStringLiteral("/odbcinst-") : QStringLiteral("/odbc-")) + QString::fromLatin1(Hash)
+               + QStringLiteral(".ini"));
     if (!Kept.exists() && Kept.open(QIODevice::WriteOnly))
         Kept.write(Content);
 }
 
-} // namespace
+}   // namespace
 
 TTempODBCEnv::TTempODBCEnv()
 {
@@ -73,9 +72,8 @@ TTempODBCEnv::TTempODBCEnv()
     QDir(FDir.path()).mkpath(QStringLiteral("home"));
     QDir(FDir.path()).mkpath(QStringLiteral("etc"));
     // Others may need to write here too (tests that run a child as nobody).
-    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                           | QFileDevice::ExeOther | QFileDevice::ReadGroup
+    QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
                                            | QFileDevice::ExeGroup);
     qputenv("HOME", home().toUtf8());
     qputenv("ODBCINI", userIni().toUtf8());
@@ -114,16 +112,37 @@ TTempODBCEnv::~TTempODBCEnv()
     }
 }
 
-QString TTempODBCEnv::home() const { return FDir.filePath(QStringLiteral("home")); }
-QString TTempODBCEnv::userIni() const { return FDir.filePath(QStringLiteral("user-odbc.ini")); }
-QString TTempODBCEnv::systemIni() const { return FDir.filePath(QStringLiteral("etc/odbc.ini")); }
-QString TTempODBCEnv::userInstIni() const { return FDir.filePath(QStringLiteral("home/.odbcinst.ini")); }
-QString TTempODBCEnv::systemInstIni() const { return FDir.filePath(QStringLiteral("etc/odbcinst.ini")); }
-QString TTempODBCEnv::systemFolder() const { return FDir.filePath(QStringLiteral("etc")); }
-QString TTempODBCEnv::fileDSNFolder() const { return FDir.filePath(QStringLiteral("etc/ODBCDataSources")); }
+QString TTempODBCEnv::home() const
+{
+    return FDir.filePath(QStringLiteral("home"));
+}
+QString TTempODBCEnv::userIni() const
+{
+    return FDir.filePath(QStringLiteral("user-odbc.ini"));
+}
+QString TTempODBCEnv::systemIni() const
+{
+    return FDir.filePath(QStringLiteral("etc/odbc.ini"));
+}
+QString TTempODBCEnv::userInstIni() const
+{
+    return FDir.filePath(QStringLiteral("home/.odbcinst.ini"));
+}
+QString TTempODBCEnv::systemInstIni() const
+{
+    return FDir.filePath(QStringLiteral("etc/odbcinst.ini"));
+}
+QString TTempODBCEnv::systemFolder() const
+{
+    return FDir.filePath(QStringLiteral("etc"));
+}
+QString TTempODBCEnv::fileDSNFolder() const
+{
+    return FDir.filePath(QStringLiteral("etc/ODBCDataSources"));
+}
 
-void TTempODBCEnv::registerDriver(const QString &Name, const QString &DriverFile,
-                                  const QString &SetupFile, const QString &Version)
+void TTempODBCEnv::registerDriver(const QString &Name, const QString &DriverFile, const QString &SetupFile,
+                                  const QString &Version)
 {
     FDriversSection += Name.toUtf8() + " = Installed\n";
     FDriverSections += "\n[" + Name.toUtf8() + "]\n";

@@ -27,18 +27,17 @@ public:
     bool isValid() const { return FDir.isValid(); }
     QString path() const { return FDir.path(); }
     QString home() const;
-    QString userIni() const;           // ODBCINI
-    QString systemIni() const;         // SYSODBCINI, ODBCSYSINI/odbc.ini
-    QString userInstIni() const;       // HOME/.odbcinst.ini
-    QString systemInstIni() const;     // SYSODBCINSTINI, ODBCSYSINI/odbcinst.ini
-    QString systemFolder() const;      // ODBCSYSINI
-    QString fileDSNFolder() const;     // FILEDSNPATH, ODBCSYSINI/ODBCDataSources
+    QString userIni() const;         // ODBCINI
+    QString systemIni() const;       // SYSODBCINI, ODBCSYSINI/odbc.ini
+    QString userInstIni() const;     // HOME/.odbcinst.ini
+    QString systemInstIni() const;   // SYSODBCINSTINI, ODBCSYSINI/odbcinst.ini
+    QString systemFolder() const;    // ODBCSYSINI
+    QString fileDSNFolder() const;   // FILEDSNPATH, ODBCSYSINI/ODBCDataSources
 
     // Registers a driver in the system odbcinst.ini the way iODBC lists it:
     // an "[ODBC Drivers]" entry and a section with the full library path.
     // Empty setup or version leave those keys out.
-    void registerDriver(const QString &Name, const QString &DriverFile,
-                        const QString &SetupFile = QString(),
+    void registerDriver(const QString &Name, const QString &DriverFile, const QString &SetupFile = QString(),
                         const QString &Version = QStringLiteral("03.00"));
     // The SQLite3 ODBC driver of the machine, registered as "SQLite3".
     void registerSQLiteDriver(const QString &Name = QStringLiteral("SQLite3"));

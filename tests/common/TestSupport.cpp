@@ -29,9 +29,15 @@ TScopedEnv::~TScopedEnv()
         qunsetenv(FName.constData());
 }
 
-THangGuard::THangGuard(unsigned Seconds) { ::alarm(Seconds); }
+THangGuard::THangGuard(unsigned Seconds)
+{
+    ::alarm(Seconds);
+}
 
-THangGuard::~THangGuard() { ::alarm(0); }
+THangGuard::~THangGuard()
+{
+    ::alarm(0);
+}
 
 namespace {
 
@@ -72,7 +78,7 @@ private:
     bool FWoken = false;
 };
 
-} // namespace
+}   // namespace
 
 void waitForIdle()
 {
@@ -117,8 +123,8 @@ TCommandRun RunCommand(const QString &Program, const QStringList &Arguments, con
     return RunProcess(Program, Arguments, Environment);
 }
 
-TCommandRun RunProcess(const QString &Program, const QStringList &Arguments,
-                       const QProcessEnvironment &Environment, int LimitMs)
+TCommandRun RunProcess(const QString &Program, const QStringList &Arguments, const QProcessEnvironment &Environment,
+                       int LimitMs)
 {
     QProcess Child;
     Child.setProcessEnvironment(Environment);
@@ -135,4 +141,4 @@ TCommandRun RunProcess(const QString &Program, const QStringList &Arguments,
     return Run;
 }
 
-} // namespace TestSupport
+}   // namespace TestSupport

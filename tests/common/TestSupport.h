@@ -79,10 +79,9 @@ struct TCommandRun
     QString Out;
     QString Err;
 };
-TCommandRun RunCommand(const QString &Program, const QStringList &Arguments,
-                       const QString &PathFolder = QString());
+TCommandRun RunCommand(const QString &Program, const QStringList &Arguments, const QString &PathFolder = QString());
 // Program in Environment, given LimitMs to end (ExitCode -1 after that).
-TCommandRun RunProcess(const QString &Program, const QStringList &Arguments,
-                       const QProcessEnvironment &Environment, int LimitMs = 60000);
+TCommandRun RunProcess(const QString &Program, const QStringList &Arguments, const QProcessEnvironment &Environment,
+                       int LimitMs = 60000);
 
-} // namespace TestSupport
+}   // namespace TestSupport

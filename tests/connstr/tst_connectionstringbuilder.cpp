@@ -43,23 +43,32 @@ void TestConnectionStringBuilder::quoteValueEnclosesOnlyValuesWithSyntaxCharacte
     QTest::addColumn<QString>("quoted");
     QTest::addColumn<bool>("needsQuote");
 
-    QTest::newRow("empty") << "" << "" << false;
-    QTest::newRow("plain") << "localhost" << "localhost" << false;
-    QTest::newRow("blanks at the ends") << " a b " << " a b " << false;
-    QTest::newRow("braces") << "{x}" << "{x}" << false;
-    QTest::newRow("non-ASCII") << QString::fromUtf8("Zürich ✓") << QString::fromUtf8("Zürich ✓")
-                               << false;
-    QTest::newRow("semicolon") << "a;b" << "\"a;b\"" << true;
-    QTest::newRow("equals") << "a=b" << "\"a=b\"" << true;
-    QTest::newRow("inner quote doubled") << "ab\"cd" << "\"ab\"\"cd\"" << true;
-    QTest::newRow("already quoted with specials inside")
-        << "\"a;b=\"c\"" << "\"a;b=\"c\"" << true;
-    QTest::newRow("two quotes only") << "\"\"" << "\"\"" << true;
-    QTest::newRow("one quote only") << "\"" << "\"\"\"\"" << true;
-    QTest::newRow("leading quote only") << "\"abc" << "\"\"\"abc\"" << true;
-    QTest::newRow("trailing quote only") << "abc\"" << "\"abc\"\"\"" << true;
-    QTest::newRow("non-ASCII with semicolon") << QString::fromUtf8("é;ü") << QString::fromUtf8("\"é;ü\"")
-                                              << true;
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("plain") << "localhost"
+                           << "localhost" << false;
+    QTest::newRow("blanks at the ends") << " a b "
+                                        << " a b " << false;
+    QTest::newRow("braces") << "{x}"
+                            << "{x}" << false;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Zürich ✓") << QString::fromUtf8("Zürich ✓") << false;
+    QTest::newRow("semicolon") << "a;b"
+                               << "\"a;b\"" << true;
+    QTest::newRow("equals") << "a=b"
+                            << "\"a=b\"" << true;
+    QTest::newRow("inner quote doubled") << "ab\"cd"
+                                         << "\"ab\"\"cd\"" << true;
+    QTest::newRow("already quoted with specials inside") << "\"a;b=\"c\""
+                                                         << "\"a;b=\"c\"" << true;
+    QTest::newRow("two quotes only") << "\"\""
+                                     << "\"\"" << true;
+    QTest::newRow("one quote only") << "\""
+                                    << "\"\"\"\"" << true;
+    QTest::newRow("leading quote only") << "\"abc"
+                                        << "\"\"\"abc\"" << true;
+    QTest::newRow("trailing quote only") << "abc\""
+                                         << "\"abc\"\"\"" << true;
+    QTest::newRow("non-ASCII with semicolon") << QString::fromUtf8("é;ü") << QString::fromUtf8("\"é;ü\"") << true;
 }
 
 void TestConnectionStringBuilder::quoteValueEnclosesOnlyValuesWithSyntaxCharacters()
@@ -139,10 +148,14 @@ void TestConnectionStringBuilder::derivedBuilderDecidesWhatIsQuotedAndWhatForces
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("quoted");
 
-    QTest::newRow("blank now forces quotes") << "a b" << "\"a b\"";
-    QTest::newRow("braced counts as quoted") << "{a;b}" << "{a;b}";
-    QTest::newRow("quotes no longer count as quoted") << "\"a;b\"" << "\"\"\"a;b\"\"\"";
-    QTest::newRow("plain stays") << "ab" << "ab";
+    QTest::newRow("blank now forces quotes") << "a b"
+                                             << "\"a b\"";
+    QTest::newRow("braced counts as quoted") << "{a;b}"
+                                             << "{a;b}";
+    QTest::newRow("quotes no longer count as quoted") << "\"a;b\""
+                                                      << "\"\"\"a;b\"\"\"";
+    QTest::newRow("plain stays") << "ab"
+                                 << "ab";
 }
 
 void TestConnectionStringBuilder::derivedBuilderDecidesWhatIsQuotedAndWhatForcesQuotes()

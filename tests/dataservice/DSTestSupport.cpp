@@ -32,4 +32,4 @@ QString ShowNuls(const QString &Text)
     return Result.replace(QChar(u'\0'), QStringLiteral("\\0"));
 }
 
-} // namespace DSTest
+}   // namespace DSTest

@@ -21,4 +21,4 @@ bool IsLoaded(const QString &LibraryName);
 // A text with embedded NULs made readable for failure messages.
 QString ShowNuls(const QString &Text);
 
-} // namespace DSTest
+}   // namespace DSTest

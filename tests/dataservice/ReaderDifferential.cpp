@@ -65,9 +65,12 @@ QStringList NamesToAsk(const QStringList &Listed, bool Keys)
 QString ModeName(uint32_t Mode)
 {
     switch (Mode) {
-    case ODBC_USER_DSN: return QStringLiteral("user");
-    case ODBC_SYSTEM_DSN: return QStringLiteral("system");
-    default: return QStringLiteral("both");
+    case ODBC_USER_DSN:
+        return QStringLiteral("user");
+    case ODBC_SYSTEM_DSN:
+        return QStringLiteral("system");
+    default:
+        return QStringLiteral("both");
     }
 }
 
@@ -85,8 +88,12 @@ QString DescribeDrivers(const TDriverList &List)
 {
     QStringList Lines;
     for (const auto &Driver : List)
-        Lines << QStringList{Driver->Name, Driver->FileName, Driver->SetupFileName, Driver->Version,
-                             QString::number(Driver->Registered), QString::number(int(Driver->Location))}
+        Lines << QStringList{Driver->Name,
+                             Driver->FileName,
+                             Driver->SetupFileName,
+                             Driver->Version,
+                             QString::number(Driver->Registered),
+                             QString::number(int(Driver->Location))}
                      .join(QLatin1Char('|'));
     return Lines.join(QLatin1Char('\n'));
 }
@@ -111,7 +118,7 @@ QString Answer(const std::function<QString()> &Load)
     }
 }
 
-} // namespace
+}   // namespace
 
 TReaderDifferential::TReaderDifferential()
 {
@@ -121,13 +128,16 @@ TReaderDifferential::TReaderDifferential()
 QByteArray &TReaderDifferential::FileOf(TFiles &Files, TRole Role)
 {
     switch (Role) {
-    case TRole::UserIni: return Files.UserIni;
-    case TRole::SystemIni: return Files.SystemIni;
+    case TRole::UserIni:
+        return Files.UserIni;
+    case TRole::SystemIni:
+        return Files.SystemIni;
     case TRole::UserInst:
         if (!Files.UserInst)
             Files.UserInst.emplace();
         return *Files.UserInst;
-    case TRole::SystemInst: return Files.SystemInst;
+    case TRole::SystemInst:
+        return Files.SystemInst;
     }
     return Files.UserIni;
 }
@@ -164,7 +174,7 @@ void WriteFile(const QString &Path, const QByteArray &Content)
         qFatal("cannot write %s", qPrintable(Path));
 }
 
-} // namespace
+}   // namespace
 
 void TReaderDifferential::Write(const TFiles &Files)
 {
@@ -183,7 +193,7 @@ QString TReaderDifferential::Compare(const QString &Question, const QString &ByI
     if (ByIODBC == ByReader)
         return QString();
     return Question + QStringLiteral("\n  iODBC:  ") + Escaped(ByIODBC.toUtf8()) + QStringLiteral("\n  reader: ")
-           + Escaped(ByReader.toUtf8());
+         + Escaped(ByReader.toUtf8());
 }
 
 QString TReaderDifferential::AskFile(const QString &FileName, uint32_t Mode, TConfigReader &Reader)
@@ -200,14 +210,15 @@ QString TReaderDifferential::AskFile(const QString &FileName, uint32_t Mode, TCo
         return Compare(Where + Question, Installer, Own);
     };
     QString Sections;
-    if (QString Difference =
-            Ask(QStringLiteral("section list"), [&](TProfileReader &R) { return R.GetSectionList(FileName); }, &Sections);
+    if (QString Difference = Ask(
+            QStringLiteral("section list"), [&](TProfileReader &R) { return R.GetSectionList(FileName); }, &Sections);
         !Difference.isEmpty())
         return Difference;
     for (const QString &Section : NamesToAsk(SplitList(Sections), false)) {
         QString KeyLists;
-        if (QString Difference = Ask(QStringLiteral("keys of [%1]").arg(Section),
-                                     [&](TProfileReader &R) { return R.GetParamList(Section, FileName); }, &KeyLists);
+        if (QString Difference = Ask(
+                QStringLiteral("keys of [%1]").arg(Section),
+                [&](TProfileReader &R) { return R.GetParamList(Section, FileName); }, &KeyLists);
             !Difference.isEmpty())
             return Difference;
         // A value of the empty section is the section list, for every
@@ -216,18 +227,16 @@ QString TReaderDifferential::AskFile(const QString &FileName, uint32_t Mode, TCo
             continue;
         const QStringList Listed = SplitList(KeyLists);
         for (const QString &Key : NamesToAsk(Listed, true)) {
-            if (QString Difference = Ask(QStringLiteral("[%1] %2").arg(Section, Key),
-                                         [&](TProfileReader &R) { return R.GetParamValue(Section, Key, FileName); },
-                                         nullptr);
+            if (QString Difference = Ask(
+                    QStringLiteral("[%1] %2").arg(Section, Key),
+                    [&](TProfileReader &R) { return R.GetParamValue(Section, Key, FileName); }, nullptr);
                 !Difference.isEmpty())
                 return Difference;
             if (!Listed.contains(Key))
                 continue;
-            if (QString Difference = Ask(QStringLiteral("[%1] %2 with its key list").arg(Section, Key),
-                                         [&](TProfileReader &R) {
-                                             return R.GetParamValue(Section, Key, FileName, Listed);
-                                         },
-                                         nullptr);
+            if (QString Difference = Ask(
+                    QStringLiteral("[%1] %2 with its key list").arg(Section, Key),
+                    [&](TProfileReader &R) { return R.GetParamValue(Section, Key, FileName, Listed); }, nullptr);
                 !Difference.isEmpty())
                 return Difference;
         }
@@ -281,26 +290,29 @@ QString TReaderDifferential::FirstServiceDifference(const TFiles &Files)
             const QString What = QStringLiteral("%1 data sources, %2 load")
                                      .arg(Location == clUser ? "user" : "system",
                                           Load == TDataSourceLoad::Full ? "full" : "description");
-            if (QString Difference = Both(What, [&](TDataService &Service) {
-                    TDataSourceList List;
-                    Service.LoadDataSources(Location, List, Load);
-                    return DescribeDataSources(List);
-                });
+            if (QString Difference = Both(What,
+                                          [&](TDataService &Service) {
+                                              TDataSourceList List;
+                                              Service.LoadDataSources(Location, List, Load);
+                                              return DescribeDataSources(List);
+                                          });
                 !Difference.isEmpty())
                 return Difference;
         }
     }
-    if (QString Difference = Both(QStringLiteral("drivers"), [](TDataService &Service) {
-            Service.LoadDrivers();
-            return DescribeDrivers(Service.Drivers);
-        });
+    if (QString Difference = Both(QStringLiteral("drivers"),
+                                  [](TDataService &Service) {
+                                      Service.LoadDrivers();
+                                      return DescribeDrivers(Service.Drivers);
+                                  });
         !Difference.isEmpty())
         return Difference;
-    if (QString Difference = Both(QStringLiteral("unregistered drivers"), [](TDataService &Service) {
-            TDriverList List;
-            Service.LoadUnregisteredDrivers(List);
-            return DescribeDrivers(List);
-        });
+    if (QString Difference = Both(QStringLiteral("unregistered drivers"),
+                                  [](TDataService &Service) {
+                                      TDriverList List;
+                                      Service.LoadUnregisteredDrivers(List);
+                                      return DescribeDrivers(List);
+                                  });
         !Difference.isEmpty())
         return Difference;
     return Both(QStringLiteral("pooling"),
@@ -347,15 +359,19 @@ QList<QByteArray> Bytes(const QByteArray &Text)
     return Pieces;
 }
 
-} // namespace
+}   // namespace
 
 QString TReaderDifferential::RoleName(TRole Role)
 {
     switch (Role) {
-    case TRole::UserIni: return QStringLiteral("user odbc.ini");
-    case TRole::SystemIni: return QStringLiteral("system odbc.ini");
-    case TRole::UserInst: return QStringLiteral("user odbcinst.ini");
-    case TRole::SystemInst: return QStringLiteral("system odbcinst.ini");
+    case TRole::UserIni:
+        return QStringLiteral("user odbc.ini");
+    case TRole::SystemIni:
+        return QStringLiteral("system odbc.ini");
+    case TRole::UserInst:
+        return QStringLiteral("user odbcinst.ini");
+    case TRole::SystemInst:
+        return QStringLiteral("system odbcinst.ini");
     }
     return QString();
 }
@@ -392,6 +408,6 @@ QString TReaderDifferential::Report(const TFiles &Files, TRole Role, const QStri
             Shown += QStringLiteral("\n  ") + RoleName(Each) + QStringLiteral(": ") + Escaped(FileOf(Smallest, Each));
     if (Shown.isEmpty())
         Shown = QStringLiteral(" all four empty");
-    return Difference + QStringLiteral("\nThe smallest files that show a difference:") + Shown + QStringLiteral("\nwhere ")
-           + (Service ? FirstServiceDifference(Smallest) : FirstDifference(Smallest));
+    return Difference + QStringLiteral("\nThe smallest files that show a difference:") + Shown
+         + QStringLiteral("\nwhere ") + (Service ? FirstServiceDifference(Smallest) : FirstDifference(Smallest));
 }

@@ -75,12 +75,11 @@ int Hold(const QString &File)
     Done(QStringLiteral("held: ") + Lock->LockFile());
     std::fflush(stdout);
     std::string Line;
-    while (std::getline(std::cin, Line)) {
-    }
+    while (std::getline(std::cin, Line)) { }
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -99,9 +98,9 @@ int main(int argc, char *argv[])
     Service.SetBackupPolicy(TBackupPolicy::Refuse);
     int Result = 1;
     try {
-        Result = Command == QLatin1String("add")      ? Add(Service, Arguments.at(2))
-                 : Command == QLatin1String("remove") ? Remove(Service, Arguments.at(2))
-                                                      : Fail(QStringLiteral("unknown command ") + Command);
+        Result = Command == QLatin1String("add")    ? Add(Service, Arguments.at(2))
+               : Command == QLatin1String("remove") ? Remove(Service, Arguments.at(2))
+                                                    : Fail(QStringLiteral("unknown command ") + Command);
         Service.Release();
     } catch (const std::exception &Failure) {
         Result = Fail(QString::fromLocal8Bit(Failure.what()));

@@ -1,8 +1,8 @@
-#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
+#include "dataservice/DSClasses.h"
 
-#include <QtTest>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <functional>
 #include <optional>
@@ -32,8 +32,8 @@ QStringList ServiceCalls(const QStringList &Lines)
     QStringList Result;
     for (QString Line : Lines) {
         if (Line.startsWith("SQLSetConfigMode") || Line.startsWith("SQLGetConfigMode")
-            || Line.startsWith("SQLAllocHandle") || Line.startsWith("SQLSetEnvAttr")
-            || Line.startsWith("SQLFreeHandle") || Line.contains(ContinuationKey))
+            || Line.startsWith("SQLAllocHandle") || Line.startsWith("SQLSetEnvAttr") || Line.startsWith("SQLFreeHandle")
+            || Line.contains(ContinuationKey))
             continue;
         Result.append(Line.remove(ModeSuffix));
     }
@@ -80,7 +80,8 @@ public:
     TFakeWorld()
         : FRecording("QUORIN_FAKE_RECORD", RecordFile().toUtf8()),
           FDataSources("QUORIN_FAKE_DM_DSNS", "DS1=Drv1,DS2=Drv2"),
-          FKeys("QUORIN_FAKE_INST_KEYS", "Description,A, Padded \t,A_1#,,\x01" "Ctl")
+          FKeys("QUORIN_FAKE_INST_KEYS", "Description,A, Padded \t,A_1#,,\x01"
+                                         "Ctl")
     {
         Service.SetLibraryNamesForTesting(FIXTURE_FAKE_DM_LIB, FIXTURE_FAKE_INST_LIB);
     }
@@ -106,7 +107,7 @@ TDataSourceName SavedRecord(const QStringList &Params, const QString &Descriptio
     return DataSource;
 }
 
-} // namespace
+}   // namespace
 
 class TestCallOrder : public QObject
 {
@@ -250,16 +251,14 @@ void TestCallOrder::descriptionLoadReadsOnlyTheDescription_data()
     const QByteArray Continued = "Description,Description_1#,A";
     const QStringList Short{"(null)", "Description"};
     const QStringList Long{"(null)", "Description", "Description_1#"};
-    QTest::newRow("user, short description")
-        << int(clUser) << Plain << QByteArray() << Short << "v-Description";
-    QTest::newRow("system, short description")
-        << int(clSystem) << Plain << QByteArray() << Short << "v-Description";
+    QTest::newRow("user, short description") << int(clUser) << Plain << QByteArray() << Short << "v-Description";
+    QTest::newRow("system, short description") << int(clSystem) << Plain << QByteArray() << Short << "v-Description";
     QTest::newRow("user, description in continuation keys")
         << int(clUser) << Continued << QByteArray("Description") << Long << LongFakeValue("Description");
     QTest::newRow("system, description in continuation keys")
         << int(clSystem) << Continued << QByteArray("Description") << Long << LongFakeValue("Description");
-    QTest::newRow("no description key")
-        << int(clUser) << QByteArray("A,B") << QByteArray() << QStringList{"(null)"} << "";
+    QTest::newRow("no description key") << int(clUser) << QByteArray("A,B") << QByteArray() << QStringList{"(null)"}
+                                        << "";
 }
 
 void TestCallOrder::descriptionLoadReadsOnlyTheDescription()
@@ -307,14 +306,12 @@ void TestCallOrder::descriptionLoadGoesOnAfterAFailedModeSelection_data()
         << QByteArray("SQLSetConfigMode:1") << QStringList{Long, Long};
     QTest::newRow("service's selection for the first driver")
         << QByteArray("SQLSetConfigMode:3") << QStringList{Long, Long};
-    QTest::newRow("service's selection for the first")
-        << QByteArray("SQLSetConfigMode:5") << QStringList{"", Long};
+    QTest::newRow("service's selection for the first") << QByteArray("SQLSetConfigMode:5") << QStringList{"", Long};
     QTest::newRow("client's selection for the first key list")
         << QByteArray("SQLSetConfigMode:6") << QStringList{"", Long};
     QTest::newRow("service's selection for the first description")
         << QByteArray("SQLSetConfigMode:7") << QStringList{"", Long};
-    QTest::newRow("service's selection for the second")
-        << QByteArray("SQLSetConfigMode:12") << QStringList{Long, ""};
+    QTest::newRow("service's selection for the second") << QByteArray("SQLSetConfigMode:12") << QStringList{Long, ""};
     QTest::newRow("before the continuation of the first")
         << QByteArray("SQLSetConfigMode:9") << QStringList{FirstChunk, Long};
 }
@@ -412,11 +409,10 @@ void TestCallOrder::saveDataSourceToSysInfoWritesInOrderAndInMode()
     DataSource.Location = TODBCConfigLocation(location);
     QVERIFY(World.Service.SaveDataSourceToSysInfo(DataSource));
     const QStringList Calls = World.Calls();
-    QCOMPARE(ServiceCalls(Calls),
-             (QStringList{"SQLWriteDSNToIni N Drv", "SQLWritePrivateProfileString N A 1 odbc.ini",
-                          "SQLWritePrivateProfileString N B x=y odbc.ini",
-                          "SQLWritePrivateProfileString N Empty  odbc.ini",
-                          "SQLWritePrivateProfileString N Description d odbc.ini"}));
+    QCOMPARE(ServiceCalls(Calls), (QStringList{"SQLWriteDSNToIni N Drv", "SQLWritePrivateProfileString N A 1 odbc.ini",
+                                               "SQLWritePrivateProfileString N B x=y odbc.ini",
+                                               "SQLWritePrivateProfileString N Empty  odbc.ini",
+                                               "SQLWritePrivateProfileString N Description d odbc.ini"}));
     QCOMPARE(CallsOutsideMode(Calls, mode), QStringList());
 }
 
@@ -432,11 +428,10 @@ void TestCallOrder::saveDataSourceToSysInfoStopsAtTheFirstFailedStep_data()
     QTest::newRow("all succeed") << QByteArray() << true << QStringList{Create, WriteA, WriteB, WriteD};
     QTest::newRow("first selection fails") << QByteArray("SQLSetConfigMode:1") << false << QStringList{};
     QTest::newRow("section refused") << QByteArray("SQLWriteDSNToIni:1") << false << QStringList{Create};
-    QTest::newRow("first entry refused")
-        << QByteArray("SQLWritePrivateProfileString:1") << false << QStringList{Create, WriteA};
-    QTest::newRow("description refused")
-        << QByteArray("SQLWritePrivateProfileString:3") << false
-        << QStringList{Create, WriteA, WriteB, WriteD};
+    QTest::newRow("first entry refused") << QByteArray("SQLWritePrivateProfileString:1") << false
+                                         << QStringList{Create, WriteA};
+    QTest::newRow("description refused") << QByteArray("SQLWritePrivateProfileString:3") << false
+                                         << QStringList{Create, WriteA, WriteB, WriteD};
 }
 
 void TestCallOrder::saveDataSourceToSysInfoStopsAtTheFirstFailedStep()
@@ -492,16 +487,20 @@ void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("calls");
     QTest::newRow("user removal") << "X" << 3 << QByteArray() << true
-                                  << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 1"};
+                                  << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode",
+                                                 "SQLRemoveDSNFromIni X mode 1"};
     QTest::newRow("system removal") << "X" << 6 << QByteArray() << true
-                                    << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 2"};
-    QTest::newRow("unknown request: user") << "X" << 9 << QByteArray() << true
-                                           << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 1"};
+                                    << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode",
+                                                   "SQLRemoveDSNFromIni X mode 2"};
+    QTest::newRow("unknown request: user")
+        << "X" << 9 << QByteArray() << true
+        << QStringList{"SQLSetConfigMode 1", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 1"};
     QTest::newRow("empty name: nothing called") << "" << 3 << QByteArray() << false << QStringList{};
     QTest::newRow("selection fails: nothing removed")
         << "X" << 3 << QByteArray("SQLSetConfigMode:1") << false << QStringList{"SQLSetConfigMode 1"};
     QTest::newRow("installer refuses") << "X" << 6 << QByteArray("SQLRemoveDSNFromIni:1") << false
-                                       << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode", "SQLRemoveDSNFromIni X mode 2"};
+                                       << QStringList{"SQLSetConfigMode 2", "SQLGetConfigMode",
+                                                      "SQLRemoveDSNFromIni X mode 2"};
 }
 
 void TestCallOrder::deleteDataSourceRemovesInTheRequestsMode()

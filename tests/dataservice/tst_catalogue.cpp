@@ -1,7 +1,7 @@
-#include "dataservice/DSClasses.h"
-#include "odbc/Exception.h"
 #include "PerDriverManager.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
+#include "odbc/Exception.h"
 
 #include <QtTest>
 
@@ -84,7 +84,7 @@ QStringList Names(const TDataSourceList &List)
     return Result;
 }
 
-} // namespace
+}   // namespace
 
 class TestCatalogue : public QObject
 {
@@ -127,12 +127,22 @@ void TestCatalogue::loadDriversReadsEachDriversSection_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("setupFileName");
     QTest::addColumn<QString>("version");
-    QTest::newRow("all keys") << "SQLite3" << "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
-                              << "/opt/sqlite/setup.so" << "03.00";
-    QTest::newRow("no version key") << "NoVersion" << "/opt/nover/driver.so" << "" << "##.##";
-    QTest::newRow("empty version") << "EmptyVersion" << "/opt/empty/driver.so" << "" << "##.##";
-    QTest::newRow("name merely beginning with the section name")
-        << "ODBC Drivers Extra" << "/opt/extra/driver.so" << "" << "02.50";
+    QTest::newRow("all keys") << "SQLite3"
+                              << "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"
+                              << "/opt/sqlite/setup.so"
+                              << "03.00";
+    QTest::newRow("no version key") << "NoVersion"
+                                    << "/opt/nover/driver.so"
+                                    << ""
+                                    << "##.##";
+    QTest::newRow("empty version") << "EmptyVersion"
+                                   << "/opt/empty/driver.so"
+                                   << ""
+                                   << "##.##";
+    QTest::newRow("name merely beginning with the section name") << "ODBC Drivers Extra"
+                                                                 << "/opt/extra/driver.so"
+                                                                 << ""
+                                                                 << "02.50";
 }
 
 void TestCatalogue::loadDriversReadsEachDriversSection()
@@ -172,8 +182,7 @@ void TestCatalogue::loadDriversRefillsTheList()
     TDataService Service;
     Service.LoadDrivers();
     Service.Release();
-    TTempODBCEnv::writeFile(Env.systemInstIni(),
-                            "[ODBC Drivers]\nSecond = Installed\n\n[Second]\nDriver = /x.so\n");
+    TTempODBCEnv::writeFile(Env.systemInstIni(), "[ODBC Drivers]\nSecond = Installed\n\n[Second]\nDriver = /x.so\n");
     Service.LoadDrivers();
     QCOMPARE(Service.Drivers.size(), size_t(1));
     QCOMPARE(Service.Drivers.front()->Name, QStringLiteral("Second"));
@@ -237,8 +246,7 @@ void TestCatalogue::loadDataSourcesListsTheLocationsDataSources()
         QCOMPARE(int(DataSource->Location), location);
         QCOMPARE(DataSource->DriverName, QStringLiteral("SQLite3"));
     }
-    const auto First = std::find_if(List.begin(), List.end(),
-                                    [&](const auto &D) { return D->Name == names.first(); });
+    const auto First = std::find_if(List.begin(), List.end(), [&](const auto &D) { return D->Name == names.first(); });
     QVERIFY((*First)->Params.contains(firstParams));
 }
 
@@ -319,8 +327,7 @@ void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries_data()
     QTest::newRow("inner quotes as they stand")
         << QByteArray("V = say \"hi\" now\n") << "" << QStringList{"V=say \"hi\" now"};
     QTest::newRow("already quoted kept") << QByteArray("V = \"a;b\"\n") << "" << QStringList{"V=\"a;b\""};
-    QTest::newRow("braces and blanks not quoted")
-        << QByteArray("V = {a b}\n") << "" << QStringList{"V={a b}"};
+    QTest::newRow("braces and blanks not quoted") << QByteArray("V = {a b}\n") << "" << QStringList{"V={a b}"};
     QTest::newRow("empty value ends with equals") << QByteArray("E =\n") << "" << QStringList{"E="};
     QTest::newRow("blanks around the key dropped, inner kept")
         << QByteArray("Trail   = v\nInner Key=w\n") << "" << QStringList{"Trail=v", "Inner Key=w"};
@@ -340,8 +347,7 @@ void TestCatalogue::loadDataSourceParamsFillsDescriptionAndEntries()
     QFETCH(QString, description);
     QFETCH(QStringList, params);
     TTempODBCEnv Env;
-    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nDS = X\n\n[DS]\n" + section
-                                               + "\n[Other]\nZ = z\n");
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nDS = X\n\n[DS]\n" + section + "\n[Other]\nZ = z\n");
     TDataService Service;
     TDataSourceName DataSource;
     DataSource.Name = "DS";

@@ -1,17 +1,17 @@
-#include "odbc/ODBCPlatform.h"
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
 #include "odbc/Exception.h"
+#include "odbc/ODBCPlatform.h"
 
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QUrl>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -33,7 +33,7 @@ void SetModified(const QString &Path, qint64 Seconds)
     QVERIFY(::utime(QFile::encodeName(Path).constData(), &Times) == 0);
 }
 
-} // namespace
+}   // namespace
 
 class TestConfigFiles : public QObject
 {
@@ -124,14 +124,13 @@ void TestConfigFiles::checkFindsDamage_data()
     QTest::addColumn<QString>("description");
 
     QTest::newRow("sound") << "sound" << int(TFileDamage::None) << qint64(-1) << "OK";
-    QTest::newRow("missing") << "missing" << int(TFileDamage::None) << qint64(-1)
-                             << "OK (missing; read as empty)";
-    QTest::newRow("one NUL byte deep inside") << "nul" << int(TFileDamage::NulBytes) << qint64(1234)
-                                              << "DAMAGED: 1 NUL byte(s), the first at offset 1,234";
-    QTest::newRow("nothing but NUL bytes") << "zeros" << int(TFileDamage::NulBytes) << qint64(0)
-                                           << "DAMAGED: 70,000 NUL byte(s), the first at offset 0";
-    QTest::newRow("a folder in its place") << "folder" << int(TFileDamage::NotAFile) << qint64(-1)
-                                           << "DAMAGED: a folder, not a file";
+    QTest::newRow("missing") << "missing" << int(TFileDamage::None) << qint64(-1) << "OK (missing; read as empty)";
+    QTest::newRow("one NUL byte deep inside")
+        << "nul" << int(TFileDamage::NulBytes) << qint64(1234) << "DAMAGED: 1 NUL byte(s), the first at offset 1,234";
+    QTest::newRow("nothing but NUL bytes")
+        << "zeros" << int(TFileDamage::NulBytes) << qint64(0) << "DAMAGED: 70,000 NUL byte(s), the first at offset 0";
+    QTest::newRow("a folder in its place")
+        << "folder" << int(TFileDamage::NotAFile) << qint64(-1) << "DAMAGED: a folder, not a file";
     QTest::newRow("a pipe in its place") << "fifo" << int(TFileDamage::NotAFile) << qint64(-1)
                                          << "DAMAGED: not a regular file, not a file";
 }
@@ -209,8 +208,7 @@ void TestConfigFiles::repairKeepsEverySectionAndACopy()
     QCOMPARE(TTempODBCEnv::readFile(CopyPath), Damaged);
     QVERIFY(CopyPath.startsWith(Env.path() + "/state/quorin-odbc-admin/damaged/user-odbc.ini."));
     // User, group and others as before: read and write for the owner only.
-    QCOMPARE(QFile::permissions(Env.userIni()) & 0x0FFF,
-             QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(QFile::permissions(Env.userIni()) & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     TDataService Service;
     TDataSourceList List;
@@ -235,7 +233,12 @@ void TestConfigFiles::backupsAreListedNewestFirst()
     const auto Name = [](const QString &File, const char *Stamp) {
         return QString::fromLatin1(QUrl::toPercentEncoding(File)) + '.' + Stamp;
     };
-    const struct { QString Name; qint64 Time; QByteArray Content; } Files[] = {
+    const struct
+    {
+        QString Name;
+        qint64 Time;
+        QByteArray Content;
+    } Files[] = {
         {Name(Env.userIni(), "20240101-000000-000"), 1704067200, Sample()},
         {Name(Env.userIni(), "20240301-000000-000"), 1709251200, QByteArray("x\0y", 3)},
         {Name(Env.userIni(), "20240301-000000-000-1"), 1706745600, Sample()},
@@ -285,7 +288,8 @@ void TestConfigFiles::damageConcernsTheRightPages()
     QCOMPARE(Service.DamagedFiles(TCataloguePart::UserDataSources).size(), std::size_t(user));
     QCOMPARE(Service.DamagedFiles(TCataloguePart::SystemDataSources).size(), std::size_t(system));
     QCOMPARE(Service.DamagedFiles(user ? TCataloguePart::UserDataSources : TCataloguePart::SystemDataSources)
-                 .front().File.Path,
+                 .front()
+                 .File.Path,
              Paths[role]);
 }
 

@@ -1,9 +1,9 @@
-#include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionWire.h"
 #include "DSTestSupport.h"
 #include "InstallLayout.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DSConnectionWire.h"
 #include "odbc/DriverManager.h"
 
 #include <QtTest>
@@ -31,7 +31,7 @@ TDataSourceName Record(const QString &Driver, const QStringList &Params)
     return DataSource;
 }
 
-} // namespace
+}   // namespace
 
 class TestConnectionTest : public QObject
 {
@@ -119,8 +119,8 @@ void TestConnectionTest::testConnectionReachesARealDatabase()
     QFETCH(QString, library);
     QFETCH(QStringList, params);
     // Put back for the next test, also when this one fails.
-    const std::unique_ptr<void, void (*)(void *)> Restore(
-        this, [](void *) { UseDriverManager(TDriverManagerKind::IODBC); });
+    const std::unique_ptr<void, void (*)(void *)> Restore(this,
+                                                          [](void *) { UseDriverManager(TDriverManagerKind::IODBC); });
     UseDriverManager(TDriverManagerKind(manager));
     TTempODBCEnv Env;
     Env.registerDriver(driver, library);
@@ -154,7 +154,8 @@ void TestConnectionTest::testConnectionRaisesTheDiagnostic_data()
         << QStringList{"Servername=127.0.0.1", "Port=@closed", "Database=postgres", "UID=postgres"}
         << QStringList{"connection to server at", "@closed", "failed"};
     QTest::newRow("driver library missing")
-        << "Ghost" << "/nonexistent/libghost.so" << QStringList{"Database=x"}
+        << "Ghost"
+        << "/nonexistent/libghost.so" << QStringList{"Database=x"}
         << QStringList{"[iODBC][Driver Manager]", "/nonexistent/libghost.so: cannot open shared object file"};
 }
 
@@ -187,23 +188,26 @@ void TestConnectionTest::testConnectionLeavesNoHandleBehind_data()
     const QString Connect = "SQLDriverConnectW dbc#2 0 13 DRIVER=B;E=1; 0";
     const QString Diag = "SQLGetDiagRecW 2 dbc#2 1";
     const QString Free = "SQLFreeHandle 2 dbc#2";
-    QTest::newRow("connected: closed, then freed")
-        << QByteArray("ok") << Connected
-        << QStringList{Alloc, Attr, Connect, "SQLGetInfoW dbc#2 17", "SQLGetInfoW dbc#2 18",
-                       "SQLGetInfoW dbc#2 6", "SQLGetInfoW dbc#2 7", "SQLGetInfoW dbc#2 77",
-                       "SQLDisconnect dbc#2", Free};
+    QTest::newRow("connected: closed, then freed") << QByteArray("ok") << Connected
+                                                   << QStringList{Alloc,
+                                                                  Attr,
+                                                                  Connect,
+                                                                  "SQLGetInfoW dbc#2 17",
+                                                                  "SQLGetInfoW dbc#2 18",
+                                                                  "SQLGetInfoW dbc#2 6",
+                                                                  "SQLGetInfoW dbc#2 7",
+                                                                  "SQLGetInfoW dbc#2 77",
+                                                                  "SQLDisconnect dbc#2",
+                                                                  Free};
     QTest::newRow("login time-out refused")
         << QByteArray("attr-fails") << "fake: login timeout refused" << QStringList{Alloc, Attr, Diag, Free};
     QTest::newRow("connection refused with a diagnostic")
-        << QByteArray("connect-fails") << "fake: server not reachable"
-        << QStringList{Alloc, Attr, Connect, Diag, Free};
+        << QByteArray("connect-fails") << "fake: server not reachable" << QStringList{Alloc, Attr, Connect, Diag, Free};
     QTest::newRow("connection refused without a diagnostic")
-        << QByteArray("connect-fails-silently") << "Unknown error."
-        << QStringList{Alloc, Attr, Connect, Diag, Free};
+        << QByteArray("connect-fails-silently") << "Unknown error." << QStringList{Alloc, Attr, Connect, Diag, Free};
     QTest::newRow("no handle allocated: nothing to free")
         << QByteArray("alloc-fails") << "Unknown error."
-        << QStringList{"SQLAllocHandle 2 env#1 -> null", "SQLSetConnectAttrW null 103 15",
-                       "SQLGetDiagRecW 2 null 1"};
+        << QStringList{"SQLAllocHandle 2 env#1 -> null", "SQLSetConnectAttrW null 103 15", "SQLGetDiagRecW 2 null 1"};
 }
 
 void TestConnectionTest::testConnectionLeavesNoHandleBehind()
@@ -249,7 +253,7 @@ bool AllReadable(const QString &Text)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void TestConnectionTest::twoByteWideDriverIsRefusedWithTheReason()
 {
@@ -263,9 +267,10 @@ void TestConnectionTest::twoByteWideDriverIsRefusedWithTheReason()
     TDataService Service;
     const QString Message = Outcome(Service, Record("PostgreSQL Unicode", {"Servername=127.0.0.1", "Port=1"}));
     Service.Release();
-    QVERIFY2(Message.startsWith("Built for 2-byte wide characters: use psqlodbca.so\n\n"
-                                "The driver \"PostgreSQL Unicode\" cannot work with iODBC, so no connection was tried."),
-             qPrintable(Message));
+    QVERIFY2(
+        Message.startsWith("Built for 2-byte wide characters: use psqlodbca.so\n\n"
+                           "The driver \"PostgreSQL Unicode\" cannot work with iODBC, so no connection was tried."),
+        qPrintable(Message));
     // The ANSI build of the same driver is not refused.
     Env.registerDriver("PostgreSQL ANSI", TTempODBCEnv::postgresDriverPath());
     const QString Ansi = Outcome(Service, Record("PostgreSQL ANSI", {"Servername=127.0.0.1", "Port=1"}));
@@ -392,8 +397,7 @@ void TestConnectionTest::childProgramIsFoundInstalledOrBesideTheProgram()
     QTemporaryDir Root;
     QVERIFY(Root.isValid());
     const QString ProgramFolder = Root.filePath("bin");
-    const QString HelperFolder =
-        QDir::cleanPath(ProgramFolder + "/" QUORIN_HELPER_FOLDER_FROM_PROGRAM);
+    const QString HelperFolder = QDir::cleanPath(ProgramFolder + "/" QUORIN_HELPER_FOLDER_FROM_PROGRAM);
     const QString InstalledChild = HelperFolder + "/quorin-odbc-connection-test";
     const QString BesideChild = ProgramFolder + "/quorin-odbc-connection-test";
     QVERIFY(QDir().mkpath(ProgramFolder) && QDir().mkpath(HelperFolder));
@@ -403,8 +407,7 @@ void TestConnectionTest::childProgramIsFoundInstalledOrBesideTheProgram()
     };
     QVERIFY(!Installed || Place(InstalledChild));
     QVERIFY(!Beside || Place(BesideChild));
-    QCOMPARE(TDataService::ConnectionTestProgramFor(ProgramFolder),
-             ExpectInstalled ? InstalledChild : BesideChild);
+    QCOMPARE(TDataService::ConnectionTestProgramFor(ProgramFolder), ExpectInstalled ? InstalledChild : BesideChild);
 }
 
 void TestConnectionTest::wireMessageIsTakenOnlyWhole_data()
@@ -422,8 +425,7 @@ void TestConnectionTest::wireMessageIsTakenOnlyWhole_data()
     QTest::newRow("with bytes after it") << Whole + "x" << false;
     QTest::newRow("other version") << OtherVersion << false;
     QTest::newRow("field longer than the message") << LengthTooLong << false;
-    QTest::newRow("kind with another field count")
-        << Encode({TKind::Connected, {QStringLiteral("only one")}}) << false;
+    QTest::newRow("kind with another field count") << Encode({TKind::Connected, {QStringLiteral("only one")}}) << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("driver chatter") << QByteArray("fixture driver: connecting...\n") << false;
 }

@@ -1,7 +1,7 @@
-#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "PerDriverManager.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
 #include <QtTest>
 
@@ -28,7 +28,7 @@ TDataSourceName Record(const QString &Name, const QString &Driver, const QString
     return DataSource;
 }
 
-} // namespace
+}   // namespace
 
 class TestDataModel : public QObject
 {
@@ -78,8 +78,7 @@ void TestDataModel::addParamAppendsKeyEqualsValue_data()
     QTest::newRow("one entry") << QStringList{"Database"} << QStringList{"/tmp/a.db"}
                                << QStringList{"Database=/tmp/a.db"};
     QTest::newRow("empty value") << QStringList{"Empty"} << QStringList{""} << QStringList{"Empty="};
-    QTest::newRow("same key twice") << QStringList{"K", "K"} << QStringList{"1", "2"}
-                                    << QStringList{"K=1", "K=2"};
+    QTest::newRow("same key twice") << QStringList{"K", "K"} << QStringList{"1", "2"} << QStringList{"K=1", "K=2"};
     QTest::newRow("value with equals kept as given")
         << QStringList{"Opt"} << QStringList{"a=b"} << QStringList{"Opt=a=b"};
 }
@@ -122,8 +121,7 @@ void TestDataModel::attributeListHoldsExactlyTheQualifyingItems_data()
     QTest::newRow("configure system with description last")
         << 5 << Loaded << "d" << Nuls("DSN=A|DRIVER=B|S=1|Description=d||");
     QTest::newRow("add: driver only, entries never sent") << 1 << Loaded << "" << Nuls("DRIVER=B||");
-    QTest::newRow("add system with description")
-        << 4 << Loaded << "d" << Nuls("DRIVER=B|Description=d||");
+    QTest::newRow("add system with description") << 4 << Loaded << "d" << Nuls("DRIVER=B|Description=d||");
     QTest::newRow("entry whose value holds dsn= in any case is left out")
         << 2 << QStringList{"Opt=x;dSn=y", "K=v"} << "" << Nuls("DSN=A|DRIVER=B|K=v||");
     QTest::newRow("entry whose key ends in driver is left out")
@@ -151,13 +149,14 @@ void TestDataModel::connectionStringNamesOnlyTheDriverAndEntries_data()
     QTest::addColumn<QStringList>("params");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("Driver and DSN entries are dropped")
-        << QStringList{"E=1", "Driver=/x.so", "DSN=old"} << "" << "DRIVER=B;E=1;";
-    QTest::newRow("no entries") << QStringList{} << "" << "DRIVER=B;";
-    QTest::newRow("description goes last")
-        << QStringList{"Database=/tmp/t.db"} << "my db" << "DRIVER=B;Database=/tmp/t.db;Description=my db;";
-    QTest::newRow("quoted values as held, driver name not braced")
-        << QStringList{"Pwd=\"a;b\""} << "" << "DRIVER=B;Pwd=\"a;b\";";
+    QTest::newRow("Driver and DSN entries are dropped") << QStringList{"E=1", "Driver=/x.so", "DSN=old"} << ""
+                                                        << "DRIVER=B;E=1;";
+    QTest::newRow("no entries") << QStringList{} << ""
+                                << "DRIVER=B;";
+    QTest::newRow("description goes last") << QStringList{"Database=/tmp/t.db"} << "my db"
+                                           << "DRIVER=B;Database=/tmp/t.db;Description=my db;";
+    QTest::newRow("quoted values as held, driver name not braced") << QStringList{"Pwd=\"a;b\""} << ""
+                                                                   << "DRIVER=B;Pwd=\"a;b\";";
 }
 
 void TestDataModel::connectionStringNamesOnlyTheDriverAndEntries()
@@ -207,8 +206,7 @@ void TestDataModel::clientAfterReleaseGetsAFreshEnvironment()
     QVERIFY(!DSTest::IsLoaded(FIXTURE_FAKE_DM_LIB));
     QVERIFY(Service.ODBCClient().EnvironmentHandle() != nullptr);
     QCOMPARE(DSTest::ReadLines(RecordFile),
-             (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3",
-                          "SQLFreeHandle 1 env#1",
+             (QStringList{"SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3", "SQLFreeHandle 1 env#1",
                           // a fresh load of the library, so its numbering starts again
                           "SQLAllocHandle 1 null -> env#1", "SQLSetEnvAttr env#1 200 3"}));
 }

@@ -1,9 +1,9 @@
-#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
-#include <QtTest>
 #include <QTemporaryDir>
+#include <QtTest>
 
 namespace {
 
@@ -24,7 +24,7 @@ TDataSourceName Record(const QString &Name, const QString &Driver)
     return DataSource;
 }
 
-} // namespace
+}   // namespace
 
 class TestErrorReport : public QObject
 {
@@ -60,7 +60,8 @@ void TestErrorReport::checkLastErrorReportsTheLastRecordByItsCode_data()
     QTest::newRow("load failure shown") << QByteArray("13:cannot load") << false << true << "cannot load";
     QTest::newRow("general error, quiet: passed over") << QByteArray("1:general") << true << false << "";
     QTest::newRow("general error shown") << QByteArray("1:general") << false << true << "general";
-    QTest::newRow("general error before a real one") << QByteArray("1:general|9:Invalid DSN") << true << true << "Invalid DSN";
+    QTest::newRow("general error before a real one")
+        << QByteArray("1:general|9:Invalid DSN") << true << true << "Invalid DSN";
     QTest::newRow("no record, quiet: nothing") << QByteArray() << true << false << "";
     QTest::newRow("no record: a failure never passes in silence")
         << QByteArray() << false << false << "General error request failed";

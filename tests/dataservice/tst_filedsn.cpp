@@ -1,8 +1,8 @@
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "dataservice/DSFileDSN.h"
 #include "dataservice/DSRules.h"
 #include "odbc/ODBCPlatform.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +40,7 @@ public:
     QString Folder;
 };
 
-TDataSourceName Record(const QString &Name, const QStringList &Params,
-                       const QString &Description = QString())
+TDataSourceName Record(const QString &Name, const QStringList &Params, const QString &Description = QString())
 {
     TDataSourceName DataSource;
     DataSource.Name = Name;
@@ -51,7 +50,10 @@ TDataSourceName Record(const QString &Name, const QStringList &Params,
     return DataSource;
 }
 
-QString Content(const QString &Path) { return QString::fromUtf8(TTempODBCEnv::readFile(Path)); }
+QString Content(const QString &Path)
+{
+    return QString::fromUtf8(TTempODBCEnv::readFile(Path));
+}
 
 // The [ODBC] lines of a file as iODBC wrote them, blanks around "=" removed.
 QStringList Lines(const QString &Path)
@@ -73,7 +75,7 @@ const TFileDataSource *Find(const TFileDataSourceList &List, const QString &Name
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 class TestFileDSN : public QObject
 {
@@ -137,10 +139,9 @@ void TestFileDSN::folderFollowsIODBCsOrder_data()
     QTest::addColumn<bool>("Fixed");
     QTest::newRow("variable wins") << QByteArray("/from/variable") << QByteArray("/from/user")
                                    << QByteArray("/from/system") << "/from/variable" << true;
-    QTest::newRow("user before system") << QByteArray() << QByteArray("/from/user")
-                                        << QByteArray("/from/system") << "/from/user" << false;
-    QTest::newRow("system") << QByteArray() << QByteArray() << QByteArray("/from/system")
-                            << "/from/system" << false;
+    QTest::newRow("user before system") << QByteArray() << QByteArray("/from/user") << QByteArray("/from/system")
+                                        << "/from/user" << false;
+    QTest::newRow("system") << QByteArray() << QByteArray() << QByteArray("/from/system") << "/from/system" << false;
     QTest::newRow("built-in") << QByteArray() << QByteArray() << QByteArray()
                               << ODBCPlatform::DefaultFileDSNFolder(TDriverManagerKind::IODBC) << false;
 }
@@ -183,21 +184,21 @@ void TestFileDSN::listsEveryDsnFileWithItsReason_data()
 {
     QTest::addColumn<QString>("FileName");
     QTest::addColumn<QByteArray>("Bytes");
-    QTest::addColumn<QString>("Name");      // empty: not listed
+    QTest::addColumn<QString>("Name");   // empty: not listed
     QTest::addColumn<QString>("Driver");
     QTest::addColumn<QString>("Problem");   // a part of the reason; empty: usable
-    QTest::newRow("good") << "Sales.dsn"
-                          << QByteArray("[ODBC]\nDRIVER = SQLite3\nDESCRIPTION = Sales figures\n")
-                          << "Sales" << "SQLite3" << QString();
-    QTest::newRow("upper-case suffix") << "Old.DSN" << QByteArray("[ODBC]\ndriver = SQLite3\n")
-                                       << "Old.DSN" << "SQLite3" << QString();
-    QTest::newRow("no [ODBC] section") << "Other.dsn" << QByteArray("[Other]\nDRIVER = SQLite3\n")
-                                       << "Other" << QString() << "no [ODBC] section";
+    QTest::newRow("good") << "Sales.dsn" << QByteArray("[ODBC]\nDRIVER = SQLite3\nDESCRIPTION = Sales figures\n")
+                          << "Sales"
+                          << "SQLite3" << QString();
+    QTest::newRow("upper-case suffix") << "Old.DSN" << QByteArray("[ODBC]\ndriver = SQLite3\n") << "Old.DSN"
+                                       << "SQLite3" << QString();
+    QTest::newRow("no [ODBC] section") << "Other.dsn" << QByteArray("[Other]\nDRIVER = SQLite3\n") << "Other"
+                                       << QString() << "no [ODBC] section";
     QTest::newRow("empty") << "Empty.dsn" << QByteArray() << "Empty" << QString() << "no [ODBC] section";
-    QTest::newRow("binary") << "Image.dsn" << QByteArray("[ODBC]\nDRIVER=x\n\0\x89PNG\r\n", 18)
-                            << "Image" << QString() << "not a text file";
-    QTest::newRow("not a .dsn file") << "notes.txt" << QByteArray("[ODBC]\nDRIVER = SQLite3\n")
-                                     << QString() << QString() << QString();
+    QTest::newRow("binary") << "Image.dsn" << QByteArray("[ODBC]\nDRIVER=x\n\0\x89PNG\r\n", 18) << "Image" << QString()
+                            << "not a text file";
+    QTest::newRow("not a .dsn file") << "notes.txt" << QByteArray("[ODBC]\nDRIVER = SQLite3\n") << QString()
+                                     << QString() << QString();
 }
 
 void TestFileDSN::listsEveryDsnFileWithItsReason()
@@ -226,18 +227,21 @@ void TestFileDSN::listsEveryDsnFileWithItsReason()
     // A file that is none cannot be opened for editing either.
     TDataSourceName Loaded;
     QString Error;
-    QCOMPARE(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded, Error),
-             Problem.isEmpty());
+    QCOMPARE(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded, Error), Problem.isEmpty());
 }
 
 void TestFileDSN::hostileFilesAreListedWithoutWaiting_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("link to a device") << "device" << "device";
-    QTest::newRow("NUL byte after the first 64 KB") << "late NUL" << "not a text file";
-    QTest::newRow("larger than any file data source") << "huge" << "larger than";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("link to a device") << "device"
+                                      << "device";
+    QTest::newRow("NUL byte after the first 64 KB") << "late NUL"
+                                                    << "not a text file";
+    QTest::newRow("larger than any file data source") << "huge"
+                                                      << "larger than";
 }
 
 void TestFileDSN::hostileFilesAreListedWithoutWaiting()
@@ -309,8 +313,7 @@ void TestFileDSN::addConfigureConnectRemove()
     Client.InitEnvironment();
     SQLHANDLE Connection = SQL_NULL_HANDLE;
     QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection), SQL_SUCCESS);
-    const SQLRETURN Connected =
-        Client.SQLDriverConnect(Connection, 0, "FILEDSN=" + World.File("Staff.dsn") + ";");
+    const SQLRETURN Connected = Client.SQLDriverConnect(Connection, 0, "FILEDSN=" + World.File("Staff.dsn") + ";");
     QString Message;
     if (IsODBCError(Connected))
         Client.GetErrorMessage(SQL_HANDLE_DBC, Connection, Message);
@@ -375,8 +378,7 @@ void TestFileDSN::passwordFilesAreOwnerOnly()
     const mode_t Mask = ::umask(022);
     QString Error;
     // A new file, made with the key.
-    QVERIFY(SaveFileDataSource(World.Service, World.Folder, nullptr,
-                               Record("New", {Keyword + "=secret"}), Error));
+    QVERIFY(SaveFileDataSource(World.Service, World.Folder, nullptr, Record("New", {Keyword + "=secret"}), Error));
     QCOMPARE(FileMode(World.File("New.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
     // A world-readable file that gets the key on configuring.
     TTempODBCEnv::writeFile(World.File("Open.dsn"), "[ODBC]\nDRIVER=SQLite3\n");
@@ -397,13 +399,20 @@ void TestFileDSN::unusableNamesAreRefused_data()
 {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Reason");
-    QTest::newRow("slash") << "a/b" << "\"/\"";
-    QTest::newRow("dot") << "." << "folder";
-    QTest::newRow("dot dot") << ".." << "folder";
-    QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << "control character";
-    QTest::newRow("line break") << "a\nDRIVER=x" << "control character";
-    QTest::newRow("semicolon") << "a;b" << "FILEDSN";
-    QTest::newRow("blank") << "  " << "needs a name";
+    QTest::newRow("slash") << "a/b"
+                           << "\"/\"";
+    QTest::newRow("dot") << "."
+                         << "folder";
+    QTest::newRow("dot dot") << ".."
+                             << "folder";
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b"
+                         << "control character";
+    QTest::newRow("line break") << "a\nDRIVER=x"
+                                << "control character";
+    QTest::newRow("semicolon") << "a;b"
+                               << "FILEDSN";
+    QTest::newRow("blank") << "  "
+                           << "needs a name";
     QTest::newRow("too long") << QString(300, 'x') << "too long";
 }
 
@@ -449,12 +458,14 @@ void TestFileDSN::rootMakesFileDataSourcesInAHomeForItsOwner()
     const QString Folder = World.Env.home() + "/odbc/dsn";
     QString Error;
     QVERIFY2(CreateFileDSNFolder(Folder, Error), qPrintable(Error));
-    QVERIFY2(SaveFileDataSource(World.Service, Folder, nullptr,
-                                Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"}), Error),
+    QVERIFY2(SaveFileDataSource(World.Service, Folder, nullptr, Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"}),
+                                Error),
              qPrintable(Error));
     World.Service.Release();
     for (const QString &Made : {World.Env.home() + "/odbc", Folder, FileDSNPath(Folder, "Mine")}) {
-        struct stat Info {};
+        struct stat Info
+        {
+        };
         QCOMPARE(::lstat(QFile::encodeName(Made).constData(), &Info), 0);
         QVERIFY2(Info.st_uid == Nobody->pw_uid && Info.st_gid == Nobody->pw_gid, qPrintable(Made));
     }

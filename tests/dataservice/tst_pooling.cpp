@@ -1,9 +1,9 @@
-#include "dataservice/DSConfigFiles.h"
-#include "dataservice/DSFiles.h"
-#include "dataservice/DSPooling.h"
 #include "IniSection.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSConfigFiles.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSPooling.h"
 
 #include <QtTest>
 
@@ -30,7 +30,7 @@ const TDriverPooling *Find(const TPoolingSettings &Settings, const QString &Name
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 class TestPooling : public QObject
 {
@@ -88,7 +88,7 @@ void TestPooling::savedValuesAreReadBackByIODBC()
         if (Driver.DriverName == "SQLite3")
             Driver.Probe.Value.clear();   // removed
         else
-            Driver.Timeout.Value = "60";  // added
+            Driver.Timeout.Value = "60";   // added
     }
     QString Error;
     QVERIFY2(SavePoolingSettings(Service, Before, After, Error), qPrintable(Error));
@@ -124,11 +124,26 @@ void TestPooling::invalidNumbersAreRefused_data()
     QTest::addColumn<QString>("timeout");
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QString>("message");
-    QTest::newRow("word") << "ten" << "" << "" << "Retry wait: \"ten\" is not a number of seconds";
-    QTest::newRow("unit") << "" << "5s" << "" << "Time-out of \"SQLite3\": \"5s\"";
-    QTest::newRow("negative") << "" << "-1" << "" << "\"-1\" is not a number";
-    QTest::newRow("too large") << "99999999999" << "" << "" << "from 0 to 31536000";
-    QTest::newRow("probe over two lines") << "" << "" << "SELECT 1\nDriver=/evil.so" << "line break";
+    QTest::newRow("word") << "ten"
+                          << ""
+                          << ""
+                          << "Retry wait: \"ten\" is not a number of seconds";
+    QTest::newRow("unit") << ""
+                          << "5s"
+                          << ""
+                          << "Time-out of \"SQLite3\": \"5s\"";
+    QTest::newRow("negative") << ""
+                              << "-1"
+                              << ""
+                              << "\"-1\" is not a number";
+    QTest::newRow("too large") << "99999999999"
+                               << ""
+                               << ""
+                               << "from 0 to 31536000";
+    QTest::newRow("probe over two lines") << ""
+                                          << ""
+                                          << "SELECT 1\nDriver=/evil.so"
+                                          << "line break";
 }
 
 void TestPooling::invalidNumbersAreRefused()

@@ -17,7 +17,8 @@ namespace {
 
 using TRole = TReaderDifferential::TRole;
 
-const QByteArray OtherUserIni = "[ODBC Data Sources]\nOther = SQLite3\n\n[Other]\nDriver = SQLite3\nDescription = user\n";
+const QByteArray OtherUserIni =
+    "[ODBC Data Sources]\nOther = SQLite3\n\n[Other]\nDriver = SQLite3\nDescription = user\n";
 const QByteArray OtherSystemIni = "[ODBC Data Sources]\nShared = SQLite3\nsystemonly = Other Driver\n\n"
                                   "[Shared]\nDescription = from the system file\nDriver = SQLite3\n\n"
                                   "[systemonly]\nDescription = system\nTimeout = 5\n";
@@ -52,23 +53,23 @@ QByteArray ManySections(int Count)
 QByteArray LongValues()
 {
     return "[ODBC Data Sources]\nLong = SQLite3\nChunks = SQLite3\n\n[Long]\nDescription = " + QByteArray(10000, 'd')
-           + "\nExact4095 = " + QByteArray(4095, 'a') + "\nExact4096 = " + QByteArray(4096, 'b')
-           + "\nExact8191 = " + QByteArray(8191, 'c') + "\nAfter = x\n\n[Chunks]\nDescription = " + QByteArray(900, 'x')
-           + "\nDescription_1# = " + QByteArray(900, 'y') + "\nDESCRIPTION_2# = tail\nDescription_4# = past a gap\n"
-           + "Orphan_1# = no base\nDatabase = " + QByteArray(899, 'z') + "\xc3\nDatabase_1# = \xa9 cut character\n";
+         + "\nExact4095 = " + QByteArray(4095, 'a') + "\nExact4096 = " + QByteArray(4096, 'b')
+         + "\nExact8191 = " + QByteArray(8191, 'c') + "\nAfter = x\n\n[Chunks]\nDescription = " + QByteArray(900, 'x')
+         + "\nDescription_1# = " + QByteArray(900, 'y') + "\nDESCRIPTION_2# = tail\nDescription_4# = past a gap\n"
+         + "Orphan_1# = no base\nDatabase = " + QByteArray(899, 'z') + "\xc3\nDatabase_1# = \xa9 cut character\n";
 }
 
 QByteArray LongKeyLists()
 {
     return "[ODBC Data Sources]\n" + Repeated("A data source with a rather long name number % = SQLite3\n", 600)
-           + "\n[Wide]\n" + Repeated("KeyWithALongishName% = value %\n", 700)
-           + "\n[" + QByteArray(5000, 'S') + "]\nKey = in a long section name\n";
+         + "\n[Wide]\n" + Repeated("KeyWithALongishName% = value %\n", 700) + "\n[" + QByteArray(5000, 'S')
+         + "]\nKey = in a long section name\n";
 }
 
 QByteArray DriverList(int Count, const QByteArray &NamePattern)
 {
     return "[ODBC Drivers]\n" + Repeated(NamePattern + " = Installed\n", Count) + "\n"
-           + Repeated("[" + NamePattern + "]\nDriver = /opt/%.so\nDriverODBCVer = 0%.00\n", Count);
+         + Repeated("[" + NamePattern + "]\nDriver = /opt/%.so\nDriverODBCVer = 0%.00\n", Count);
 }
 
 struct TCase
@@ -96,7 +97,8 @@ std::vector<TCase> HostileFiles()
          "Mid\"dle = v3\n\"\" = all quotes\n'' = q2\nKey=\"=\" ; c\nBoth = 'a\"b' ;c\n"},
         {"line ends", TRole::UserIni,
          "[ODBC Data Sources]\r\nA = SQLite3\r\nB = SQLite3\rC = SQLite3\x1a[A]\r\nDescription = crlf \r\n"
-         "Key = value\t\r\n\r\n[B]\rDescription = cr\r[C]\x1a" "Description = ctrl-z\x1a\r\n"},
+         "Key = value\t\r\n\r\n[B]\rDescription = cr\r[C]\x1a"
+         "Description = ctrl-z\x1a\r\n"},
         {"duplicate sections and keys", TRole::UserIni,
          "[ODBC Data Sources]\nA = one\na = two\nA = three\n\n[A]\nDescription = first\nDESCRIPTION = second\n"
          "Key = 1\nkey = 2\n\n[a]\nDescription = third\nExtra = e\n\n[ODBC DATA SOURCES]\nZ = later\n\n[A]\n"
@@ -107,8 +109,10 @@ std::vector<TCase> HostileFiles()
         {"long values", TRole::UserIni, LongValues()},
         {"long key lists", TRole::UserIni, LongKeyLists()},
         {"non-ASCII", TRole::UserIni,
-         "[ODBC Data Sources]\nGr\xc3\xbc\xc3\x9f" "e = Tr\xc3\xa9iber\n\xc3\x89t\xc3\xa9 = SQLite3\n"
-         "\xc3\xa9t\xc3\xa9 = lower\nLatin\xe9 = \xe9\n\n[Gr\xc3\xbc\xc3\x9f" "e]\nDescription = \xe2\x82\xac 1\n"
+         "[ODBC Data Sources]\nGr\xc3\xbc\xc3\x9f"
+         "e = Tr\xc3\xa9iber\n\xc3\x89t\xc3\xa9 = SQLite3\n"
+         "\xc3\xa9t\xc3\xa9 = lower\nLatin\xe9 = \xe9\n\n[Gr\xc3\xbc\xc3\x9f"
+         "e]\nDescription = \xe2\x82\xac 1\n"
          "\xc3\x84nderung = \xc3\xa4\n[\xc3\x89T\xc3\x89]\nDescription = case of \xc3\x89\n[Latin\xe9]\n"
          "Description = \xff\xfe\n"},
         {"missing entries", TRole::UserIni,
@@ -166,14 +170,14 @@ std::vector<TCase> FilesOfTheTests()
     Names.reserve(size_t(Paths.size()));
     for (const QString &Path : Paths) {
         Names.push_back(Tests.relativeFilePath(Path).toUtf8());
-        const TRole Role = QFileInfo(Path).fileName().contains(QLatin1String("odbcinst")) ? TRole::SystemInst
-                                                                                          : TRole::UserIni;
+        const TRole Role =
+            QFileInfo(Path).fileName().contains(QLatin1String("odbcinst")) ? TRole::SystemInst : TRole::UserIni;
         Cases.push_back({Names.back().constData(), Role, TTempODBCEnv::readFile(Path)});
     }
     return Cases;
 }
 
-} // namespace
+}   // namespace
 
 class TestReaderCorpus : public QObject
 {
@@ -227,7 +231,10 @@ void TestReaderCorpus::AddRows()
     }
 }
 
-void TestReaderCorpus::readerAnswersAsIODBC_data() { AddRows(); }
+void TestReaderCorpus::readerAnswersAsIODBC_data()
+{
+    AddRows();
+}
 
 void TestReaderCorpus::readerAnswersAsIODBC()
 {
@@ -244,7 +251,10 @@ void TestReaderCorpus::readerAnswersAsIODBC()
     QVERIFY2(Asked >= 100, qPrintable(QString::number(Asked)));
 }
 
-void TestReaderCorpus::listLoadsAgree_data() { AddRows(); }
+void TestReaderCorpus::listLoadsAgree_data()
+{
+    AddRows();
+}
 
 void TestReaderCorpus::listLoadsAgree()
 {

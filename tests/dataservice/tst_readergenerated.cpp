@@ -22,7 +22,7 @@ constexpr int DefaultFiles = 2500;
 class TFileMaker
 {
 public:
-    explicit TFileMaker(quint32 Seed) : FRandom(Seed) {}
+    explicit TFileMaker(quint32 Seed) : FRandom(Seed) { }
 
     QByteArray File()
     {
@@ -35,13 +35,14 @@ public:
 
     TRole Role()
     {
-        static const TRole Roles[] = {TRole::UserIni, TRole::UserIni, TRole::UserIni, TRole::SystemIni,
+        static const TRole Roles[] = {TRole::UserIni,  TRole::UserIni,    TRole::UserIni,   TRole::SystemIni,
                                       TRole::UserInst, TRole::SystemInst, TRole::SystemInst};
         return Roles[FRandom.bounded(int(std::size(Roles)))];
     }
 
 private:
-    template <size_t N> const QByteArray &Pick(const std::array<QByteArray, N> &Items)
+    template <size_t N>
+    const QByteArray &Pick(const std::array<QByteArray, N> &Items)
     {
         return Items[FRandom.bounded(int(N))];
     }
@@ -50,10 +51,28 @@ private:
 
     QByteArray Name()
     {
-        return Pick(std::array<QByteArray, 22>{
-            "A", "a", "B", "ODBC Data Sources", "odbc data sources", "ODBC Drivers", "odbc drivers", "Description",
-            "DESCRIPTION", "description", "Driver", "K", "\"K\"", "'K'", "K\"x", "Description_1#", "Description_2#",
-            "\xc3\x89", "\xc3\xa9", "ODBC Connection Pooling", "CPTimeout", "Retry Wait"});
+        return Pick(std::array<QByteArray, 22>{"A",
+                                               "a",
+                                               "B",
+                                               "ODBC Data Sources",
+                                               "odbc data sources",
+                                               "ODBC Drivers",
+                                               "odbc drivers",
+                                               "Description",
+                                               "DESCRIPTION",
+                                               "description",
+                                               "Driver",
+                                               "K",
+                                               "\"K\"",
+                                               "'K'",
+                                               "K\"x",
+                                               "Description_1#",
+                                               "Description_2#",
+                                               "\xc3\x89",
+                                               "\xc3\xa9",
+                                               "ODBC Connection Pooling",
+                                               "CPTimeout",
+                                               "Retry Wait"});
     }
 
     QByteArray Value()
@@ -71,7 +90,7 @@ private:
         case 0:
         case 1:
             return Blanks() + "[" + Blanks() + Name() + Blanks() + "]"
-                   + (FRandom.bounded(5) == 0 ? QByteArray(" ;c") : QByteArray());
+                 + (FRandom.bounded(5) == 0 ? QByteArray(" ;c") : QByteArray());
         case 2:
             return Pick(std::array<QByteArray, 4>{";", "#", " ;", "\t#"}) + Value();
         case 3:
@@ -82,8 +101,8 @@ private:
             return Name() + Blanks() + Value();
         default:
             return Name() + Blanks() + "=" + Blanks() + Value()
-                   + (FRandom.bounded(6) == 0 ? Blanks() + Pick(std::array<QByteArray, 2>{";", "#"}) + "c"
-                                              : QByteArray());
+                 + (FRandom.bounded(6) == 0 ? Blanks() + Pick(std::array<QByteArray, 2>{";", "#"}) + "c"
+                                            : QByteArray());
         }
     }
 
@@ -99,7 +118,7 @@ quint32 Setting(const char *Name, quint32 Default)
     return Valid ? Value : Default;
 }
 
-} // namespace
+}   // namespace
 
 class TestReaderGenerated : public QObject
 {
@@ -129,9 +148,9 @@ void TestReaderGenerated::generatedFilesAreReadAsIODBCReadsThem()
         if (Difference.isEmpty() && Service)
             Difference = Differential.FirstServiceDifference(Files);
         if (!Difference.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("seed %1, file %2:\n").arg(Seed).arg(Number)
-                             + Differential.Report(Files, Role, Difference,
-                                                   Differential.FirstDifference(Files).isEmpty())));
+            QFAIL(qPrintable(
+                QStringLiteral("seed %1, file %2:\n").arg(Seed).arg(Number)
+                + Differential.Report(Files, Role, Difference, Differential.FirstDifference(Files).isEmpty())));
     }
     QVERIFY2(Differential.QuestionsAsked() > Count * 10, qPrintable(QString::number(Differential.QuestionsAsked())));
 }

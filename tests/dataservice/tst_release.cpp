@@ -2,12 +2,12 @@
 // returns comes through, both libraries are closed afterwards, and of two
 // failures the user sees the one that matters.
 
-#include "dataservice/DSClasses.h"
-#include "dataservice/DataServiceRelease.h"
-#include "odbc/Exception.h"
 #include "DSTestSupport.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/DataServiceRelease.h"
+#include "odbc/Exception.h"
 
 #include <QtTest>
 #include <functional>
@@ -28,7 +28,7 @@ void BreakTheRelease()
     DataService->ODBCClient().SetLibraryName(MissingDriverManager);
 }
 
-} // namespace
+}   // namespace
 
 class TestRelease : public QObject
 {
@@ -98,10 +98,14 @@ void TestRelease::releaseFollowsASuccessfulAction()
         DataService->ODBCClient().InitEnvironment();
         DataService->ODBCInst();
         OpenInside = DataService->HasODBCClient() && DataService->HasODBCInst()
-                     && DSTest::IsLoaded(QStringLiteral(FIXTURE_FAKE_DM_LIB));
+                  && DSTest::IsLoaded(QStringLiteral(FIXTURE_FAKE_DM_LIB));
     };
     if (returnsAValue)
-        QCOMPARE(WithRelease([&] { UseBoth(); return true; }), true);
+        QCOMPARE(WithRelease([&] {
+                     UseBoth();
+                     return true;
+                 }),
+                 true);
     else
         WithRelease(UseBoth);
 

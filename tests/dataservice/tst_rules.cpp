@@ -4,7 +4,6 @@
 
 #include <QtTest>
 
-
 class TestRules : public QObject
 {
     Q_OBJECT
@@ -50,20 +49,26 @@ void TestRules::sameDataSourceNameFoldsOnlyASCIILetters_data()
     QTest::addColumn<QString>("name2");
     QTest::addColumn<bool>("same");
 
-    QTest::newRow("equal") << "Sales" << "Sales" << true;
-    QTest::newRow("ASCII letter case") << "Sales" << "sALES" << true;
-    QTest::newRow("digits and signs") << "A_1-b" << "a_1-B" << true;
-    QTest::newRow("both empty") << "" << "" << true;
-    QTest::newRow("umlaut case") << QString::fromUtf8("Zürich") << QString::fromUtf8("ZÜRICH")
-                                 << false;
-    QTest::newRow("same non-ASCII") << QString::fromUtf8("Zürich") << QString::fromUtf8("ZüRICH")
-                                    << true;
+    QTest::newRow("equal") << "Sales"
+                           << "Sales" << true;
+    QTest::newRow("ASCII letter case") << "Sales"
+                                       << "sALES" << true;
+    QTest::newRow("digits and signs") << "A_1-b"
+                                      << "a_1-B" << true;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
+    QTest::newRow("umlaut case") << QString::fromUtf8("Zürich") << QString::fromUtf8("ZÜRICH") << false;
+    QTest::newRow("same non-ASCII") << QString::fromUtf8("Zürich") << QString::fromUtf8("ZüRICH") << true;
     QTest::newRow("sharp s") << QString::fromUtf8("straße") << "STRASSE" << false;
-    QTest::newRow("trailing blank") << "Sales" << "Sales " << false;
-    QTest::newRow("prefix") << "Sale" << "Sales" << false;
+    QTest::newRow("trailing blank") << "Sales"
+                                    << "Sales " << false;
+    QTest::newRow("prefix") << "Sale"
+                            << "Sales" << false;
     // Folding by the case bit alone would pair these.
-    QTest::newRow("underscore and DEL") << "A_" << "A\x7f" << false;
-    QTest::newRow("at sign and grave accent") << "A@" << "A`" << false;
+    QTest::newRow("underscore and DEL") << "A_"
+                                        << "A\x7f" << false;
+    QTest::newRow("at sign and grave accent") << "A@"
+                                              << "A`" << false;
 }
 
 void TestRules::sameDataSourceNameFoldsOnlyASCIILetters()
@@ -81,13 +86,27 @@ void TestRules::paramSplitsAtTheFirstEquals_data()
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("key=value") << "Database=/tmp/a.db" << "Database" << "/tmp/a.db";
-    QTest::newRow("value with =") << "Options=a=b;c=d" << "Options" << "a=b;c=d";
-    QTest::newRow("empty value") << "Timeout=" << "Timeout" << "";
-    QTest::newRow("empty keyword") << "=value" << "" << "value";
-    QTest::newRow("no =") << "ReadOnly" << "ReadOnly" << "";
-    QTest::newRow("blanks kept") << " Key = v " << " Key " << " v ";
-    QTest::newRow("empty entry") << "" << "" << "";
+    QTest::newRow("key=value") << "Database=/tmp/a.db"
+                               << "Database"
+                               << "/tmp/a.db";
+    QTest::newRow("value with =") << "Options=a=b;c=d"
+                                  << "Options"
+                                  << "a=b;c=d";
+    QTest::newRow("empty value") << "Timeout="
+                                 << "Timeout"
+                                 << "";
+    QTest::newRow("empty keyword") << "=value"
+                                   << ""
+                                   << "value";
+    QTest::newRow("no =") << "ReadOnly"
+                          << "ReadOnly"
+                          << "";
+    QTest::newRow("blanks kept") << " Key = v "
+                                 << " Key "
+                                 << " v ";
+    QTest::newRow("empty entry") << ""
+                                 << ""
+                                 << "";
 }
 
 void TestRules::paramSplitsAtTheFirstEquals()
@@ -174,31 +193,35 @@ void TestRules::findUnwritableTextNamesTheField_data()
     QTest::addColumn<QString>("message");
 
     const QStringList Good{"Database=/tmp/a.db", "Timeout=5"};
-    QTest::newRow("all writable") << "Sales" << "Sales figures" << Good << "";
-    QTest::newRow("nothing at all") << "" << "" << QStringList() << "";
-    QTest::newRow("name")
-        << "Sa\nles" << "d" << Good
-        << "The data source name contains a line break or other control character.";
-    QTest::newRow("description")
-        << "Sales" << "two\nlines" << Good
-        << "The description contains a line break or other control character.";
+    QTest::newRow("all writable") << "Sales"
+                                  << "Sales figures" << Good << "";
+    QTest::newRow("nothing at all") << ""
+                                    << "" << QStringList() << "";
+    QTest::newRow("name") << "Sa\nles"
+                          << "d" << Good << "The data source name contains a line break or other control character.";
+    QTest::newRow("description") << "Sales"
+                                 << "two\nlines" << Good
+                                 << "The description contains a line break or other control character.";
     QTest::newRow("name before description")
-        << "a\tb" << "c\td" << Good
-        << "The data source name contains a line break or other control character.";
+        << "a\tb"
+        << "c\td" << Good << "The data source name contains a line break or other control character.";
     QTest::newRow("keyword with a control character")
-        << "Sales" << "" << QStringList{"Data\nbase=x"}
+        << "Sales"
+        << "" << QStringList{"Data\nbase=x"}
         << "The keyword \"Data base\" cannot be written to the configuration file.";
     QTest::newRow("keyword starting a section")
-        << "Sales" << "" << QStringList{"Database=x", " [Evil]=1"}
+        << "Sales"
+        << "" << QStringList{"Database=x", " [Evil]=1"}
         << "The keyword \"[Evil]\" cannot be written to the configuration file.";
-    QTest::newRow("value")
-        << "Sales" << "" << QStringList{"DRIVER=x\n[Evil]"}
-        << "The value of the keyword \"DRIVER\" contains a line break or other control "
-           "character.";
-    QTest::newRow("value may hold [ and =")
-        << "Sales" << "" << QStringList{"Options=[a]=b"} << "";
+    QTest::newRow("value") << "Sales"
+                           << "" << QStringList{"DRIVER=x\n[Evil]"}
+                           << "The value of the keyword \"DRIVER\" contains a line break or other control "
+                              "character.";
+    QTest::newRow("value may hold [ and =") << "Sales"
+                                            << "" << QStringList{"Options=[a]=b"} << "";
     QTest::newRow("first bad entry wins")
-        << "Sales" << "" << QStringList{"A=1\x7f", "[B=2"}
+        << "Sales"
+        << "" << QStringList{"A=1\x7f", "[B=2"}
         << "The value of the keyword \"A\" contains a line break or other control character.";
 }
 
@@ -224,24 +247,26 @@ void TestRules::findUnwritableRowNamesRowAndCell_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("column");
 
-    QTest::newRow("writable") << "Database" << "/tmp/a.db" << 1 << "" << 0;
-    QTest::newRow("keyword")
-        << "Data\nbase" << "x" << 2
-        << "The keyword in row 2 contains a line break or other control character." << 0;
-    QTest::newRow("value")
-        << "Database" << "/tmp/x.db\nDriver = /tmp/evil.so" << 1
-        << "The value in row 1 contains a line break or other control character." << 1;
+    QTest::newRow("writable") << "Database"
+                              << "/tmp/a.db" << 1 << "" << 0;
+    QTest::newRow("keyword") << "Data\nbase"
+                             << "x" << 2 << "The keyword in row 2 contains a line break or other control character."
+                             << 0;
+    QTest::newRow("value") << "Database"
+                           << "/tmp/x.db\nDriver = /tmp/evil.so" << 1
+                           << "The value in row 1 contains a line break or other control character." << 1;
     QTest::newRow("keyword before value")
-        << "a\tb" << "c\td" << 3
-        << "The keyword in row 3 contains a line break or other control character." << 0;
+        << "a\tb"
+        << "c\td" << 3 << "The keyword in row 3 contains a line break or other control character." << 0;
     QTest::newRow("section keyword")
-        << " [Evil]" << "1" << 4
+        << " [Evil]"
+        << "1" << 4
         << "The keyword in row 4 begins with \"[\", which the configuration file would read as "
            "a new section."
         << 0;
     QTest::newRow("control value before section keyword")
-        << "[Evil]" << "a\nb" << 5
-        << "The value in row 5 contains a line break or other control character." << 1;
+        << "[Evil]"
+        << "a\nb" << 5 << "The value in row 5 contains a line break or other control character." << 1;
 }
 
 void TestRules::findUnwritableRowNamesRowAndCell()
@@ -263,8 +288,7 @@ void TestRules::requestCodesOfEachLocation_data()
     QTest::addColumn<int>("configure");
     QTest::addColumn<int>("remove");
 
-    QTest::newRow("user") << clUser << int(ODBC_ADD_DSN) << int(ODBC_CONFIG_DSN)
-                          << int(ODBC_REMOVE_DSN);
+    QTest::newRow("user") << clUser << int(ODBC_ADD_DSN) << int(ODBC_CONFIG_DSN) << int(ODBC_REMOVE_DSN);
     QTest::newRow("system") << clSystem << int(ODBC_ADD_SYS_DSN) << int(ODBC_CONFIG_SYS_DSN)
                             << int(ODBC_REMOVE_SYS_DSN);
 }

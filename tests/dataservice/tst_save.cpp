@@ -1,9 +1,9 @@
 #include "IniSection.h"
+#include "PerDriverManager.h"
+#include "TempODBCEnv.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/MessageDialog.h"
-#include "PerDriverManager.h"
-#include "TempODBCEnv.h"
 
 #include <QtTest>
 
@@ -32,7 +32,7 @@ const TDataSourceName *Find(const TDataSourceList &List, const QString &Name)
     return nullptr;
 }
 
-} // namespace
+}   // namespace
 
 class TestSave : public QObject
 {
@@ -88,8 +88,8 @@ void TestSave::saveDataSourceToSysInfoWritesTheLocationsFile()
     QCOMPARE(SectionLines(Written, "ODBC Data Sources"),
              DriverManagerInUse().NeedsDataSourceList ? QStringList{"Saved=SQLite3"} : QStringList());
     QCOMPARE(SectionLines(Written, "Saved"),
-             (QStringList{"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/tmp/saved.db",
-                          "Timeout=100", "Description=kept apart"}));
+             (QStringList{"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/tmp/saved.db", "Timeout=100",
+                          "Description=kept apart"}));
     QCOMPARE(TTempODBCEnv::readFile(Untouched), QByteArray());
 }
 
@@ -101,7 +101,8 @@ void TestSave::savedDataSourceLoadsBackUnchanged_data()
     QTest::newRow("quoted values") << QStringList{"Pwd=\"a;b\"", "Opt=\"x=y\""} << "\"with;semicolon\"";
     QTest::newRow("value longer than one stored chunk")
         << QStringList{"Long=" + QString(2000, 'x') + "end", "After=1"} << "";
-    QTest::newRow("UTF-8 text") << QStringList{QString::fromUtf8("Stadt=K\xc3\xb6ln")} << QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+    QTest::newRow("UTF-8 text") << QStringList{QString::fromUtf8("Stadt=K\xc3\xb6ln")}
+                                << QString::fromUtf8("\xc3\xa9t\xc3\xa9");
 }
 
 void TestSave::savedDataSourceLoadsBackUnchanged()
@@ -165,21 +166,35 @@ void TestSave::deleteDataSourceRemovesFromTheRequestsFileOnly()
 
 void TestSave::valueIsWrittenOnlyWhenItReadsBack_data()
 {
-    QTest::addColumn<QString>("key");     // "Description" stands for the description
+    QTest::addColumn<QString>("key");   // "Description" stands for the description
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("refusal"); // a part of the message; empty: written
+    QTest::addColumn<QString>("refusal");   // a part of the message; empty: written
 
-    QTest::newRow("comment after a blank") << "PWD" << "abc #123" << "\"PWD\" holds \";\" or \"#\"";
-    QTest::newRow("semicolon after a blank") << "PWD" << "abc ;123" << "\"PWD\" holds";
-    QTest::newRow("comment sign first") << "Opt" << "#first" << "\"Opt\" holds";
-    QTest::newRow("description") << "Description" << "Sales #1" << "The description holds";
-    QTest::newRow("no blank before") << "PWD" << "abc#1;2" << "";
-    QTest::newRow("in double quotes") << "Opt" << "\"a #1 ;2\"" << "";
-    QTest::newRow("in single quotes") << "Opt" << "'a ;b'" << "";
-    QTest::newRow("blank opening a continuation key")
-        << "Long" << QString(900, 'x') + " tail" << "\"Long\" has a blank where iODBC splits";
-    QTest::newRow("blank closing the first key")
-        << "Long" << QString(899, 'x') + " tail" << "\"Long\" has a blank where iODBC splits";
+    QTest::newRow("comment after a blank") << "PWD"
+                                           << "abc #123"
+                                           << "\"PWD\" holds \";\" or \"#\"";
+    QTest::newRow("semicolon after a blank") << "PWD"
+                                             << "abc ;123"
+                                             << "\"PWD\" holds";
+    QTest::newRow("comment sign first") << "Opt"
+                                        << "#first"
+                                        << "\"Opt\" holds";
+    QTest::newRow("description") << "Description"
+                                 << "Sales #1"
+                                 << "The description holds";
+    QTest::newRow("no blank before") << "PWD"
+                                     << "abc#1;2"
+                                     << "";
+    QTest::newRow("in double quotes") << "Opt"
+                                      << "\"a #1 ;2\""
+                                      << "";
+    QTest::newRow("in single quotes") << "Opt"
+                                      << "'a ;b'"
+                                      << "";
+    QTest::newRow("blank opening a continuation key") << "Long" << QString(900, 'x') + " tail"
+                                                      << "\"Long\" has a blank where iODBC splits";
+    QTest::newRow("blank closing the first key") << "Long" << QString(899, 'x') + " tail"
+                                                 << "\"Long\" has a blank where iODBC splits";
     QTest::newRow("longer than the limit") << "Long" << QString(MaxValueBytes + 1, 'x') << "65,536 bytes";
     QTest::newRow("as long as the limit") << "Long" << QString(MaxValueBytes, 'y') << "";
 }
@@ -198,8 +213,10 @@ void TestSave::valueIsWrittenOnlyWhenItReadsBack()
     else
         Typed.AddParam(key, value);
     QStringList Shown;
-    const TMessageHook Previous =
-        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
+        Shown << Request.Text;
+        return QMessageBox::Ok;
+    });
     const bool Saved = Service.SaveDataSourceToSysInfo(Typed);
     if (!Saved)
         Service.CheckLastError(false);
@@ -244,8 +261,10 @@ void TestSave::nameIsWrittenOnlyWhenItReadsBack()
     Env.registerSQLiteDriver();
     TDataService Service;
     QStringList Shown;
-    const TMessageHook Previous =
-        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
+        Shown << Request.Text;
+        return QMessageBox::Ok;
+    });
     const bool Saved = Service.SaveDataSourceToSysInfo(Record(name, clUser, {"Database=/tmp/n.db"}, ""));
     if (!Saved)
         Service.CheckLastError(false);
@@ -271,8 +290,10 @@ void TestSave::fileWithAHeaderTheDriverManagerCutsIsNotWritten()
     TTempODBCEnv::writeFile(Env.userIni(), Before);
     TDataService Service;
     QStringList Shown;
-    const TMessageHook Previous =
-        SetMessageHook([&Shown](const TMessageRequest &Request) { Shown << Request.Text; return QMessageBox::Ok; });
+    const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
+        Shown << Request.Text;
+        return QMessageBox::Ok;
+    });
     const bool Saved = Service.SaveDataSourceToSysInfo(Record("New", clUser, {"Database=/tmp/new.db"}, ""));
     if (!Saved)
         Service.CheckLastError(false);

@@ -1,7 +1,7 @@
-#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "FixtureRecords.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
 #include <QtTest>
 
@@ -22,8 +22,7 @@ QString Nuls(const QString &Text)
 class TSetupWorld
 {
 public:
-    explicit TSetupWorld(const QString &SetupFile)
-        : FRecording("QUORIN_FIXTURE_SETUP_RECORD", RecordFile().toUtf8())
+    explicit TSetupWorld(const QString &SetupFile) : FRecording("QUORIN_FIXTURE_SETUP_RECORD", RecordFile().toUtf8())
     {
         Env.registerDriver("WithSetup", TTempODBCEnv::sqliteDriverPath(), SetupFile);
         Service.LoadDrivers();
@@ -49,7 +48,7 @@ TDataSourceName Configured(const QString &DriverName)
     return DataSource;
 }
 
-} // namespace
+}   // namespace
 
 class TestSetupLibrary : public QObject
 {
@@ -80,8 +79,7 @@ void TestSetupLibrary::saveQuorinDataSourceHandsTheAttributeListToConfigDSN_data
     QTest::newRow("configure user") << 2 << "WithSetup" << Nuls(Configure.arg("WithSetup"));
     QTest::newRow("add system") << 4 << "WithSetup" << Nuls("DRIVER=WithSetup|Description=Sales figures||");
     QTest::newRow("configure system") << 5 << "WithSetup" << Nuls(Configure.arg("WithSetup"));
-    QTest::newRow("driver named in another letter case")
-        << 2 << "WITHsetup" << Nuls(Configure.arg("WITHsetup"));
+    QTest::newRow("driver named in another letter case") << 2 << "WITHsetup" << Nuls(Configure.arg("WITHsetup"));
 }
 
 void TestSetupLibrary::saveQuorinDataSourceHandsTheAttributeListToConfigDSN()
@@ -104,10 +102,14 @@ void TestSetupLibrary::saveQuorinDataSourceAnswersFalseWithoutAUsableSetup_data(
     QTest::addColumn<QString>("setupFile");
     QTest::addColumn<QString>("driverName");
     QTest::addColumn<int>("request");
-    QTest::newRow("no Setup key") << "" << "WithSetup" << 2;
-    QTest::newRow("file missing") << "/nonexistent/libsetup.so" << "WithSetup" << 2;
-    QTest::newRow("bare name not in the working folder") << "libquorin-missing-setup.so" << "WithSetup" << 1;
-    QTest::newRow("dangling symbolic link") << "@dangling" << "WithSetup" << 2;
+    QTest::newRow("no Setup key") << ""
+                                  << "WithSetup" << 2;
+    QTest::newRow("file missing") << "/nonexistent/libsetup.so"
+                                  << "WithSetup" << 2;
+    QTest::newRow("bare name not in the working folder") << "libquorin-missing-setup.so"
+                                                         << "WithSetup" << 1;
+    QTest::newRow("dangling symbolic link") << "@dangling"
+                                            << "WithSetup" << 2;
     QTest::newRow("not a library") << FIXTURE_NOT_A_LIBRARY << "WithSetup" << 2;
     QTest::newRow("no ConfigDSNW") << FIXTURE_NO_CONFIGDSN_LIB << "WithSetup" << 2;
     QTest::newRow("driver not in the list") << FIXTURE_SETUP_LIB << "OtherDriver" << 2;

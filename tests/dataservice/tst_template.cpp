@@ -1,11 +1,11 @@
 #include "IniSection.h"
-#include "dataservice/DSFiles.h"
-#include "dataservice/DSFileIO.h"
-#include "dataservice/DSTemplate.h"
 #include "MessageRecorder.h"
 #include "PerDriverManager.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSFileIO.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSTemplate.h"
 
 #include <QtTest>
 
@@ -13,8 +13,8 @@
 
 using namespace DSTemplate;
 
-using TestSupport::SectionLines;
 using TestSupport::FileMode;
+using TestSupport::SectionLines;
 
 namespace {
 
@@ -38,7 +38,7 @@ std::vector<TDataSourceName> Records(const std::vector<TTemplateDataSource> &Par
 
 const QString LongValue = QString(2100, 'L') + "end";
 
-} // namespace
+}   // namespace
 
 class TestTemplate : public QObject
 {
@@ -86,8 +86,7 @@ void TestTemplate::malformedTemplateIsRefusedWithItsLine_data()
     QTest::newRow("unclosed header") << QByteArray("[A\nDriver = SQLite3\n") << "Line 1: ";
     QTest::newRow("empty key") << QByteArray("[A]\nDriver = SQLite3\n = v\n") << "Line 3: ";
     QTest::newRow("key twice") << QByteArray("[A]\nDriver = SQLite3\nX=1\nx=2\n") << "Line 4: ";
-    QTest::newRow("section twice")
-        << QByteArray("[A]\nDriver = SQLite3\n[a]\nDriver = SQLite3\n") << "Line 3: ";
+    QTest::newRow("section twice") << QByteArray("[A]\nDriver = SQLite3\n[a]\nDriver = SQLite3\n") << "Line 3: ";
     QTest::newRow("list section") << QByteArray("[ODBC Data Sources]\nA = SQLite3\n") << "Line 1: ";
     QTest::newRow("empty driver") << QByteArray("[A]\nDriver =\n") << "Line 2: ";
     QTest::newRow("no data source") << QByteArray("; nothing\n\n") << "no data source";
@@ -109,17 +108,16 @@ void TestTemplate::handWrittenTemplateIsImported()
 {
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
-    TTempODBCEnv::writeFile(Env.path() + "/template.ini",
-                            "# installed with odbcinst -i -s -f template.ini\n"
-                            "[Sales]\r\n"
-                            "Description     = Sales figures\n"
-                            "Driver          = SQLite3\n"
-                            "Database        = /srv/sales.db\n"
-                            "  ; indented comment\n"
-                            "\n"
-                            "[Stock]\n"
-                            "DRIVER=SQLite3\n"
-                            "Timeout=100\n");
+    TTempODBCEnv::writeFile(Env.path() + "/template.ini", "# installed with odbcinst -i -s -f template.ini\n"
+                                                          "[Sales]\r\n"
+                                                          "Description     = Sales figures\n"
+                                                          "Driver          = SQLite3\n"
+                                                          "Database        = /srv/sales.db\n"
+                                                          "  ; indented comment\n"
+                                                          "\n"
+                                                          "[Stock]\n"
+                                                          "DRIVER=SQLite3\n"
+                                                          "Timeout=100\n");
     std::vector<TTemplateDataSource> Parsed;
     QString Error;
     QVERIFY2(ReadTemplateFile(Env.path() + "/template.ini", Parsed, Error), qPrintable(Error));
@@ -134,8 +132,9 @@ void TestTemplate::handWrittenTemplateIsImported()
              (QStringList{Driver, "Database=/srv/sales.db", "Description=Sales figures"}));
     QCOMPARE(SectionLines(Env.userIni(), "Stock"), (QStringList{Driver, "Timeout=100"}));
     // unixODBC needs no [ODBC Data Sources], and none is made for it.
-    QCOMPARE(SectionLines(Env.userIni(), "ODBC Data Sources"),
-             DriverManagerInUse().NeedsDataSourceList ? (QStringList{"Sales=SQLite3", "Stock=SQLite3"}) : QStringList());
+    QCOMPARE(SectionLines(Env.userIni(), "ODBC Data Sources"), DriverManagerInUse().NeedsDataSourceList
+                                                                   ? (QStringList{"Sales=SQLite3", "Stock=SQLite3"})
+                                                                   : QStringList());
     QCOMPARE(TTempODBCEnv::readFile(Env.systemIni()), QByteArray());
 }
 
@@ -235,9 +234,15 @@ void TestTemplate::unimportableDataSourcesWriteNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("driver not installed") << "B" << "NoSuchDriver" << "not installed";
-    QTest::newRow("parenthesis in name") << "B (copy)" << "SQLite3" << "refuses";
-    QTest::newRow("same name twice") << "a" << "SQLite3" << "listed twice";
+    QTest::newRow("driver not installed") << "B"
+                                          << "NoSuchDriver"
+                                          << "not installed";
+    QTest::newRow("parenthesis in name") << "B (copy)"
+                                         << "SQLite3"
+                                         << "refuses";
+    QTest::newRow("same name twice") << "a"
+                                     << "SQLite3"
+                                     << "listed twice";
 }
 
 void TestTemplate::unimportableDataSourcesWriteNothing()
@@ -272,10 +277,11 @@ void TestTemplate::failedWriteRestoresTheFile()
     TestSupport::TScopedEnv Real("QUORIN_FAIL_REAL_INSTALLER", DriverManagerInUse().InstallerLibrary().toUtf8());
     TDataService Service;
     Service.SetLibraryNamesForTesting(QString(), FIXTURE_FAILING_INSTALLER_LIB);
-    const TImportOutcome Outcome = ImportDataSources(
-        Service, {Record("First", {"Database=/1.db"}), Record("Sales", {"Database=/new.db"}),
-                  Record("Third", {"Database=/3.db"})},
-        clUser, true);
+    const TImportOutcome Outcome =
+        ImportDataSources(Service,
+                          {Record("First", {"Database=/1.db"}), Record("Sales", {"Database=/new.db"}),
+                           Record("Third", {"Database=/3.db"})},
+                          clUser, true);
     QVERIFY(!Outcome.Succeeded);
     QVERIFY(Outcome.Restored);
     QVERIFY2(Outcome.Error.contains("Disk full while writing Database"), qPrintable(Outcome.Error));

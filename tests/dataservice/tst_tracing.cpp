@@ -1,7 +1,7 @@
-#include "dataservice/DSFiles.h"
-#include "dataservice/DSTracing.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSFiles.h"
+#include "dataservice/DSTracing.h"
 
 #include <QFile>
 #include <QtTest>
@@ -34,7 +34,7 @@ void Append(const QString &Path, const QByteArray &Bytes)
     File.write(Bytes);
 }
 
-} // namespace
+}   // namespace
 
 class TestTracing : public QObject
 {
@@ -93,12 +93,30 @@ void TestTracing::effectiveSettingsTakeTheUsersKeyFirst_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("nothing set") << "" << "" << "" << "" << false << "/tmp/odbc.log";
-    QTest::newRow("user on") << "1" << "/a.log" << "" << "" << true << "/a.log";
-    QTest::newRow("system on, yes") << "" << "" << "Yes" << "/s.log" << true << "/s.log";
-    QTest::newRow("user off beats system on") << "0" << "" << "on" << "/s.log" << false << "/s.log";
-    QTest::newRow("file from user, switch from system") << "" << "/u.log" << "ON" << "/s.log" << true << "/u.log";
-    QTest::newRow("unknown word is off") << "true" << "" << "" << "" << false << "/tmp/odbc.log";
+    QTest::newRow("nothing set") << ""
+                                 << ""
+                                 << ""
+                                 << "" << false << "/tmp/odbc.log";
+    QTest::newRow("user on") << "1"
+                             << "/a.log"
+                             << ""
+                             << "" << true << "/a.log";
+    QTest::newRow("system on, yes") << ""
+                                    << ""
+                                    << "Yes"
+                                    << "/s.log" << true << "/s.log";
+    QTest::newRow("user off beats system on") << "0"
+                                              << ""
+                                              << "on"
+                                              << "/s.log" << false << "/s.log";
+    QTest::newRow("file from user, switch from system") << ""
+                                                        << "/u.log"
+                                                        << "ON"
+                                                        << "/s.log" << true << "/u.log";
+    QTest::newRow("unknown word is off") << "true"
+                                         << ""
+                                         << ""
+                                         << "" << false << "/tmp/odbc.log";
 }
 
 void TestTracing::effectiveSettingsTakeTheUsersKeyFirst()
@@ -230,8 +248,10 @@ void TestTracing::followerNeverReadsAFIFOOrDevice_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("device") << "device" << "device";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("device") << "device"
+                            << "device";
 }
 
 void TestTracing::followerNeverReadsAFIFOOrDevice()
@@ -254,13 +274,18 @@ void TestTracing::followerNeverReadsAFIFOOrDevice()
 
 void TestTracing::traceFileThatCannotTakeATraceWritesNothing_data()
 {
-    QTest::addColumn<QString>("file");     // below the test's folder
+    QTest::addColumn<QString>("file");   // below the test's folder
     QTest::addColumn<QString>("problem");
-    QTest::newRow("a folder") << "" << "is a folder";
-    QTest::newRow("a FIFO") << "/trace.fifo" << "not a plain file";
-    QTest::newRow("folder missing") << "/none/trace.log" << "does not exist";
-    QTest::newRow("per program, folder missing") << "/none/trace-$P.log" << "does not exist";
-    QTest::newRow("read back cut") << "/trace #1.log" << "comment";
+    QTest::newRow("a folder") << ""
+                              << "is a folder";
+    QTest::newRow("a FIFO") << "/trace.fifo"
+                            << "not a plain file";
+    QTest::newRow("folder missing") << "/none/trace.log"
+                                    << "does not exist";
+    QTest::newRow("per program, folder missing") << "/none/trace-$P.log"
+                                                 << "does not exist";
+    QTest::newRow("read back cut") << "/trace #1.log"
+                                   << "comment";
 }
 
 void TestTracing::traceFileThatCannotTakeATraceWritesNothing()
@@ -288,12 +313,18 @@ void TestTracing::escapesExpandAsIODBCDoes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expanded");
     QTest::addColumn<bool>("perProgram");
-    QTest::newRow("plain") << "/tmp/odbc.log" << "/tmp/odbc.log" << false;
-    QTest::newRow("user and home") << "$H/t-$u.log" << "/home/ann/t-ann.log" << false;
-    QTest::newRow("dollar") << "/tmp/a$$b" << "/tmp/a$b" << false;
-    QTest::newRow("process kept") << "/tmp/t-$P.log" << "/tmp/t-$P.log" << true;
-    QTest::newRow("time kept, lower case") << "/tmp/t-$t.log" << "/tmp/t-$T.log" << true;
-    QTest::newRow("unknown dropped") << "/tmp/a$Xb" << "/tmp/ab" << false;
+    QTest::newRow("plain") << "/tmp/odbc.log"
+                           << "/tmp/odbc.log" << false;
+    QTest::newRow("user and home") << "$H/t-$u.log"
+                                   << "/home/ann/t-ann.log" << false;
+    QTest::newRow("dollar") << "/tmp/a$$b"
+                            << "/tmp/a$b" << false;
+    QTest::newRow("process kept") << "/tmp/t-$P.log"
+                                  << "/tmp/t-$P.log" << true;
+    QTest::newRow("time kept, lower case") << "/tmp/t-$t.log"
+                                           << "/tmp/t-$T.log" << true;
+    QTest::newRow("unknown dropped") << "/tmp/a$Xb"
+                                     << "/tmp/ab" << false;
 }
 
 void TestTracing::escapesExpandAsIODBCDoes()

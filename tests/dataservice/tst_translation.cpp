@@ -1,9 +1,9 @@
-#include "dataservice/DSClasses.h"
 #include "DSTestSupport.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
 
-#include <QtTest>
 #include <QTranslator>
+#include <QtTest>
 
 #include <map>
 #include <utility>
@@ -16,7 +16,7 @@ using TTranslations = std::map<std::pair<QString, QString>, QString>;
 class TTableTranslator : public QTranslator
 {
 public:
-    explicit TTableTranslator(TTranslations Table) : FTable(std::move(Table)) {}
+    explicit TTableTranslator(TTranslations Table) : FTable(std::move(Table)) { }
 
     bool isEmpty() const override { return FTable.empty(); }
 
@@ -66,7 +66,7 @@ QString ConnectionTestAnswer(TDataService &Service, const QString &Driver)
     }
 }
 
-} // namespace
+}   // namespace
 
 class TestTranslation : public QObject
 {

@@ -80,7 +80,7 @@ bool GiveToNobody(const QString &Path)
     return Nobody && ::lchown(QFile::encodeName(Path).constData(), Nobody->pw_uid, Nobody->pw_gid) == 0;
 }
 
-} // namespace
+}   // namespace
 
 class TestWriteLock : public QObject
 {
@@ -115,12 +115,16 @@ private slots:
 
 void TestWriteLock::oneLockForEveryPathToTheFile_data()
 {
-    QTest::addColumn<QString>("held");    // the path the other run locks, relative to the folder
-    QTest::addColumn<QString>("wanted");  // the path this run asks for
-    QTest::newRow("same path") << "odbc.ini" << "odbc.ini";
-    QTest::newRow("through a link") << "link.ini" << "odbc.ini";
-    QTest::newRow("through a linked folder") << "linked/odbc.ini" << "real/odbc.ini";
-    QTest::newRow("file not made yet") << "real/new.ini" << "linked/new.ini";
+    QTest::addColumn<QString>("held");     // the path the other run locks, relative to the folder
+    QTest::addColumn<QString>("wanted");   // the path this run asks for
+    QTest::newRow("same path") << "odbc.ini"
+                               << "odbc.ini";
+    QTest::newRow("through a link") << "link.ini"
+                                    << "odbc.ini";
+    QTest::newRow("through a linked folder") << "linked/odbc.ini"
+                                             << "real/odbc.ini";
+    QTest::newRow("file not made yet") << "real/new.ini"
+                                       << "linked/new.ini";
 }
 
 void TestWriteLock::oneLockForEveryPathToTheFile()
@@ -184,8 +188,8 @@ void TestWriteLock::lockOutsideAFolderOfOthers()
                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString File = Dir.filePath("odbc.ini");
     TTempODBCEnv::writeFile(File, Sales);
-    THolder AsNobody(File, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env",
-                            "-u", "XDG_RUNTIME_DIR"});
+    THolder AsNobody(
+        File, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", "-u", "XDG_RUNTIME_DIR"});
     QVERIFY2(!AsNobody.LockFile.isEmpty(), AsNobody.Errors().constData());
     const QString Private = QStringLiteral("/tmp/quorin-odbc-admin-%1").arg(::getpwnam("nobody")->pw_uid);
     QCOMPARE(QFileInfo(AsNobody.LockFile).path(), Private);
@@ -226,10 +230,10 @@ void TestWriteLock::writeOverwrittenElsewhereIsNotDone()
     if (action == "update") {
         TFileChange Change = Service.PrepareWrite(clUser);
         QVERIFY(Change);
-        const TDataSourceName Before = Record("Sales", {"Driver=" + TTempODBCEnv::sqliteDriverPath(),
-                                                        "Database=/srv/sales.db", "Timeout=10"});
-        const TDataSourceName After = Record("Sales", {"Driver=" + TTempODBCEnv::sqliteDriverPath(),
-                                                       "Database=/srv/new.db", "Timeout=20"});
+        const TDataSourceName Before =
+            Record("Sales", {"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/srv/sales.db", "Timeout=10"});
+        const TDataSourceName After =
+            Record("Sales", {"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/srv/new.db", "Timeout=20"});
         Done = Service.UpdateDataSource(Before, After);
         Told = Service.TakeWriteProblem();
         Done = Done && Change.Confirm(Told);
@@ -264,8 +268,10 @@ void TestWriteLock::unusableBackupFolderIsNotUsed_data()
                    {"open", "can be opened by other users (mode 0755)"},
                    {"nobody's", "belongs to another user"}};
     for (const auto &F : Folders) {
-        QTest::addRow("%s, asked, no", F.Folder) << F.Folder << int(TBackupPolicy::Ask) << int(QMessageBox::No) << F.Reason << false;
-        QTest::addRow("%s, asked, yes", F.Folder) << F.Folder << int(TBackupPolicy::Ask) << int(QMessageBox::Yes) << F.Reason << true;
+        QTest::addRow("%s, asked, no", F.Folder)
+            << F.Folder << int(TBackupPolicy::Ask) << int(QMessageBox::No) << F.Reason << false;
+        QTest::addRow("%s, asked, yes", F.Folder)
+            << F.Folder << int(TBackupPolicy::Ask) << int(QMessageBox::Yes) << F.Reason << true;
         QTest::addRow("%s, refused", F.Folder) << F.Folder << int(TBackupPolicy::Refuse) << 0 << F.Reason << false;
         QTest::addRow("%s, no backup", F.Folder) << F.Folder << int(TBackupPolicy::None) << 0 << QString() << true;
     }

@@ -2,22 +2,22 @@
 // what it writes back, its rows, the connection test, the refusal of text
 // that would break the configuration file, and masked passwords.
 
+#include "DialogFixture.h"
+#include "IniSection.h"
+#include "MessageRecorder.h"
+#include "PgServer.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DataSourceEditor.h"
-#include "DialogFixture.h"
-#include "IniSection.h"
-#include "MessageRecorder.h"
 #include "dialogs/PasswordDelegate.h"
-#include "PgServer.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -26,7 +26,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 using namespace TestSupport;
 
@@ -75,7 +74,7 @@ QByteArray AsStoredText(const QString &Text)
     return Bytes;
 }
 
-} // namespace
+}   // namespace
 
 class TestDataSourceEditor : public QObject
 {
@@ -156,16 +155,13 @@ void TestDataSourceEditor::showsEveryParameterButDriverAndWritesBackInOrder_data
     QTest::addColumn<TRows>("rows");
     QTest::addColumn<QStringList>("written");
     QTest::newRow("none") << QStringList() << TRows() << QStringList();
-    QTest::newRow("driver then server")
-        << QStringList{"DRIVER=/lib/x.so", "Server=db1"} << TRows{{"Server", "db1"}}
-        << QStringList{"DRIVER=/lib/x.so", "Server=db1"};
+    QTest::newRow("driver then server") << QStringList{"DRIVER=/lib/x.so", "Server=db1"} << TRows{{"Server", "db1"}}
+                                        << QStringList{"DRIVER=/lib/x.so", "Server=db1"};
     QTest::newRow("driver keys in any case move ahead")
-        << QStringList{"Server=db1", "driver=a", "Port=5432", "Driver=b"}
-        << TRows{{"Server", "db1"}, {"Port", "5432"}}
+        << QStringList{"Server=db1", "driver=a", "Port=5432", "Driver=b"} << TRows{{"Server", "db1"}, {"Port", "5432"}}
         << QStringList{"driver=a", "Driver=b", "Server=db1", "Port=5432"};
     QTest::newRow("empty value, inner equals, quoted")
-        << QStringList{"k=", "a=b=c", "Q=\"x;y\""}
-        << TRows{{"k", ""}, {"a", "b=c"}, {"Q", "\"x;y\""}}
+        << QStringList{"k=", "a=b=c", "Q=\"x;y\""} << TRows{{"k", ""}, {"a", "b=c"}, {"Q", "\"x;y\""}}
         << QStringList{"k=", "a=b=c", "Q=\"x;y\""};
     QTest::newRow("a keyword only resembling driver is shown")
         << QStringList{"DRIVERS=1", "Driver2=2"} << TRows{{"DRIVERS", "1"}, {"Driver2", "2"}}
@@ -185,9 +181,8 @@ void TestDataSourceEditor::showsEveryParameterButDriverAndWritesBackInOrder()
     Editor.SetInstance(&Record);
     QCOMPARE(GridRows(Editor), rows);
 
-    OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Dialog) {
-        QTest::mouseClick(Dialog->buOK(), Qt::LeftButton);
-    });
+    OnNextModal<TDataSourceEditor>(
+        [](TDataSourceEditor *Dialog) { QTest::mouseClick(Dialog->buOK(), Qt::LeftButton); });
     TModalGuard Guard;
     QVERIFY(Editor.Edit());
     QCOMPARE(Record.Params, written);
@@ -290,19 +285,15 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome_data()
     QTest::addColumn<QString>("textContains");
     const QString Missing = QStringLiteral("/nonexistent/folder/x.db");
     QTest::newRow("sqlite database") << "SQLite3" << QStringList{"Database=@db@"} << QString()
-                                     << int(QMessageBox::Information)
-                                     << "Connection successful\n\nDatabase: SQLite";
+                                     << int(QMessageBox::Information) << "Connection successful\n\nDatabase: SQLite";
     QTest::newRow("sqlite in a missing folder")
-        << "SQLite3" << QStringList{"Database=" + Missing} << QString()
-        << int(QMessageBox::Critical) << QString();
+        << "SQLite3" << QStringList{"Database=" + Missing} << QString() << int(QMessageBox::Critical) << QString();
     QTest::newRow("postgres, closed port")
-        << "PostgreSQL ANSI"
-        << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
+        << "PostgreSQL ANSI" << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
         << QString() << int(QMessageBox::Critical) << "connection to server";
     // Not tried: it would read the connection string as its first letter.
     QTest::newRow("driver built for 2-byte wide characters")
-        << "PostgreSQL Unicode"
-        << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
+        << "PostgreSQL Unicode" << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
         << QString() << int(QMessageBox::Critical)
         << "Built for 2-byte wide characters: use psqlodbca.so\n\nThe driver \"PostgreSQL Unicode\" cannot work "
            "with iODBC, so no connection was tried.";
@@ -312,15 +303,14 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome_data()
             << "SQLite3" << QStringList{"Database=@db@"} << QString() << int(QMessageBox::Information)
             << "\n\niODBC: connected. unixODBC: connected (programs such as pyodbc use this).";
         QTest::newRow("2-byte driver, tried through unixODBC alone")
-            << "PostgreSQL Unicode"
-            << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"} << QString()
-            << int(QMessageBox::Critical)
+            << "PostgreSQL Unicode" << QStringList{"Servername=127.0.0.1", "Port=@port@", "Database=x", "Username=x"}
+            << QString() << int(QMessageBox::Critical)
             << "so no connection was tried.\n\niODBC: not connected. unixODBC: not connected (programs such as "
                "pyodbc use this): connection to server";
     }
     QTest::newRow("driver manager missing")
-        << "SQLite3" << QStringList{"Database=@db@"} << "/nonexistent/libiodbc.so.2"
-        << int(QMessageBox::Critical) << "/nonexistent/libiodbc.so.2 can't be loaded";
+        << "SQLite3" << QStringList{"Database=@db@"} << "/nonexistent/libiodbc.so.2" << int(QMessageBox::Critical)
+        << "/nonexistent/libiodbc.so.2 can't be loaded";
 }
 
 void TestDataSourceEditor::testConnectionReportsTheOutcome()
@@ -348,14 +338,12 @@ void TestDataSourceEditor::testConnectionReportsTheOutcome()
     bool Released = false;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Dialog) {
         for (const QString &Entry : params) {
-            QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buAddParam")),
-                              Qt::LeftButton);
+            QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buAddParam")), Qt::LeftButton);
             const int Row = Dialog->Grid()->rowCount() - 1;
             EditCell(Dialog->Grid(), Row, 0, ParamKeyword(Entry));
             EditCell(Dialog->Grid(), Row, 1, ParamValue(Entry));
         }
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")), Qt::LeftButton);
         OpenAfterBox = Dialog->isVisible();
         Released = !DataService->HasODBCClient() && !DataService->HasODBCInst();
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
@@ -388,8 +376,7 @@ void TestDataSourceEditor::testConnectionThenCancelLeavesTheTestedContent()
     TMessageRecorder Boxes;
     OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Dialog) {
         TypeInto(Dialog->findChild<QLineEdit *>(QStringLiteral("edDescription")), "tested");
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")), Qt::LeftButton);
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;
@@ -424,8 +411,7 @@ void TestDataSourceEditor::testConnectionSurvivesACrashingDriver()
         TypeInto(Dialog->findChild<QLineEdit *>(QStringLiteral("edDataSourceName")), "Unsaved edit");
         QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buAddParam")), Qt::LeftButton);
         EditCell(Dialog->Grid(), 0, 1, QStringLiteral("typed value"));
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")), Qt::LeftButton);
         NameAfter = Dialog->GetDSNName();
         ValueAfter = Dialog->Grid()->item(0, 1)->text();
         QTest::mouseClick(Dialog->buOK(), Qt::LeftButton);
@@ -468,16 +454,14 @@ void TestDataSourceEditor::cancelEndsAHangingDriver()
             DriverText = Progress->findChild<QLabel *>(QStringLiteral("laDriver"))->text();
             auto *Elapsed = Progress->findChild<QLabel *>(QStringLiteral("laElapsed"));
             // Checked after the dialogs are closed, through ElapsedText.
-            static_cast<void>(
-                QTest::qWaitFor([&] { return Elapsed->text().startsWith(QStringLiteral("1 s")); }, 5000));
+            static_cast<void>(QTest::qWaitFor([&] { return Elapsed->text().startsWith(QStringLiteral("1 s")); }, 5000));
             ElapsedText = Elapsed->text();
             QElapsedTimer Clock;
             Clock.start();
             QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
             CancelMs = Clock.elapsed();
         });
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")), Qt::LeftButton);
         EditorOpenAfter = Dialog->isVisible();
         NameAfter = Dialog->GetDSNName();
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
@@ -503,26 +487,48 @@ void TestDataSourceEditor::unwritableTextIsRefusedOnOK_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString Tail = QStringLiteral(" contains a line break or other control character.");
-    QTest::newRow("line break in name") << "name" << "Sa\nles" << "The data source name" + Tail;
-    QTest::newRow("tab in description") << "description" << "a\tb" << "The description" + Tail;
-    QTest::newRow("line break in keyword 2") << "key2" << "Server\nDriver" << "The keyword in row 2" + Tail;
-    QTest::newRow("smuggled driver in value 1")
-        << "value1" << "x\nDriver = /tmp/evil.so" << "The value in row 1" + Tail;
-    QTest::newRow("carriage return in value 2") << "value2" << "x\r" << "The value in row 2" + Tail;
+    QTest::newRow("line break in name") << "name"
+                                        << "Sa\nles"
+                                        << "The data source name" + Tail;
+    QTest::newRow("tab in description") << "description"
+                                        << "a\tb"
+                                        << "The description" + Tail;
+    QTest::newRow("line break in keyword 2") << "key2"
+                                             << "Server\nDriver"
+                                             << "The keyword in row 2" + Tail;
+    QTest::newRow("smuggled driver in value 1") << "value1"
+                                                << "x\nDriver = /tmp/evil.so"
+                                                << "The value in row 1" + Tail;
+    QTest::newRow("carriage return in value 2") << "value2"
+                                                << "x\r"
+                                                << "The value in row 2" + Tail;
     QTest::newRow("DEL in value 2") << "value2" << QString("x") + QChar(127) << "The value in row 2" + Tail;
     QTest::newRow("section header as keyword 1")
-        << "key1" << " [Evil]"
+        << "key1"
+        << " [Evil]"
         << "The keyword in row 1 begins with \"[\", which the configuration file would read as a new section.";
     // iODBC would read these back as another keyword, a comment, or trimmed.
-    const QString Misread = QStringLiteral(
-        " is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or begins or ends with a "
-        "blank: the configuration file would not read it back as written.");
-    QTest::newRow("equals in keyword 1") << "key1" << "a=b" << "The keyword in row 1" + Misread;
-    QTest::newRow("comment keyword 2") << "key2" << ";Server" << "The keyword in row 2" + Misread;
-    QTest::newRow("hash comment keyword 1") << "key1" << "#x" << "The keyword in row 1" + Misread;
-    QTest::newRow("leading blank keyword 1") << "key1" << " Database" << "The keyword in row 1" + Misread;
-    QTest::newRow("trailing blank keyword 2") << "key2" << "Timeout " << "The keyword in row 2" + Misread;
-    QTest::newRow("empty keyword with a value") << "key1" << "" << "The keyword in row 1" + Misread;
+    const QString Misread =
+        QStringLiteral(" is empty, holds \"=\", starts with \";\" or \"#\" (a comment) or begins or ends with a "
+                       "blank: the configuration file would not read it back as written.");
+    QTest::newRow("equals in keyword 1") << "key1"
+                                         << "a=b"
+                                         << "The keyword in row 1" + Misread;
+    QTest::newRow("comment keyword 2") << "key2"
+                                       << ";Server"
+                                       << "The keyword in row 2" + Misread;
+    QTest::newRow("hash comment keyword 1") << "key1"
+                                            << "#x"
+                                            << "The keyword in row 1" + Misread;
+    QTest::newRow("leading blank keyword 1") << "key1"
+                                             << " Database"
+                                             << "The keyword in row 1" + Misread;
+    QTest::newRow("trailing blank keyword 2") << "key2"
+                                              << "Timeout "
+                                              << "The keyword in row 2" + Misread;
+    QTest::newRow("empty keyword with a value") << "key1"
+                                                << ""
+                                                << "The keyword in row 1" + Misread;
     QTest::newRow("name iODBC cannot list back")
         << "name" << QString(4096, u'n')
         << "The data source name is longer than 4,095 bytes (UTF-8), the most iODBC can list back.";
@@ -552,7 +558,8 @@ void TestDataSourceEditor::unwritableTextIsRefusedOnOK()
             else if (field == QLatin1String("description"))
                 Dialog->SetDescription(Value);
             else
-                Dialog->Grid()->item(field.right(1).toInt() - 1, field.startsWith(QLatin1String("key")) ? 0 : 1)
+                Dialog->Grid()
+                    ->item(field.right(1).toInt() - 1, field.startsWith(QLatin1String("key")) ? 0 : 1)
                     ->setText(Value);
         };
         SetField(text);
@@ -661,8 +668,7 @@ void TestDataSourceEditor::passwordIsEditedMaskedAndKeptReal()
     QVERIFY(!PaintedCell(Grid, 1, 1).contains(AsStoredText(QStringLiteral("alice"))));
 
     Editor.PostValues();
-    QCOMPARE(Record.Params,
-             (QStringList{QStringLiteral("PWD=n3w;secret"), QStringLiteral("Password=alice")}));
+    QCOMPARE(Record.Params, (QStringList{QStringLiteral("PWD=n3w;secret"), QStringLiteral("Password=alice")}));
 }
 
 // The connection test sends the password itself, not the bullets the grid
@@ -674,12 +680,12 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("textContains");
     const QString Connected = QStringLiteral("Connection successful\n\nDatabase: PostgreSQL");
-    QTest::newRow("right, as PWD") << "PWD" << "s3cret pass" << int(QMessageBox::Information)
-                                   << Connected;
-    QTest::newRow("right, as Password") << "Password" << "s3cret pass"
-                                        << int(QMessageBox::Information) << Connected;
-    QTest::newRow("wrong") << "PWD" << "guess" << int(QMessageBox::Critical)
-                           << "password authentication failed";
+    QTest::newRow("right, as PWD") << "PWD"
+                                   << "s3cret pass" << int(QMessageBox::Information) << Connected;
+    QTest::newRow("right, as Password") << "Password"
+                                        << "s3cret pass" << int(QMessageBox::Information) << Connected;
+    QTest::newRow("wrong") << "PWD"
+                           << "guess" << int(QMessageBox::Critical) << "password authentication failed";
 }
 
 void TestDataSourceEditor::testConnectionSendsTheRealPassword()
@@ -698,11 +704,10 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword()
     TDataSourceName DataSource;
     DataSource.Name = QStringLiteral("A");
     DataSource.DriverName = QStringLiteral("PostgreSQL ANSI");
-    DataSource.Params = QStringList{QStringLiteral("Servername=127.0.0.1"),
-                                    QStringLiteral("Port=") + QString::number(Server.Port()),
-                                    QStringLiteral("Database=postgres"),
-                                    QStringLiteral("Username=") + TPgServer::User(),
-                                    keyword + QStringLiteral("=placeholder")};
+    DataSource.Params =
+        QStringList{QStringLiteral("Servername=127.0.0.1"), QStringLiteral("Port=") + QString::number(Server.Port()),
+                    QStringLiteral("Database=postgres"), QStringLiteral("Username=") + TPgServer::User(),
+                    keyword + QStringLiteral("=placeholder")};
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&DataSource);
     TMessageRecorder Boxes;
@@ -710,8 +715,7 @@ void TestDataSourceEditor::testConnectionSendsTheRealPassword()
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Dialog) {
         EditCell(Dialog->Grid(), 4, 1, password);
         Masked = !PaintedCell(Dialog->Grid(), 4, 1).contains(AsStoredText(password));
-        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Dialog->findChild<QPushButton *>(QStringLiteral("buTestConnection")), Qt::LeftButton);
         QTest::mouseClick(Dialog->buCancel(), Qt::LeftButton);
     });
     TModalGuard Guard;

@@ -2,16 +2,16 @@
 // keys end it, where the focus goes, and the keyword/value grid it shares
 // with the data-source editor.
 
+#include "DialogFixture.h"
+#include "MessageRecorder.h"
+#include "TempODBCEnv.h"
+#include "TestSupport.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDrivers.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/DriverEditor.h"
 #include "dialogs/KeyValueGrid.h"
 #include "dialogs/PasswordDelegate.h"
-#include "DialogFixture.h"
-#include "MessageRecorder.h"
-#include "TempODBCEnv.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,13 +29,17 @@ TDriverSection SQLiteSection()
     TDriverSection Section;
     Section.Name = QStringLiteral("SQLite3");
     Section.Location = clUser;
-    Section.Params = QStringList{QStringLiteral("Driver=/lib/libsqlite3odbc.so"), QStringLiteral("DriverODBCVer=03.00")};
+    Section.Params =
+        QStringList{QStringLiteral("Driver=/lib/libsqlite3odbc.so"), QStringLiteral("DriverODBCVer=03.00")};
     return Section;
 }
 
-QString FocusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+QString FocusName()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
 
-} // namespace
+}   // namespace
 
 class TestDriverEditor : public QObject
 {
@@ -124,13 +128,12 @@ void TestDriverEditor::tabGoesDownTheFieldsThenToOKAndCancel_data()
     QTest::addColumn<bool>("adding");
     QTest::addColumn<QStringList>("order");
     // Configuring: the file is fixed, and its box is off.
-    QTest::newRow("configuring") << false
-                                 << QStringList{"edName", "edDriver", "buDriverBrowse", "edSetup", "buSetupBrowse",
-                                                "Grid", "buAddKey", "buRemoveKey", "buOK", "buCancel", "edName"};
-    QTest::newRow("adding") << true
-                            << QStringList{"edName", "cbLocation", "edDriver", "buDriverBrowse", "edSetup",
-                                           "buSetupBrowse", "Grid", "buAddKey", "buRemoveKey", "buOK", "buCancel",
-                                           "edName"};
+    QTest::newRow("configuring") << false << QStringList{"edName",        "edDriver", "buDriverBrowse", "edSetup",
+                                                         "buSetupBrowse", "Grid",     "buAddKey",       "buRemoveKey",
+                                                         "buOK",          "buCancel", "edName"};
+    QTest::newRow("adding") << true << QStringList{"edName",      "cbLocation",    "edDriver", "buDriverBrowse",
+                                                   "edSetup",     "buSetupBrowse", "Grid",     "buAddKey",
+                                                   "buRemoveKey", "buOK",          "buCancel", "edName"};
 }
 
 void TestDriverEditor::tabGoesDownTheFieldsThenToOKAndCancel()

@@ -2,15 +2,15 @@
 // is available, how Escape, Return and the close box end (or do not end) the
 // dialog, and where the buttons of the bottom bar stand.
 
-#include "dataservice/DSClasses.h"
-#include "dialogs/DataSourceEditor.h"
 #include "DialogFixture.h"
 #include "DriverChooser.h"
 #include "MessageRecorder.h"
-#include "frames/DriverListFrame.h"
-#include "dialogs/SelectDriverForm.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/DriverListFrame.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -273,10 +273,8 @@ void TestODBCEditorForm::cancelStandsLeftOfOKAtEverySize_data()
 {
     QTest::addColumn<bool>("editor");
     QTest::addColumn<QSize>("size");
-    for (const QSize &Size : {QSize(334, 240), QSize(420, 241), QSize(470, 410), QSize(640, 480),
-                              QSize(1024, 700)}) {
-        const QByteArray Label = QByteArray::number(Size.width()) + "x"
-                                 + QByteArray::number(Size.height());
+    for (const QSize &Size : {QSize(334, 240), QSize(420, 241), QSize(470, 410), QSize(640, 480), QSize(1024, 700)}) {
+        const QByteArray Label = QByteArray::number(Size.width()) + "x" + QByteArray::number(Size.height());
         QTest::newRow("chooser " + Label) << false << Size;
         QTest::newRow("editor " + Label) << true << Size;
     }
@@ -344,9 +342,8 @@ void TestODBCEditorForm::aSecondShowingReportsItsOwnDecision()
     Record.DriverName = QStringLiteral("SQLite3");
     TDataSourceEditor Editor(FOwner.get());
     Editor.SetInstance(&Record);
-    OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Dialog) {
-        QTest::mouseClick(Dialog->buOK(), Qt::LeftButton);
-    });
+    OnNextModal<TDataSourceEditor>(
+        [](TDataSourceEditor *Dialog) { QTest::mouseClick(Dialog->buOK(), Qt::LeftButton); });
     TModalGuard Guard;
     QVERIFY(Editor.Edit());
     OnNextModal<TDataSourceEditor>([](TDataSourceEditor *Dialog) {

@@ -17,8 +17,7 @@ namespace DataSourcePage {
 // A page of Location on Window, shown and loaded. The driver list is read
 // first, as the main window's "Drivers" page does: the data service looks
 // setup libraries up in it.
-inline TDataSourceFrame *Show(QMainWindow &Window, TODBCConfigLocation Location,
-                              QUndoStack *History = nullptr)
+inline TDataSourceFrame *Show(QMainWindow &Window, TODBCConfigLocation Location, QUndoStack *History = nullptr)
 {
     auto *Frame = new TDataSourceFrame(&Window);   // owned by the window
     Frame->ConfigLocation = Location;
@@ -47,4 +46,4 @@ inline void SelectRow(TGridDataFrame &Frame, const QString &Name)
     TestSupport::waitForIdle();
 }
 
-} // namespace DataSourcePage
+}   // namespace DataSourcePage

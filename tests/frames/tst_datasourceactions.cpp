@@ -3,19 +3,19 @@
 // installer writing a private configuration, the SQLite3 driver (which has no
 // setup library) and the fixture setup library for drivers that have one.
 
-#include "dataservice/DSClasses.h"
-#include "dialogs/DataSourceEditor.h"
-#include "frames/DataSourceFrame.h"
 #include "DataSourcePage.h"
-#include "EditorSteps.h"
 #include "DialogFixture.h"
-#include "IniSection.h"
 #include "DriverChooser.h"
-#include "MessageRecorder.h"
+#include "EditorSteps.h"
 #include "FixtureRecords.h"
-#include "dialogs/SelectDriverForm.h"
+#include "IniSection.h"
+#include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/DataSourceFrame.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -46,7 +46,7 @@ QPushButton *Button(QWidget *Dialog, const char *Name)
     return Dialog->findChild<QPushButton *>(QLatin1String(Name));
 }
 
-} // namespace
+}   // namespace
 
 class TestDataSourceActions : public QObject
 {
@@ -119,8 +119,7 @@ void TestDataSourceActions::init()
 {
     FEnv = std::make_unique<TTempODBCEnv>();
     FEnv->registerSQLiteDriver(SQLite);
-    FEnv->registerDriver(FixtureDriver, TTempODBCEnv::sqliteDriverPath(),
-                         QStringLiteral(FIXTURE_SETUP_LIB));
+    FEnv->registerDriver(FixtureDriver, TTempODBCEnv::sqliteDriverPath(), QStringLiteral(FIXTURE_SETUP_LIB));
     TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
     FService = std::make_unique<TDataService>();
     DataService = FService.get();
@@ -150,8 +149,8 @@ QString TestDataSourceActions::OtherIniOf(TODBCConfigLocation Location) const
     return IniOf(Location == clUser ? clSystem : clUser);
 }
 
-void TestDataSourceActions::WriteDataSource(TODBCConfigLocation Location, const QString &Name,
-                                            const QString &Driver, const TIniSection &Keys)
+void TestDataSourceActions::WriteDataSource(TODBCConfigLocation Location, const QString &Name, const QString &Driver,
+                                            const TIniSection &Keys)
 {
     QByteArray &Content = FWritten[Location];
     QByteArray Listing;
@@ -184,8 +183,7 @@ QStringList TestDataSourceActions::ListedNames() const
 
 QByteArray TestDataSourceActions::BothFiles() const
 {
-    return TTempODBCEnv::readFile(FEnv->userIni()) + "\n----\n"
-           + TTempODBCEnv::readFile(FEnv->systemIni());
+    return TTempODBCEnv::readFile(FEnv->userIni()) + "\n----\n" + TTempODBCEnv::readFile(FEnv->systemIni());
 }
 
 void TestDataSourceActions::SelectRow(const QString &Name)
@@ -240,8 +238,7 @@ void TestDataSourceActions::addWritesToTheFramesConfiguration()
     QCOMPARE(ValueOf(Written, QStringLiteral("Database")), FDatabase);
     QCOMPARE(ValueOf(Written, QStringLiteral("Timeout")), QStringLiteral("2000"));
     QCOMPARE(ValueOf(Written, QStringLiteral("Description")), QStringLiteral("Sales figures"));
-    QCOMPARE(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")),
-                     QStringLiteral("Sales")),
+    QCOMPARE(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")), QStringLiteral("Sales")),
              SQLite);
     QVERIFY(!HasSection(OtherIniOf(location), QStringLiteral("Sales")));
     QCOMPARE(ListedNames(), QStringList{QStringLiteral("Sales")});
@@ -268,8 +265,7 @@ void TestDataSourceActions::configureRenameLeavesOnlyTheNewName()
     WriteDataSource(location, QStringLiteral("Other"), SQLite,
                     {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", "/tmp/o.db"}});
     MakeFrame(location);
-    QCOMPARE(FFrame->GetRequest(QStringLiteral("A")),
-             location == clUser ? ODBC_CONFIG_DSN : ODBC_CONFIG_SYS_DSN);
+    QCOMPARE(FFrame->GetRequest(QStringLiteral("A")), location == clUser ? ODBC_CONFIG_DSN : ODBC_CONFIG_SYS_DSN);
     TRows Shown;
     QString ShownDescription;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
@@ -302,8 +298,7 @@ void TestDataSourceActions::testConnectionFromTheConfigureEditor_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<int>("icon");
     QTest::newRow("usable database") << "@db@" << int(QMessageBox::Information);
-    QTest::newRow("database in a missing folder") << "/nonexistent/folder/x.db"
-                                                  << int(QMessageBox::Critical);
+    QTest::newRow("database in a missing folder") << "/nonexistent/folder/x.db" << int(QMessageBox::Critical);
 }
 
 void TestDataSourceActions::testConnectionFromTheConfigureEditor()
@@ -380,19 +375,19 @@ void TestDataSourceActions::removeAsksFirst()
 // list is not reloaded (the selection survives).
 void TestDataSourceActions::cancelledChooserChangesNothing()
 {
-    WriteDataSource(clUser, QStringLiteral("Sales"), SQLite,
-                    {{"Driver", TTempODBCEnv::sqliteDriverPath()}});
+    WriteDataSource(clUser, QStringLiteral("Sales"), SQLite, {{"Driver", TTempODBCEnv::sqliteDriverPath()}});
     MakeFrame(clUser);
     SelectRow(QStringLiteral("Sales"));
     const QByteArray Before = BothFiles();
     bool EditorShown = false;
-    OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) {
-        QTest::keyClick(ChooserFrame(*Chooser)->Grid(), Qt::Key_Escape);
-    });
-    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
-        EditorShown = true;
-        Editor->close();
-    }, 1000);
+    OnNextModal<TSelectDriverForm>(
+        [](TSelectDriverForm *Chooser) { QTest::keyClick(ChooserFrame(*Chooser)->Grid(), Qt::Key_Escape); });
+    OnNextModal<TDataSourceEditor>(
+        [&](TDataSourceEditor *Editor) {
+            EditorShown = true;
+            Editor->close();
+        },
+        1000);
     TModalGuard Guard;
     TMessageRecorder Boxes;
     QTest::mouseClick(FFrame->AddButton(), Qt::LeftButton);
@@ -453,17 +448,13 @@ void TestDataSourceActions::setupLibraryAnswerEndsTheAction_data()
     QTest::addColumn<QString>("attributes");
     const QString Add = QStringLiteral("DRIVER=Fixture Driver") + QChar(0) + QChar(0);
     const QString Configure = QStringLiteral("DSN=Fx") + QChar(0) + "DRIVER=Fixture Driver" + QChar(0)
-                              + "Database=/tmp/f.db" + QChar(0) + "Description=Fixture data"
-                              + QChar(0) + QChar(0);
+                            + "Database=/tmp/f.db" + QChar(0) + "Description=Fixture data" + QChar(0) + QChar(0);
     QTest::newRow("done, User DSN, add") << QByteArray("ok") << clUser << true << 1 << Add;
-    QTest::newRow("done, User DSN, configure")
-        << QByteArray("ok") << clUser << false << 2 << Configure;
+    QTest::newRow("done, User DSN, configure") << QByteArray("ok") << clUser << false << 2 << Configure;
     QTest::newRow("done, System DSN, add") << QByteArray("ok") << clSystem << true << 4 << Add;
-    QTest::newRow("done, System DSN, configure")
-        << QByteArray("ok") << clSystem << false << 5 << Configure;
+    QTest::newRow("done, System DSN, configure") << QByteArray("ok") << clSystem << false << 5 << Configure;
     QTest::newRow("cancelled, add") << QByteArray("cancel") << clUser << true << 1 << Add;
-    QTest::newRow("cancelled, configure")
-        << QByteArray("cancel") << clUser << false << 2 << Configure;
+    QTest::newRow("cancelled, configure") << QByteArray("cancel") << clUser << false << 2 << Configure;
 }
 
 void TestDataSourceActions::setupLibraryAnswerEndsTheAction()
@@ -476,20 +467,19 @@ void TestDataSourceActions::setupLibraryAnswerEndsTheAction()
     const QString RecordFile = FEnv->path() + QStringLiteral("/setup-calls.json");
     TScopedEnv Record("QUORIN_FIXTURE_SETUP_RECORD", RecordFile.toUtf8());
     TScopedEnv Mode("QUORIN_FIXTURE_SETUP_MODE", mode);
-    WriteDataSource(location, QStringLiteral("Fx"), FixtureDriver,
-                    {{"Driver", TTempODBCEnv::sqliteDriverPath()},
-                     {"Database", "/tmp/f.db"},
-                     {"Description", "Fixture data"}});
+    WriteDataSource(
+        location, QStringLiteral("Fx"), FixtureDriver,
+        {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", "/tmp/f.db"}, {"Description", "Fixture data"}});
     MakeFrame(location);
     const QByteArray Before = BothFiles();
-    OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) {
-        ChooseDriver(Chooser, FixtureDriver);
-    });
+    OnNextModal<TSelectDriverForm>([](TSelectDriverForm *Chooser) { ChooseDriver(Chooser, FixtureDriver); });
     bool EditorShown = false;
-    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
-        EditorShown = true;
-        Editor->close();
-    }, 3000);
+    OnNextModal<TDataSourceEditor>(
+        [&](TDataSourceEditor *Editor) {
+            EditorShown = true;
+            Editor->close();
+        },
+        3000);
     TModalGuard Guard;
     TMessageRecorder Boxes;
     if (add)
@@ -528,8 +518,7 @@ void TestDataSourceActions::unusableSetupLibraryFallsBackToTheEditor()
     QFETCH(QString, setup);
     QFETCH(QByteArray, mode);
     TScopedEnv Mode("QUORIN_FIXTURE_SETUP_MODE", mode);
-    TScopedEnv Record("QUORIN_FIXTURE_SETUP_RECORD",
-                      (FEnv->path() + QStringLiteral("/setup-calls.json")).toUtf8());
+    TScopedEnv Record("QUORIN_FIXTURE_SETUP_RECORD", (FEnv->path() + QStringLiteral("/setup-calls.json")).toUtf8());
     FEnv->registerDriver(QStringLiteral("Odd Setup"), TTempODBCEnv::sqliteDriverPath(), setup);
     WriteDataSource(clUser, QStringLiteral("Odd"), QStringLiteral("Odd Setup"),
                     {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", FDatabase}});
@@ -561,10 +550,8 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource_data()
     QTest::addColumn<QByteArray>("failSection");
     QTest::addColumn<bool>("newNameTaken");
     QTest::addColumn<QString>("message");
-    QTest::newRow("invalid name, User DSN")
-        << clUser << "Bad[Name" << QByteArray() << false << "Invalid DSN";
-    QTest::newRow("invalid name, System DSN")
-        << clSystem << "Semi;colon" << QByteArray() << false << "Invalid DSN";
+    QTest::newRow("invalid name, User DSN") << clUser << "Bad[Name" << QByteArray() << false << "Invalid DSN";
+    QTest::newRow("invalid name, System DSN") << clSystem << "Semi;colon" << QByteArray() << false << "Invalid DSN";
     QTest::newRow("key write fails after rename")
         << clUser << "B" << QByteArray("B") << false << "Disk full while writing Timeout";
     QTest::newRow("key write fails keeping the name")
@@ -584,8 +571,7 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     TScopedEnv Section("QUORIN_FAIL_WRITE_SECTION", failSection);
     TScopedEnv Key("QUORIN_FAIL_WRITE_KEY", "Timeout");
     if (!failSection.isEmpty())
-        DataService->SetLibraryNamesForTesting(QString(),
-                                               QStringLiteral(FIXTURE_FAILING_INSTALLER_LIB));
+        DataService->SetLibraryNamesForTesting(QString(), QStringLiteral(FIXTURE_FAILING_INSTALLER_LIB));
     const TIniSection Keys{{"Driver", TTempODBCEnv::sqliteDriverPath()},
                            {"Database", FDatabase},
                            {"Timeout", "100"},
@@ -600,12 +586,10 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     QString ReopenedTimeout;
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
         TypeInto(NameEdit(Editor), newName);
-        EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1,
-                 QStringLiteral("999"));
+        EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1, QStringLiteral("999"));
         OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Again) {
             ReopenedName = Again->GetDSNName();
-            ReopenedTimeout =
-                Again->Grid()->item(RowOfKeyword(Again, QStringLiteral("Timeout")), 1)->text();
+            ReopenedTimeout = Again->Grid()->item(RowOfKeyword(Again, QStringLiteral("Timeout")), 1)->text();
             QTest::mouseClick(Again->buCancel(), Qt::LeftButton);
         });
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
@@ -627,15 +611,12 @@ void TestDataSourceActions::failedWriteRestoresTheDataSource()
     const TIniSection Restored = ReadSection(IniOf(location), QStringLiteral("A"));
     for (const auto &[Name, Value] : Keys)
         QCOMPARE(ValueOf(Restored, Name), Value);
-    QCOMPARE(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")),
-                     QStringLiteral("A")),
-             SQLite);
+    QCOMPARE(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")), QStringLiteral("A")), SQLite);
     if (newNameTaken) {
         QVERIFY(HasSection(IniOf(location), newName));
     } else if (newName != QLatin1String("A")) {
         QVERIFY(!HasSection(IniOf(location), newName));
-        QVERIFY(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")), newName)
-                    .isEmpty());
+        QVERIFY(ValueOf(ReadSection(IniOf(location), QStringLiteral("ODBC Data Sources")), newName).isEmpty());
     }
     if (!newNameTaken)
         QCOMPARE(ListedNames(), QStringList{QStringLiteral("A")});
@@ -660,7 +641,8 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst_data()
     QTest::newRow("rename Sales to Stock, No") << false << "Stock" << QString() << true << false;
     QTest::newRow("rename Sales to stock, Yes") << false << "stock" << QString() << true << true;
     QTest::newRow("rename Sales to SALES") << false << "SALES" << QString() << false << false;
-    QTest::newRow("add a name of the other file") << true << "Archive" << "Archive" << false << false;
+    QTest::newRow("add a name of the other file") << true << "Archive"
+                                                  << "Archive" << false << false;
 }
 
 void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
@@ -674,12 +656,9 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
     WriteDataSource(clUser, QStringLiteral("Sales"), SQLite,
                     {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", FDatabase}});
     WriteDataSource(clUser, QStringLiteral("Stock"), SQLite,
-                    {{"Driver", TTempODBCEnv::sqliteDriverPath()},
-                     {"Database", StockDb},
-                     {"StockOnly", "1"}});
+                    {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", StockDb}, {"StockOnly", "1"}});
     if (!otherFileName.isEmpty())
-        WriteDataSource(clSystem, otherFileName, SQLite,
-                        {{"Driver", TTempODBCEnv::sqliteDriverPath()}});
+        WriteDataSource(clSystem, otherFileName, SQLite, {{"Driver", TTempODBCEnv::sqliteDriverPath()}});
     MakeFrame(clUser);
     const QByteArray Before = BothFiles();
     const QString NewDb = FEnv->path() + QStringLiteral("/new.db");
@@ -692,11 +671,13 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
         AddRow(Editor, QStringLiteral("Mode"), QStringLiteral("new"));
         TestSupport::waitForIdle();
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
-        OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Again) {
-            NameOnReturn = Again->GetDSNName();
-            RowsOnReturn = GridRows(*Again);
-            QTest::mouseClick(Again->buCancel(), Qt::LeftButton);
-        }, 2000);
+        OnNextModal<TDataSourceEditor>(
+            [&](TDataSourceEditor *Again) {
+                NameOnReturn = Again->GetDSNName();
+                RowsOnReturn = GridRows(*Again);
+                QTest::mouseClick(Again->buCancel(), Qt::LeftButton);
+            },
+            2000);
     });
     TModalGuard Guard;
     TMessageRecorder Boxes;
@@ -711,8 +692,8 @@ void TestDataSourceActions::replacingAnotherDataSourceIsAskedFirst()
     QCOMPARE(Boxes.Shown.size(), asked ? 1 : 0);
     if (asked) {
         const TMessageRequest &Question = Boxes.Shown.first();
-        QCOMPARE(Question.Text, QStringLiteral("A data source named \"%1\" already exists. Replace it?")
-                                    .arg(typedName));
+        QCOMPARE(Question.Text,
+                 QStringLiteral("A data source named \"%1\" already exists. Replace it?").arg(typedName));
         QCOMPARE(Question.Icon, QMessageBox::Question);
         QCOMPARE(Question.Buttons, QMessageBox::Yes | QMessageBox::No);
     }
@@ -787,7 +768,8 @@ void TestDataSourceActions::passwordIsSavedAsTyped_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
     QTest::newRow("unchanged") << QString() << "s3cret";
-    QTest::newRow("retyped") << "n3w-pass" << "n3w-pass";
+    QTest::newRow("retyped") << "n3w-pass"
+                             << "n3w-pass";
 }
 
 void TestDataSourceActions::passwordIsSavedAsTyped()
@@ -795,9 +777,7 @@ void TestDataSourceActions::passwordIsSavedAsTyped()
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     WriteDataSource(clUser, QStringLiteral("Sales"), SQLite,
-                    {{"Driver", TTempODBCEnv::sqliteDriverPath()},
-                     {"Database", FDatabase},
-                     {"PWD", "s3cret"}});
+                    {{"Driver", TTempODBCEnv::sqliteDriverPath()}, {"Database", FDatabase}, {"PWD", "s3cret"}});
     MakeFrame(clUser);
     OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
         if (!typed.isEmpty())
@@ -807,8 +787,7 @@ void TestDataSourceActions::passwordIsSavedAsTyped()
     TModalGuard Guard;
     TMessageRecorder Boxes;
     Configure(QStringLiteral("Sales"));
-    QCOMPARE(ValueOf(ReadSection(FEnv->userIni(), QStringLiteral("Sales")), QStringLiteral("PWD")),
-             saved);
+    QCOMPARE(ValueOf(ReadSection(FEnv->userIni(), QStringLiteral("Sales")), QStringLiteral("PWD")), saved);
     QVERIFY(TTempODBCEnv::readFile(FEnv->userIni()).contains("PWD      = " + saved.toUtf8())
             || TTempODBCEnv::readFile(FEnv->userIni()).contains("PWD = " + saved.toUtf8()));
 }
@@ -818,8 +797,10 @@ void TestDataSourceActions::misreadValueOrNameIsRefused_data()
     QTest::addColumn<QString>("name");       // empty: left as it is
     QTest::addColumn<QString>("password");   // empty: left as it is
     QTest::addColumn<QString>("message");
-    QTest::newRow("password with a comment") << QString() << "abc #123" << "(PWD) holds \";\" or \"#\"";
-    QTest::newRow("password with a semicolon comment") << QString() << "abc ;123" << "(PWD) holds";
+    QTest::newRow("password with a comment") << QString() << "abc #123"
+                                             << "(PWD) holds \";\" or \"#\"";
+    QTest::newRow("password with a semicolon comment") << QString() << "abc ;123"
+                                                       << "(PWD) holds";
     QTest::newRow("name taken for a comment") << "#hash" << QString() << "\"#hash\" starts with \"#\"";
     QTest::newRow("name with a blank at its end") << "Sales2 " << QString() << "blanks at either end";
 }
@@ -841,8 +822,8 @@ void TestDataSourceActions::misreadValueOrNameIsRefused()
             EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("PWD")), 1, password);
         // Refused: the editor stays, or comes back, with what was typed.
         OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Shown) {
-            Again = Shown->GetDSNName() + '|'
-                    + Shown->Grid()->item(RowOfKeyword(Shown, QStringLiteral("PWD")), 1)->text();
+            Again =
+                Shown->GetDSNName() + '|' + Shown->Grid()->item(RowOfKeyword(Shown, QStringLiteral("PWD")), 1)->text();
             QTest::mouseClick(Shown->buCancel(), Qt::LeftButton);
         });
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);

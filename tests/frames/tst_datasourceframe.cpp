@@ -1,13 +1,13 @@
-#include "GridTexts.h"
 #include "DSTestSupport.h"
-#include "frames/DataSourceFrame.h"
-#include "odbc/Exception.h"
+#include "GridTexts.h"
 #include "MessageRecorder.h"
-#include "ScopedDataService.h"
 #include "PerDriverManager.h"
-#include <QApplication>
+#include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "frames/DataSourceFrame.h"
+#include "odbc/Exception.h"
+#include <QApplication>
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -30,12 +30,12 @@ QByteArray DataSourcesIni(const QStringList &Names)
     for (const QString &Name : Names)
         Ini += Name.toUtf8() + " = SQLite3\n";
     for (const QString &Name : Names)
-        Ini += "\n[" + Name.toUtf8() + "]\nDriver = SQLite3\nDescription = " + Name.toUtf8()
-               + " data\nDatabase = /tmp/" + Name.toUtf8() + ".db\n";
+        Ini += "\n[" + Name.toUtf8() + "]\nDriver = SQLite3\nDescription = " + Name.toUtf8() + " data\nDatabase = /tmp/"
+             + Name.toUtf8() + ".db\n";
     return Ini;
 }
 
-} // namespace
+}   // namespace
 
 class TestDataSourceFrame : public QObject
 {
@@ -159,8 +159,7 @@ void TestDataSourceFrame::descriptionColumnShowsTheStoredDescription()
 
     TTempODBCEnv Env;
     Env.registerSQLiteDriver();
-    TTempODBCEnv::writeFile(Env.userIni(),
-                            "[ODBC Data Sources]\nOne = SQLite3\n\n[One]\nDriver = SQLite3\n" + keys);
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nOne = SQLite3\n\n[One]\nDriver = SQLite3\n" + keys);
     TestSupport::TScopedDataService Service;
 
     TDataSourceFrame Frame(nullptr);
@@ -313,10 +312,8 @@ void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails_data()
     QTest::newRow("load succeeds") << QString() << QString() << false;
     // The names come from the installer's read of [ODBC Data Sources]: the
     // page does not need the driver manager.
-    QTest::newRow("driver manager missing")
-        << QString("/nonexistent/libiodbc.so.2") << QString() << false;
-    QTest::newRow("installer missing")
-        << QString() << QString("/nonexistent/libiodbcinst.so.2") << true;
+    QTest::newRow("driver manager missing") << QString("/nonexistent/libiodbc.so.2") << QString() << false;
+    QTest::newRow("installer missing") << QString() << QString("/nonexistent/libiodbcinst.so.2") << true;
 }
 
 void TestDataSourceFrame::loadReleasesTheServiceEvenWhenItFails()

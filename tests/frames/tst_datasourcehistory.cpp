@@ -1,10 +1,6 @@
 // Large configurations, changes made by other programs, and undo: a data
 // source page over the real iODBC with a private configuration.
 
-#include "dataservice/DSClasses.h"
-#include "dialogs/DataSourceEditor.h"
-#include "dialogs/SelectDriverForm.h"
-#include "frames/DataSourceFrame.h"
 #include "DataSourcePage.h"
 #include "DialogFixture.h"
 #include "DriverChooser.h"
@@ -12,6 +8,10 @@
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/DataSourceFrame.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -31,7 +31,10 @@ namespace {
 const QString SQLite = QStringLiteral("SQLite3");
 constexpr int LongLoadMs = 180000;
 
-QString NumberedName(int Number) { return QStringLiteral("DS%1").arg(Number, 4, 10, QLatin1Char('0')); }
+QString NumberedName(int Number)
+{
+    return QStringLiteral("DS%1").arg(Number, 4, 10, QLatin1Char('0'));
+}
 
 // A file of Count data sources as a person or another program writes it.
 QByteArray ManyDataSources(int Count, const QString &LongName)
@@ -46,8 +49,7 @@ QByteArray ManyDataSources(int Count, const QString &LongName)
     for (const QString &Name : Names) {
         Listing += Name.toUtf8() + " = " + SQLite.toUtf8() + "\n";
         Sections += "\n[" + Name.toUtf8() + "]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
-                  + "\nDatabase = /tmp/" + Name.left(20).toUtf8() + ".db\nDescription = About "
-                  + Name.toUtf8() + "\n";
+                  + "\nDatabase = /tmp/" + Name.left(20).toUtf8() + ".db\nDescription = About " + Name.toUtf8() + "\n";
     }
     return Listing + Sections;
 }
@@ -67,7 +69,7 @@ void WriteElsewhere(const QString &Path, const QByteArray &Content, bool ByRenam
     QFile::remove(Path + QStringLiteral(".old"));
 }
 
-} // namespace
+}   // namespace
 
 class TestDataSourceHistory : public QObject
 {
@@ -199,8 +201,7 @@ void TestDataSourceHistory::RunAdd(const QString &Name)
     OnNextModal<TDataSourceEditor>([Name](TDataSourceEditor *Editor) {
         TestSupport::waitForIdle();
         QTest::keyClicks(Editor->findChild<QLineEdit *>(QStringLiteral("edDataSourceName")), Name);
-        QTest::keyClicks(Editor->findChild<QLineEdit *>(QStringLiteral("edDescription")),
-                         QStringLiteral("Added"));
+        QTest::keyClicks(Editor->findChild<QLineEdit *>(QStringLiteral("edDescription")), QStringLiteral("Added"));
         TestSupport::waitForIdle();
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
     });
@@ -379,9 +380,12 @@ void TestDataSourceHistory::undoAndRedoRestoreTheFile_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("undoText");
-    QTest::newRow("add") << "add" << "add \"Added\"";
-    QTest::newRow("configure") << "configure" << "configure \"Beta\"";
-    QTest::newRow("remove") << "remove" << "remove \"Gamma\"";
+    QTest::newRow("add") << "add"
+                         << "add \"Added\"";
+    QTest::newRow("configure") << "configure"
+                               << "configure \"Beta\"";
+    QTest::newRow("remove") << "remove"
+                            << "remove \"Gamma\"";
 }
 
 void TestDataSourceHistory::undoAndRedoRestoreTheFile()
@@ -422,7 +426,7 @@ void TestDataSourceHistory::undoneRemoveKeepsTheOrderOfKeys()
                              + "\nDescription = About Beta\nDatabase = /tmp/Beta.db\nTimeout = 1000\n";
     TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\nAlpha = SQLite3\nBeta = SQLite3\n"
                                              "Gamma = SQLite3\n\n[Alpha]\nDriver = SQLite3\n\n"
-                                             + Section + "\n[Gamma]\nDriver = SQLite3\n");
+                                                 + Section + "\n[Gamma]\nDriver = SQLite3\n");
     const QStringList Before = SectionLines(FEnv->userIni(), QStringLiteral("Beta"));
     QCOMPARE(Before.size(), 4);
     MakeFrame();
@@ -493,8 +497,7 @@ void TestDataSourceHistory::changeUnderTheEditorIsToldOnOK()
         WriteElsewhere(FEnv->userIni(), Elsewhere, true);
         QTest::qWait(3 * TDataSourceFrame::FileSettleMilliseconds);
         CountUnderEditor = FFrame->GetCount();
-        TypeInto(Editor->findChild<QLineEdit *>(QStringLiteral("edDescription")),
-                 QStringLiteral("Mine"));
+        TypeInto(Editor->findChild<QLineEdit *>(QStringLiteral("edDescription")), QStringLiteral("Mine"));
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
         if (!overwrite) {
             // Back in the editor: the user keeps the other program's change.

@@ -1,12 +1,12 @@
-#include "dataservice/DSClasses.h"
-#include "dialogs/DataSourceEditor.h"
-#include "dialogs/ImportPreviewForm.h"
-#include "frames/DataSourceFrame.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dialogs/ImportPreviewForm.h"
+#include "frames/DataSourceFrame.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -20,11 +20,11 @@ const QString LongValue = QString(1500, 'v') + "end";
 
 void WriteStartingFiles(const TTempODBCEnv &Env)
 {
-    TTempODBCEnv::writeFile(Env.userIni(),
-                            "[ODBC Data Sources]\nSales = SQLite3\n\n[Sales]\nDriver = "
-                                + TTempODBCEnv::sqliteDriverPath().toUtf8()
-                                + "\nDatabase = /srv/sales.db\nOptions = " + LongValue.toUtf8().left(900)
-                                + "\nOptions_1# = " + LongValue.toUtf8().mid(900) + "\nDescription = figures\n");
+    TTempODBCEnv::writeFile(Env.userIni(), "[ODBC Data Sources]\nSales = SQLite3\n\n[Sales]\nDriver = "
+                                               + TTempODBCEnv::sqliteDriverPath().toUtf8()
+                                               + "\nDatabase = /srv/sales.db\nOptions = " + LongValue.toUtf8().left(900)
+                                               + "\nOptions_1# = " + LongValue.toUtf8().mid(900)
+                                               + "\nDescription = figures\n");
 }
 
 int RowOf(TDataSourceFrame &Frame, const QString &Name)
@@ -37,14 +37,18 @@ int RowOf(TDataSourceFrame &Frame, const QString &Name)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 class TestDataSourceTransfer : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { StopWatchers(); TDataSourceFrame::SetFileChooserForTesting({}); }
+    void cleanup()
+    {
+        StopWatchers();
+        TDataSourceFrame::SetFileChooserForTesting({});
+    }
     // Duplicate opens the editor on every key under the next free name and
     // writes only on OK; Cancel writes nothing.
     void duplicateWritesOnlyOnOK_data();

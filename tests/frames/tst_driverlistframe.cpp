@@ -1,22 +1,22 @@
-#include "GridTexts.h"
-#include "frames/DriverListFrame.h"
-#include "dialogs/DriverEditor.h"
 #include "DialogFixture.h"
 #include "DriverChooser.h"
-#include "odbc/Exception.h"
+#include "GridTexts.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dialogs/DriverEditor.h"
+#include "frames/DriverListFrame.h"
+#include "odbc/Exception.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -35,7 +35,7 @@ QStringList ServiceDriverNames()
     return Names;
 }
 
-} // namespace
+}   // namespace
 
 class TestDriverListFrame : public QObject
 {
@@ -188,10 +188,10 @@ void TestDriverListFrame::chooserMarksDriversThatCannotWork_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("reason");
     QTest::newRow("2-byte wide characters")
-        << "PostgreSQL Unicode"
-        << QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath("psqlodbcw.so")
+        << "PostgreSQL Unicode" << QFileInfo(TTempODBCEnv::postgresDriverPath()).dir().filePath("psqlodbcw.so")
         << "\"PostgreSQL Unicode\" cannot work with iODBC: Built for 2-byte wide characters: use psqlodbca.so";
-    QTest::newRow("library gone") << "Gone" << "/nonexistent/libgone.so"
+    QTest::newRow("library gone") << "Gone"
+                                  << "/nonexistent/libgone.so"
                                   << "\"Gone\" cannot work with iODBC: Library not found";
 }
 

@@ -1,28 +1,28 @@
-#include "app/DriverRegistrationCommand.h"
-#include "dataservice/DSDriverCheck.h"
-#include "dataservice/DSDrivers.h"
-#include "dataservice/DSFiles.h"
-#include "dialogs/ConnectionTestProgress.h"
-#include "dialogs/DriverEditor.h"
-#include "frames/DriverListFrame.h"
-#include "frames/FileWatch.h"
 #include "DialogFixture.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "app/DriverRegistrationCommand.h"
+#include "dataservice/DSDriverCheck.h"
+#include "dataservice/DSDrivers.h"
+#include "dataservice/DSFiles.h"
 #include "dataservice/DataServiceRelease.h"
+#include "dialogs/ConnectionTestProgress.h"
+#include "dialogs/DriverEditor.h"
+#include "frames/DriverListFrame.h"
+#include "frames/FileWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QStyle>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTest>
@@ -34,34 +34,33 @@
 
 namespace {
 
-const QByteArray DebianOdbcinst =
-    "[PostgreSQL ANSI]\n"
-    "Description=PostgreSQL ODBC driver (ANSI version)\n"
-    "Driver=psqlodbca.so\n"
-    "Setup=libodbcpsqlS.so\n"
-    "Debug=0\n"
-    "CommLog=1\n"
-    "UsageCount=1\n"
-    "\n"
-    "[PostgreSQL Unicode]\n"
-    "Description=PostgreSQL ODBC driver (Unicode version)\n"
-    "Driver=psqlodbcw.so\n"
-    "Setup=libodbcpsqlS.so\n"
-    "Debug=0\n"
-    "CommLog=1\n"
-    "UsageCount=1\n"
-    "\n"
-    "[SQLite]\n"
-    "Description=SQLite ODBC Driver\n"
-    "Driver=libsqliteodbc.so\n"
-    "Setup=libsqliteodbc.so\n"
-    "UsageCount=1\n"
-    "\n"
-    "[SQLite3]\n"
-    "Description=SQLite3 ODBC Driver\n"
-    "Driver=libsqlite3odbc.so\n"
-    "Setup=libsqlite3odbc.so\n"
-    "UsageCount=1\n";
+const QByteArray DebianOdbcinst = "[PostgreSQL ANSI]\n"
+                                  "Description=PostgreSQL ODBC driver (ANSI version)\n"
+                                  "Driver=psqlodbca.so\n"
+                                  "Setup=libodbcpsqlS.so\n"
+                                  "Debug=0\n"
+                                  "CommLog=1\n"
+                                  "UsageCount=1\n"
+                                  "\n"
+                                  "[PostgreSQL Unicode]\n"
+                                  "Description=PostgreSQL ODBC driver (Unicode version)\n"
+                                  "Driver=psqlodbcw.so\n"
+                                  "Setup=libodbcpsqlS.so\n"
+                                  "Debug=0\n"
+                                  "CommLog=1\n"
+                                  "UsageCount=1\n"
+                                  "\n"
+                                  "[SQLite]\n"
+                                  "Description=SQLite ODBC Driver\n"
+                                  "Driver=libsqliteodbc.so\n"
+                                  "Setup=libsqliteodbc.so\n"
+                                  "UsageCount=1\n"
+                                  "\n"
+                                  "[SQLite3]\n"
+                                  "Description=SQLite3 ODBC Driver\n"
+                                  "Driver=libsqlite3odbc.so\n"
+                                  "Setup=libsqlite3odbc.so\n"
+                                  "UsageCount=1\n";
 
 const QString OdbcFolder = TTempODBCEnv::driverFolder() + QLatin1Char('/');
 
@@ -82,7 +81,7 @@ int RowOf(const TDriverListFrame &Frame, const QString &Name)
 QByteArray WithElsewhere()
 {
     return DebianOdbcinst + "\n[ODBC Drivers]\nElsewhere = Installed\n\n[Elsewhere]\nDriver = "
-           + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n";
+         + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n";
 }
 
 QImage IconImage(const QIcon &Icon)
@@ -100,7 +99,7 @@ QString Value(const QString &File, const QString &Section, const QString &Key)
     return TestSupport::ValueOf(TestSupport::ReadSection(File, Section), Key);
 }
 
-} // namespace
+}   // namespace
 
 class TestDriverPage : public QObject
 {
@@ -176,8 +175,7 @@ void TestDriverPage::listsTheSectionsIODBCDoesNotList()
     TestSupport::TScopedDataService Service;
     TDriverListFrame Frame(nullptr);
     Frame.Init();
-    QCOMPARE(Column(Frame, 0),
-             (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"}));
+    QCOMPARE(Column(Frame, 0), (QStringList{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"}));
     QCOMPARE(Column(Frame, 3), QStringList(4, "Not registered"));
     QVERIFY(DataService->Drivers.empty());
     const QTreeWidgetItem *Row = Frame.Grid()->topLevelItem(3);
@@ -252,8 +250,7 @@ void TestDriverPage::registerAllSkipsWhatCannotWork()
     QCOMPARE(Value(File, "ODBC Drivers", "SQLite"), QString());
     QCOMPARE(Value(File, "ODBC Drivers", "PostgreSQL Unicode"), QString());
     QCOMPARE(Value(File, "PostgreSQL Unicode", "Driver"), QString("psqlodbcw.so"));
-    QCOMPARE(Column(Frame, 0),
-             (QStringList{"PostgreSQL ANSI", "SQLite3", "PostgreSQL Unicode", "SQLite"}));
+    QCOMPARE(Column(Frame, 0), (QStringList{"PostgreSQL ANSI", "SQLite3", "PostgreSQL Unicode", "SQLite"}));
     QCOMPARE(Column(Frame, 3).mid(2), QStringList(2, "Not registered"));
 }
 
@@ -316,8 +313,8 @@ void TestDriverPage::commandLineRegistersTheDrivers_data()
                          + "psqlodbca.so (setup library libodbcpsqlS.so not found; Setup left as it is)";
     const QString PgUnicodeSkipped = "skipped: PostgreSQL Unicode: Built for 2-byte wide characters: use psqlodbca.so";
     const QString SQLiteSkipped = "skipped: SQLite: library libsqliteodbc.so not found in " + OdbcFolder.chopped(1);
-    const QString SQLite3 = "registered: SQLite3: Driver = " + OdbcFolder + "libsqlite3odbc.so, Setup = "
-                          + OdbcFolder + "libsqlite3odbc.so";
+    const QString SQLite3 = "registered: SQLite3: Driver = " + OdbcFolder + "libsqlite3odbc.so, Setup = " + OdbcFolder
+                          + "libsqlite3odbc.so";
     const QStringList Usual{PgAnsi, PgUnicodeSkipped, SQLiteSkipped, SQLite3};
     QTest::newRow("empty user file") << true << QStringList() << 0 << Usual << QStringList();
     QTest::newRow("no user file") << false << QStringList() << 0 << Usual << QStringList();
@@ -588,16 +585,43 @@ void TestDriverPage::refusesWhatTheFileCannotHold_data()
     QTest::addColumn<QString>("Keyword");
     QTest::addColumn<QString>("Value");
     QTest::addColumn<QString>("Message");
-    QTest::newRow("bracket in name") << "Bad]Name" << "K" << "v" << "cannot be written";
-    QTest::newRow("equals in name") << "A=B" << "K" << "v" << "cannot be written";
-    QTest::newRow("line break in name") << "A\nDriver=x" << "K" << "v" << "control character";
-    QTest::newRow("reserved section") << "ODBC Drivers" << "K" << "v" << "holds no driver";
-    QTest::newRow("line break in value") << "Good" << "K" << "a\nDriver=/evil.so" << "control character";
-    QTest::newRow("comment keyword") << "Good" << ";K" << "v" << "keyword";
-    QTest::newRow("section keyword") << "Good" << "[K" << "v" << "new section";
+    QTest::newRow("bracket in name") << "Bad]Name"
+                                     << "K"
+                                     << "v"
+                                     << "cannot be written";
+    QTest::newRow("equals in name") << "A=B"
+                                    << "K"
+                                    << "v"
+                                    << "cannot be written";
+    QTest::newRow("line break in name") << "A\nDriver=x"
+                                        << "K"
+                                        << "v"
+                                        << "control character";
+    QTest::newRow("reserved section") << "ODBC Drivers"
+                                      << "K"
+                                      << "v"
+                                      << "holds no driver";
+    QTest::newRow("line break in value") << "Good"
+                                         << "K"
+                                         << "a\nDriver=/evil.so"
+                                         << "control character";
+    QTest::newRow("comment keyword") << "Good"
+                                     << ";K"
+                                     << "v"
+                                     << "keyword";
+    QTest::newRow("section keyword") << "Good"
+                                     << "[K"
+                                     << "v"
+                                     << "new section";
     // iODBC reads " #" and " ;" as the start of a comment: cut on reading.
-    QTest::newRow("comment in a value") << "Good" << "PWD" << "abc #123" << "comment";
-    QTest::newRow("comment in the name") << "Driver #2" << "K" << "v" << "comment";
+    QTest::newRow("comment in a value") << "Good"
+                                        << "PWD"
+                                        << "abc #123"
+                                        << "comment";
+    QTest::newRow("comment in the name") << "Driver #2"
+                                         << "K"
+                                         << "v"
+                                         << "comment";
 }
 
 void TestDriverPage::refusesWhatTheFileCannotHold()
@@ -651,43 +675,43 @@ void TestDriverPage::checkTellsHowADriverFares_data()
                              << "Loads; exports SQLDriverConnect";
     QTest::newRow("PostgreSQL ANSI") << OdbcFolder + "psqlodbca.so" << QString() << int(TDriverState::OK) << "OK"
                                      << QString();
-    QTest::newRow("PostgreSQL Unicode") << OdbcFolder + "psqlodbcw.so" << QString()
-                                        << int(TDriverState::WrongWideSize)
+    QTest::newRow("PostgreSQL Unicode") << OdbcFolder + "psqlodbcw.so" << QString() << int(TDriverState::WrongWideSize)
                                         << "Built for 2-byte wide characters: use psqlodbca.so"
                                         << "linked against unixODBC";
     QTest::newRow("bare name found") << "libsqlite3odbc.so" << QString() << int(TDriverState::OK) << "OK"
                                      << "libsqlite3odbc.so is a bare file name, found as " + OdbcFolder;
-    QTest::newRow("missing file") << "/nonexistent/libnothing.so" << QString()
-                                  << int(TDriverState::LibraryNotFound) << "Library not found"
+    QTest::newRow("missing file") << "/nonexistent/libnothing.so" << QString() << int(TDriverState::LibraryNotFound)
+                                  << "Library not found"
                                   << "/nonexistent/libnothing.so does not exist.";
     QTest::newRow("not a library") << FIXTURE_NOT_A_LIBRARY << QString() << int(TDriverState::NotLoadable)
                                    << "Cannot be loaded: " << QString();
     QTest::newRow("no entry points") << FIXTURE_NO_CONFIGDSN_LIB << QString() << int(TDriverState::NotADriver)
                                      << "Not an ODBC driver: no connect entry points" << QString();
-    QTest::newRow("crashes in its constructor") << FIXTURE_CRASHING_CONSTRUCTOR_LIB << QString()
-                                                << int(TDriverState::NotLoadable)
-                                                << "Cannot be loaded: it crashed while loading (signal 11, SIGSEGV)"
-                                                << QString();
+    QTest::newRow("crashes in its constructor")
+        << FIXTURE_CRASHING_CONSTRUCTOR_LIB << QString() << int(TDriverState::NotLoadable)
+        << "Cannot be loaded: it crashed while loading (signal 11, SIGSEGV)" << QString();
     // No setup dialog is how most Linux drivers come: the driver is OK and
     // the details say why there is no dialog.
-    QTest::newRow("setup library missing") << OdbcFolder + "libsqlite3odbc.so" << "libodbcpsqlS.so"
-                                           << int(TDriverState::SetupProblem) << "OK (no setup dialog)"
-                                           << "Setup library libodbcpsqlS.so not found: data sources are "
-                                              "configured in the generic editor.";
+    QTest::newRow("setup library missing")
+        << OdbcFolder + "libsqlite3odbc.so"
+        << "libodbcpsqlS.so" << int(TDriverState::SetupProblem) << "OK (no setup dialog)"
+        << "Setup library libodbcpsqlS.so not found: data sources are "
+           "configured in the generic editor.";
     QTest::newRow("setup without ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << OdbcFolder + "libsqlite3odbc.so"
                                               << int(TDriverState::SetupProblem) << "OK (no setup dialog)"
-                                              << "Setup library " + OdbcFolder + "libsqlite3odbc.so exports no "
-                                                 "ConfigDSNW: data sources are configured in the generic editor.";
-    QTest::newRow("no setup library") << OdbcFolder + "libsqlite3odbc.so" << QString()
-                                      << int(TDriverState::OK) << "OK (no setup dialog)"
+                                              << "Setup library " + OdbcFolder
+                                                     + "libsqlite3odbc.so exports no "
+                                                       "ConfigDSNW: data sources are configured in the generic editor.";
+    QTest::newRow("no setup library") << OdbcFolder + "libsqlite3odbc.so" << QString() << int(TDriverState::OK)
+                                      << "OK (no setup dialog)"
                                       << "No setup library: data sources are configured in the generic editor.";
-    QTest::newRow("setup with ConfigDSNW") << OdbcFolder + "libsqlite3odbc.so" << FIXTURE_SETUP_LIB
-                                           << int(TDriverState::OK) << "OK"
-                                           << QString("Setup library %1 exports ConfigDSNW").arg(FIXTURE_SETUP_LIB);
+    QTest::newRow("setup with ConfigDSNW")
+        << OdbcFolder + "libsqlite3odbc.so" << FIXTURE_SETUP_LIB << int(TDriverState::OK) << "OK"
+        << QString("Setup library %1 exports ConfigDSNW").arg(FIXTURE_SETUP_LIB);
     // Without its child program nothing can be told: not a fault.
-    QTest::newRow("check program missing") << OdbcFolder + "libsqlite3odbc.so" << QString()
-                                           << int(TDriverState::NotChecked) << "Not checked"
-                                           << "The check program /nonexistent/checker is missing.";
+    QTest::newRow("check program missing")
+        << OdbcFolder + "libsqlite3odbc.so" << QString() << int(TDriverState::NotChecked) << "Not checked"
+        << "The check program /nonexistent/checker is missing.";
 }
 
 void TestDriverPage::checkTellsHowADriverFares()
@@ -702,8 +726,8 @@ void TestDriverPage::checkTellsHowADriverFares()
     Driver.FileName = Library;
     Driver.SetupFileName = Setup;
     const QString Program = QString(QTest::currentDataTag()) == "check program missing"
-                                ? QStringLiteral("/nonexistent/checker")
-                                : QStringLiteral(CONNECTION_TEST_PROGRAM);
+                              ? QStringLiteral("/nonexistent/checker")
+                              : QStringLiteral(CONNECTION_TEST_PROGRAM);
     const TDriverCheck Check = CheckDriver(Driver, Program);
     QVERIFY2(Check.Text.startsWith(Text), qPrintable(Check.Text + "\n" + Check.Details.join('\n')));
     QCOMPARE(int(Check.State), State);
@@ -736,10 +760,12 @@ void TestDriverPage::checkOfAHangingLibraryCanBeCancelled()
     Frame.SetItemIndex(RowOf(Frame, "Hangs"));
     const QString StatusBefore = Frame.GetStatus();
     QString Shown;
-    TestSupport::OnNextModal<TConnectionTestProgress>([&](TConnectionTestProgress *Progress) {
-        Shown = Progress->findChild<QLabel *>("laDriver")->text();
-        QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
-    }, 5000);
+    TestSupport::OnNextModal<TConnectionTestProgress>(
+        [&](TConnectionTestProgress *Progress) {
+            Shown = Progress->findChild<QLabel *>("laDriver")->text();
+            QTest::mouseClick(Progress->buCancel(), Qt::LeftButton);
+        },
+        5000);
     TestSupport::TModalGuard Guard;
     QElapsedTimer Clock;
     Clock.start();
@@ -764,15 +790,17 @@ void TestDriverPage::registeringSkipsWhatIODBCCannotHold()
     const QByteArray Sqlite = TTempODBCEnv::sqliteDriverPath().toUtf8();
     // The ELF header of a 32-bit x86 library: the loader refuses it on its
     // class, before reading any further (no 32-bit compiler here).
-    QByteArray Elf32("\x7f" "ELF\x01\x01\x01", 7);
+    QByteArray Elf32("\x7f"
+                     "ELF\x01\x01\x01",
+                     7);
     Elf32 += QByteArray(9, '\0') + QByteArray("\x03\x00\x03\x00\x01\x00\x00\x00", 8);
     Elf32 += QByteArray(64 - Elf32.size(), '\0');
     const QString Bits32 = Env.path() + "/libbits32.so";
     TTempODBCEnv::writeFile(Bits32, Elf32);
     const QByteArray File = "[Equals=Name]\nDriver = " + Sqlite + "\n\n"
-                            + (cutHeader ? "[Bad]Name]\nDriver = " + Sqlite + "\n\n" : QByteArray())
-                            + "[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Bits32]\nDriver = "
-                            + Bits32.toUtf8() + "\n\n[Good]\nDriver = " + Sqlite + "\n";
+                          + (cutHeader ? "[Bad]Name]\nDriver = " + Sqlite + "\n\n" : QByteArray())
+                          + "[Text]\nDriver = " + FIXTURE_NOT_A_LIBRARY + "\n\n[Bits32]\nDriver = " + Bits32.toUtf8()
+                          + "\n\n[Good]\nDriver = " + Sqlite + "\n";
     TTempODBCEnv::writeFile(Env.systemInstIni(), File);
     QTemporaryFile OutFile;
     QTemporaryFile ErrFile;

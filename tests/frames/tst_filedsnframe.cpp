@@ -1,8 +1,8 @@
-#include "GridTexts.h"
-#include "EditorSteps.h"
 #include "DialogFixture.h"
-#include "IniSection.h"
 #include "DriverChooser.h"
+#include "EditorSteps.h"
+#include "GridTexts.h"
+#include "IniSection.h"
 #include "MessageRecorder.h"
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
@@ -34,7 +34,7 @@ int RowOf(const TFileDSNFrame &Frame, const QString &Name)
     return ColumnTexts(Frame, 0).indexOf(Name);
 }
 
-} // namespace
+}   // namespace
 
 class TestFileDSNFrame : public QObject
 {
@@ -157,7 +157,9 @@ void TestFileDSNFrame::addWritesAFileAndConfigureMasksThePassword()
     QCOMPARE(ValueOf(Section, "DRIVER"), QString("SQLite3"));
     QCOMPARE(ValueOf(Section, "Database"), QString("/srv/staff.db"));
     QCOMPARE(ValueOf(Section, "PWD"), QString("s3cret"));
-    struct stat Status {};
+    struct stat Status
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(File).constData(), &Status), 0);
     QCOMPARE(Status.st_mode & 0777, mode_t(0600));
     QCOMPARE(ColumnTexts(*FFrame, 0), QStringList({"Staff"}));
@@ -168,8 +170,7 @@ void TestFileDSNFrame::addWritesAFileAndConfigureMasksThePassword()
             if (Editor->Grid()->item(Row, 0)->text() == "PWD") {
                 const QModelIndex Value = Editor->Grid()->model()->index(Row, 1);
                 auto *Delegate = qobject_cast<TPasswordDelegate *>(Editor->Grid()->itemDelegate());
-                Masked = Delegate && Delegate->IsMasked(Value)
-                         && Editor->Grid()->item(Row, 1)->text() == "s3cret";
+                Masked = Delegate && Delegate->IsMasked(Value) && Editor->Grid()->item(Row, 1)->text() == "s3cret";
             }
         TestSupport::waitForIdle();
         QTest::mouseClick(Editor->buOK(), Qt::LeftButton);
@@ -223,10 +224,12 @@ void TestFileDSNFrame::addOffersToCreateAMissingFolder()
     MakeWorld(false);
     QVERIFY(FFrame->laFolder()->text().contains("does not exist"));
     bool ChooserShown = false;
-    OnNextModal<TSelectDriverForm>([&](TSelectDriverForm *Chooser) {
-        ChooserShown = true;
-        QTest::mouseClick(Chooser->buCancel(), Qt::LeftButton);
-    }, 1000);
+    OnNextModal<TSelectDriverForm>(
+        [&](TSelectDriverForm *Chooser) {
+            ChooserShown = true;
+            QTest::mouseClick(Chooser->buCancel(), Qt::LeftButton);
+        },
+        1000);
     TModalGuard Guard;
     TMessageRecorder Boxes;
     Boxes.Answers = {Create ? QMessageBox::Yes : QMessageBox::No};
@@ -312,10 +315,12 @@ void TestFileDSNFrame::configureOnABrokenFileExplains()
     Write("Broken.dsn", QByteArray("\0\1\2", 3));
     MakeWorld();
     bool EditorShown = false;
-    OnNextModal<TDataSourceEditor>([&](TDataSourceEditor *Editor) {
-        EditorShown = true;
-        Editor->close();
-    }, 1000);
+    OnNextModal<TDataSourceEditor>(
+        [&](TDataSourceEditor *Editor) {
+            EditorShown = true;
+            Editor->close();
+        },
+        1000);
     TModalGuard Guard;
     TMessageRecorder Boxes;
     FFrame->SetItemIndex(0);

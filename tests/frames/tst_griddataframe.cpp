@@ -1,5 +1,5 @@
-#include "frames/GridDataFrame.h"
 #include "TestSupport.h"
+#include "frames/GridDataFrame.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -32,8 +32,8 @@ public:
     int Edits = 0;
     int Removes = 0;
     int Inits = 0;
-    QString FailOnKey;          // InitRecord throws for this key
-    bool FailInColumn = false;  // ConfigureColumn throws
+    QString FailOnKey;           // InitRecord throws for this key
+    bool FailInColumn = false;   // ConfigureColumn throws
     QList<bool> UpdatesEnabledWhileFilling;
 
     void Init() override
@@ -117,15 +117,15 @@ QStringList RowKeyTags(const TKeyFrame &Frame)
 void DoubleClickRow(TKeyFrame &Frame, int Row)
 {
     QTreeWidget *Grid = Frame.Grid();
-    const QPoint Where = Row >= 0 ? Grid->visualItemRect(Grid->topLevelItem(Row)).center()
-                                  : QPoint(5, Grid->viewport()->height() - 5);
+    const QPoint Where =
+        Row >= 0 ? Grid->visualItemRect(Grid->topLevelItem(Row)).center() : QPoint(5, Grid->viewport()->height() - 5);
     // A real double-click: the first click selects, the second arrives as a
     // double-click event.
     QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Where);
     QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, Where);
 }
 
-} // namespace
+}   // namespace
 
 class TestGridDataFrame : public QObject
 {
@@ -194,8 +194,8 @@ void TestGridDataFrame::sortIsTheExactExchangeSort_data()
         << QStringList{"b:1", "B:2", "a:3"} << QStringList{"a:3", "B:2", "b:1"} << 3;
     QTest::newRow("sorted input still costs n(n-1)/2")
         << QStringList{"A:1", "B:2", "C:3", "D:4"} << QStringList{"A:1", "B:2", "C:3", "D:4"} << 6;
-    QTest::newRow("reversed")
-        << QStringList{"D:1", "C:2", "B:3", "A:4"} << QStringList{"A:4", "B:3", "C:2", "D:1"} << 6;
+    QTest::newRow("reversed") << QStringList{"D:1", "C:2", "B:3", "A:4"} << QStringList{"A:4", "B:3", "C:2", "D:1"}
+                              << 6;
     QTest::newRow("three equal after a smaller one")
         << QStringList{"C:1", "C:2", "C:3", "A:4"} << QStringList{"A:4", "C:2", "C:3", "C:1"} << 6;
 }
@@ -219,15 +219,23 @@ void TestGridDataFrame::compareNamesFoldsOnlyASCIILetters_data()
     QTest::addColumn<QString>("name2");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("abc before ABD") << "abc" << "ABD" << int('C' - 'D');
-    QTest::newRow("ABD before Ab_") << "ABD" << "Ab_" << int('D' - '_');
-    QTest::newRow("A before b") << "A" << "b" << int('A' - 'B');
-    QTest::newRow("case alone is equal") << "odbc" << "ODBC" << 0;
-    QTest::newRow("underscore after letters") << "_" << "z" << int('_' - 'Z');
-    QTest::newRow("prefix first, by length") << "ab" << "abcd" << -2;
-    QTest::newRow("longer after prefix") << "abcd" << "AB" << 2;
+    QTest::newRow("abc before ABD") << "abc"
+                                    << "ABD" << int('C' - 'D');
+    QTest::newRow("ABD before Ab_") << "ABD"
+                                    << "Ab_" << int('D' - '_');
+    QTest::newRow("A before b") << "A"
+                                << "b" << int('A' - 'B');
+    QTest::newRow("case alone is equal") << "odbc"
+                                         << "ODBC" << 0;
+    QTest::newRow("underscore after letters") << "_"
+                                              << "z" << int('_' - 'Z');
+    QTest::newRow("prefix first, by length") << "ab"
+                                             << "abcd" << -2;
+    QTest::newRow("longer after prefix") << "abcd"
+                                         << "AB" << 2;
     QTest::newRow("non-ASCII byte not folded") << QString::fromUtf8("\xc3\xa9") << "E" << 0xC3 - 'E';
-    QTest::newRow("empty names equal") << "" << "" << 0;
+    QTest::newRow("empty names equal") << ""
+                                       << "" << 0;
 }
 
 void TestGridDataFrame::compareNamesFoldsOnlyASCIILetters()
@@ -362,8 +370,7 @@ void TestGridDataFrame::doubleClickEditsOnlyWithASelectedRow_data()
     QTest::newRow("on a row") << QStringList{"A", "B"} << -1 << 1 << 1;
     QTest::newRow("empty list") << QStringList{} << -1 << -1 << 0;
     QTest::newRow("below the rows, nothing selected") << QStringList{"A"} << -1 << -1 << 0;
-    QTest::newRow("below the rows, the click drops the selection")
-        << QStringList{"A"} << 0 << -1 << 0;
+    QTest::newRow("below the rows, the click drops the selection") << QStringList{"A"} << 0 << -1 << 0;
 }
 
 void TestGridDataFrame::doubleClickEditsOnlyWithASelectedRow()

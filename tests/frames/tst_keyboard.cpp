@@ -2,17 +2,17 @@
 // sent to whatever control has the focus at that moment, as a user without a
 // mouse would press it, over the real iODBC in a private configuration.
 
-#include "dataservice/DSClasses.h"
-#include "dialogs/DataSourceEditor.h"
-#include "dialogs/SelectDriverForm.h"
-#include "frames/DataSourceFrame.h"
-#include "frames/DriverListFrame.h"
 #include "DialogFixture.h"
 #include "DriverChooser.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "dataservice/DSClasses.h"
+#include "dialogs/DataSourceEditor.h"
+#include "dialogs/SelectDriverForm.h"
+#include "frames/DataSourceFrame.h"
+#include "frames/DriverListFrame.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -71,7 +71,7 @@ QStringList MenuTexts(QMenu &Menu)
     return Texts;
 }
 
-} // namespace
+}   // namespace
 
 class TestKeyboard : public QObject
 {
@@ -129,10 +129,9 @@ void TestKeyboard::cleanup()
 
 void TestKeyboard::WriteDataSource(const QString &Name, const QString &Database)
 {
-    TTempODBCEnv::writeFile(FEnv->userIni(),
-                            "[ODBC Data Sources]\n" + Name.toUtf8() + " = SQLite3\n\n[" + Name.toUtf8()
-                                + "]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
-                                + "\nDescription = Figures\nDatabase = " + Database.toUtf8() + "\n");
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\n" + Name.toUtf8() + " = SQLite3\n\n[" + Name.toUtf8()
+                                                 + "]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8()
+                                                 + "\nDescription = Figures\nDatabase = " + Database.toUtf8() + "\n");
 }
 
 void TestKeyboard::ShowFrame()
@@ -183,7 +182,7 @@ void TestKeyboard::addChoosesWithReturnAndTabsFromAValueToOK()
         Type(QStringLiteral("Figures by region"));
         Press(Qt::Key_A, Qt::AltModifier);   // a row "param" / "value"
         QTest::qWaitFor([&] { return Editor->Grid()->rowCount() == 1; });
-        FocusAfterAdd = FocusName();         // in the grid, on the new row
+        FocusAfterAdd = FocusName();   // in the grid, on the new row
         EditCurrentCell(QStringLiteral("Database"));
         Press(Qt::Key_Return);
         Press(Qt::Key_Right);
@@ -276,8 +275,7 @@ void TestKeyboard::returnOnARowConfiguresAndTabLeavesTheGrid()
     QCOMPARE(Guard.ClosedDialogs(), 0);
     QCOMPARE(GridFocusAfterTab, QStringLiteral("buAddParam"));
     QVERIFY(ReachedOK);
-    QCOMPARE(ValueOf(ReadSection(FEnv->userIni(), QStringLiteral("Sales")), QStringLiteral("Database")),
-             FDatabase);
+    QCOMPARE(ValueOf(ReadSection(FEnv->userIni(), QStringLiteral("Sales")), QStringLiteral("Database")), FDatabase);
 }
 
 void TestKeyboard::deleteOnARowRemovesAfterTheQuestion_data()
@@ -300,8 +298,7 @@ void TestKeyboard::deleteOnARowRemovesAfterTheQuestion()
     Recorder.Answers = {QMessageBox::StandardButton(answer)};
     Press(Qt::Key_Delete);
     QCOMPARE(Recorder.Shown.size(), 1);
-    QCOMPARE(Recorder.Shown.first().Text,
-             QStringLiteral("Are you sure you want to remove the \"Sales\"?"));
+    QCOMPARE(Recorder.Shown.first().Text, QStringLiteral("Are you sure you want to remove the \"Sales\"?"));
     QCOMPARE(ReadSection(FEnv->userIni(), QStringLiteral("Sales")).isEmpty(), removed);
     QCOMPARE(FFrame->GetCount(), removed ? 0 : 1);
 }
@@ -338,8 +335,7 @@ void TestKeyboard::rowMenuOffersTheRowsActions()
     FocusRow(QStringLiteral("Sales"));
     const std::unique_ptr<QMenu> Menu = FFrame->MakeRowMenu();
     QVERIFY(Menu);
-    QCOMPARE(MenuTexts(*Menu),
-             (QStringList{"Configure", "Remove", "Test Connection", "Copy name"}));
+    QCOMPARE(MenuTexts(*Menu), (QStringList{"Configure", "Remove", "Test Connection", "Copy name"}));
     for (const QAction *Action : Menu->actions())
         QVERIFY2(Action->isSeparator() || Action->isEnabled(), qPrintable(Action->text()));
 
@@ -349,8 +345,7 @@ void TestKeyboard::rowMenuOffersTheRowsActions()
     Drivers.SetItemIndex(0);
     const std::unique_ptr<QMenu> DriverMenu = Drivers.MakeRowMenu();
     QVERIFY(DriverMenu);
-    QCOMPARE(MenuTexts(*DriverMenu),
-             (QStringList{"Configure", "Remove", "Details", "Copy name", "Copy details"}));
+    QCOMPARE(MenuTexts(*DriverMenu), (QStringList{"Configure", "Remove", "Details", "Copy name", "Copy details"}));
     TDriverListFrame Choice(FWindow.get());
     Choice.PrepareForChoice([] {});
     const std::unique_ptr<QMenu> ChoiceMenu = Choice.MakeRowMenu();

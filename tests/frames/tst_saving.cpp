@@ -1,6 +1,6 @@
 #include "DataSourcePage.h"
-#include "EditorSteps.h"
 #include "DialogFixture.h"
+#include "EditorSteps.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
@@ -23,8 +23,8 @@
 #include <QTreeWidget>
 
 #include <functional>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 // What saving a data source does to the file it lives in, over the real
 // iODBC: only what the user changed changes, and nothing is lost.
@@ -48,8 +48,7 @@ TEdit EditFor(const QString &Action)
 {
     if (Action == QLatin1String("change"))
         return [](TDataSourceEditor *Editor) {
-            EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1,
-                     QStringLiteral("999"));
+            EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1, QStringLiteral("999"));
             PressOK(Editor);
         };
     if (Action == QLatin1String("removekey"))
@@ -78,7 +77,10 @@ TEdit EditFor(const QString &Action)
     return [](TDataSourceEditor *Editor) { PressOK(Editor); };
 }
 
-QString CasesFolder() { return QStringLiteral(QUORIN_SAVING_CASES); }
+QString CasesFolder()
+{
+    return QStringLiteral(QUORIN_SAVING_CASES);
+}
 
 QByteArray ReadCase(const QString &Name)
 {
@@ -86,7 +88,7 @@ QByteArray ReadCase(const QString &Name)
     return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing " + Name.toUtf8() + ">");
 }
 
-} // namespace
+}   // namespace
 
 class TestSaving : public QObject
 {
@@ -225,9 +227,9 @@ void TestSaving::eachActionChangesOnlyWhatItSays()
         TTempODBCEnv::writeFile(CasesFolder() + QLatin1Char('/') + Expected, After);
     QCOMPARE(QString::fromUtf8(After), QString::fromUtf8(ReadCase(Expected)));
     // Whatever happened, every other data source of the file is still there.
-    QVERIFY(ListedNames().contains(action == QLatin1String("rename") ? QStringLiteral("Revenue")
-                                                                      : QStringLiteral("Sales"))
-            != (action == QLatin1String("remove")));
+    QVERIFY(
+        ListedNames().contains(action == QLatin1String("rename") ? QStringLiteral("Revenue") : QStringLiteral("Sales"))
+        != (action == QLatin1String("remove")));
 }
 
 void TestSaving::valueWithSemicolonStillConnectsAfterOK()
@@ -284,8 +286,7 @@ void TestSaving::backupsAreTakenCappedAndPrivate()
     for (int Round = 1; Round <= 22; ++Round) {
         BeforeLast = TTempODBCEnv::readFile(FEnv->userIni());
         Configure(QStringLiteral("Sales"), [Round](TDataSourceEditor *Editor) {
-            EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1,
-                     QString::number(Round));
+            EditCell(Editor->Grid(), RowOfKeyword(Editor, QStringLiteral("Timeout")), 1, QString::number(Round));
             PressOK(Editor);
         });
     }
@@ -368,8 +369,7 @@ void TestSaving::passwordForTheSystemFileIsAskedFirst()
     QVERIFY2(Boxes.Shown.first().Text.contains(QStringLiteral("readable by every user")),
              qPrintable(Boxes.Shown.first().Text));
     if (agree) {
-        QCOMPARE(ValueOf(ReadSection(FEnv->systemIni(), QStringLiteral("Shared")),
-                         QStringLiteral("Password")),
+        QCOMPARE(ValueOf(ReadSection(FEnv->systemIni(), QStringLiteral("Shared")), QStringLiteral("Password")),
                  QStringLiteral("t0ken"));
     } else {
         QCOMPARE(ReopenedPassword, QStringLiteral("t0ken"));
@@ -380,8 +380,8 @@ void TestSaving::passwordForTheSystemFileIsAskedFirst()
 void TestSaving::longNameIsListedConfiguredAndRemoved()
 {
     const QString Name(300, u'L');
-    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\n" + Name.toUtf8() + " = SQLite3\n\n["
-                                                 + Name.toUtf8() + "]\nDriver = SQLite3\nTimeout = 7\n");
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\n" + Name.toUtf8() + " = SQLite3\n\n[" + Name.toUtf8()
+                                                 + "]\nDriver = SQLite3\nTimeout = 7\n");
     MakeFrame(clUser);
     QCOMPARE(ListedNames(), QStringList{Name});
     TModalGuard Guard;
@@ -413,8 +413,7 @@ void TestSaving::removingWhatIsGoneIsReported()
     QCOMPARE(Boxes.Shown.size(), 2);
     QCOMPARE(Boxes.Shown.last().Caption, QStringLiteral("Error"));
     QCOMPARE(Boxes.Shown.last().Text,
-             QStringLiteral("The data source \"Gone\" was not found in %1; nothing was removed.")
-                 .arg(FEnv->userIni()));
+             QStringLiteral("The data source \"Gone\" was not found in %1; nothing was removed.").arg(FEnv->userIni()));
 }
 
 QTEST_MAIN(TestSaving)

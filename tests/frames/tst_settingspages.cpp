@@ -37,7 +37,7 @@ void Append(const QString &Path, const QByteArray &Bytes)
         File.write(Bytes);
 }
 
-} // namespace
+}   // namespace
 
 class TestSettingsPages : public QObject
 {
@@ -141,9 +141,12 @@ void TestSettingsPages::tracingPageRefusesAFileNoProgramCanTraceInto_data()
 {
     QTest::addColumn<QString>("file");   // below the test's folder
     QTest::addColumn<QString>("problem");
-    QTest::newRow("a folder") << "" << "is a folder";
-    QTest::newRow("a FIFO") << "/trace.fifo" << "not a plain file";
-    QTest::newRow("folder missing") << "/none/trace.log" << "does not exist";
+    QTest::newRow("a folder") << ""
+                              << "is a folder";
+    QTest::newRow("a FIFO") << "/trace.fifo"
+                            << "not a plain file";
+    QTest::newRow("folder missing") << "/none/trace.log"
+                                    << "does not exist";
 }
 
 void TestSettingsPages::tracingPageRefusesAFileNoProgramCanTraceInto()
@@ -171,8 +174,10 @@ void TestSettingsPages::viewerNeverReadsAFIFOOrDevice_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("FIFO") << "fifo" << "FIFO";
-    QTest::newRow("device") << "device" << "device";
+    QTest::newRow("FIFO") << "fifo"
+                          << "FIFO";
+    QTest::newRow("device") << "device"
+                            << "device";
 }
 
 void TestSettingsPages::viewerNeverReadsAFIFOOrDevice()
@@ -238,7 +243,10 @@ void TestSettingsPages::filesAreShownWhereIODBCFindsThem()
     TScopedDataService Service;
     TConfigFilesPanel Panel(nullptr);
     QString Opened;
-    Panel.SetFolderOpener([&](const QString &Folder) { Opened = Folder; return true; });
+    Panel.SetFolderOpener([&](const QString &Folder) {
+        Opened = Folder;
+        return true;
+    });
     Panel.Init();
     QCOMPARE(Panel.Grid()->topLevelItemCount(), 5);
     QCOMPARE(Panel.Grid()->topLevelItem(0)->text(TConfigFilesPanel::cfPath), Env.userIni());

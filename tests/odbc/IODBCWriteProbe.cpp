@@ -18,7 +18,7 @@ using WritePrivateProfileString = int (*)(const char *, const char *, const char
 
 constexpr unsigned short UserMode = 1;
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {

@@ -33,9 +33,9 @@ using TestSupport::RaisedMessage;
 inline void KeepODBCLibrariesLoadedForLeakReports()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    for (const char *Library : {"libiodbc.so.2", "libiodbcinst.so.2",
-                                "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
-                                "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so"})
+    for (const char *Library :
+         {"libiodbc.so.2", "libiodbcinst.so.2", "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+          "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so"})
         dlopen(Library, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 #endif
 }
@@ -72,10 +72,10 @@ private:
     QTemporaryDir FDir;
 };
 
-} // namespace ODBCTest
+}   // namespace ODBCTest
 
 namespace ODBCTest {
 
 using TScopedEnv = TestSupport::TScopedEnv;
 
-} // namespace ODBCTest
+}   // namespace ODBCTest

@@ -27,15 +27,15 @@
 // manager's message on standard error), 2 usage or library error.
 #include "Utf8Append.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,7 +46,10 @@ using Char16 = char16_t;
 
 constexpr Return Success = 0;
 constexpr Return SuccessWithInfo = 1;
-bool Failed(Return Code) { return Code != Success && Code != SuccessWithInfo; }
+bool Failed(Return Code)
+{
+    return Code != Success && Code != SuccessWithInfo;
+}
 
 void *Open(const char *Name)
 {
@@ -56,7 +59,8 @@ void *Open(const char *Name)
     return Library;
 }
 
-template <typename T> T Find(void *Library, const char *Name)
+template <typename T>
+T Find(void *Library, const char *Name)
 {
     return reinterpret_cast<T>(dlsym(Library, Name));
 }
@@ -70,9 +74,16 @@ std::u16string Wide(const char *Text)
     while (*P) {
         uint32_t C = *P++;
         int More = 0;
-        if (C >= 0xF0) { C &= 0x07; More = 3; }
-        else if (C >= 0xE0) { C &= 0x0F; More = 2; }
-        else if (C >= 0xC0) { C &= 0x1F; More = 1; }
+        if (C >= 0xF0) {
+            C &= 0x07;
+            More = 3;
+        } else if (C >= 0xE0) {
+            C &= 0x0F;
+            More = 2;
+        } else if (C >= 0xC0) {
+            C &= 0x1F;
+            More = 1;
+        }
         for (; More > 0 && *P; --More)
             C = (C << 6) | (*P++ & 0x3F);
         if (C >= 0x10000) {
@@ -109,8 +120,7 @@ struct TManager
     Return (*SetEnvAttr)(Handle, int32_t, intptr_t, int32_t) = nullptr;
     Return (*DriversW)(Handle, uint16_t, Char16 *, int16_t, int16_t *, Char16 *, int16_t, int16_t *) = nullptr;
     Return (*DataSourcesW)(Handle, uint16_t, Char16 *, int16_t, int16_t *, Char16 *, int16_t, int16_t *) = nullptr;
-    Return (*DriverConnectW)(Handle, void *, const Char16 *, int16_t, Char16 *, int16_t, int16_t *,
-                             uint16_t) = nullptr;
+    Return (*DriverConnectW)(Handle, void *, const Char16 *, int16_t, Char16 *, int16_t, int16_t *, uint16_t) = nullptr;
     Return (*Disconnect)(Handle) = nullptr;
     Return (*GetDiagRecW)(int16_t, Handle, int16_t, Char16 *, int32_t *, Char16 *, int16_t, int16_t *) = nullptr;
     Handle Environment = nullptr;
@@ -150,8 +160,8 @@ struct TManager
         int16_t NameLength = 0;
         int16_t AttributesLength = 0;
         for (uint16_t Direction = 2;; Direction = 1) {
-            const Return R = DriversW(Environment, Direction, Name, 1024, &NameLength, Attributes, 1024,
-                                      &AttributesLength);
+            const Return R =
+                DriversW(Environment, Direction, Name, 1024, &NameLength, Attributes, 1024, &AttributesLength);
             if (Failed(R))
                 return R == 100 ? 0 : 3;
             std::printf("%s\n", Narrow(Name, std::min<int>(NameLength, 1023)).c_str());
@@ -165,8 +175,7 @@ struct TManager
         int16_t NameLength = 0;
         int16_t DriverLength = 0;
         for (uint16_t Direction = System ? 32 : 31;; Direction = 1) {
-            const Return R = DataSourcesW(Environment, Direction, Name, 1024, &NameLength, Driver, 1024,
-                                          &DriverLength);
+            const Return R = DataSourcesW(Environment, Direction, Name, 1024, &NameLength, Driver, 1024, &DriverLength);
             if (Failed(R))
                 return R == 100 ? 0 : 3;
             std::printf("%s\t%s\n", Narrow(Name, std::min<int>(NameLength, 1023)).c_str(),
@@ -182,8 +191,8 @@ struct TManager
             if (Failed(AllocHandle(2, Environment, &Connection)))
                 return 3;
             int16_t Out = 0;
-            const Return R = DriverConnectW(Connection, nullptr, Text.c_str(), int16_t(Text.size()), nullptr, 0,
-                                            &Out, 0);
+            const Return R =
+                DriverConnectW(Connection, nullptr, Text.c_str(), int16_t(Text.size()), nullptr, 0, &Out, 0);
             if (Failed(R)) {
                 PrintDiagnostic(2, Connection);
                 FreeHandle(2, Connection);
@@ -235,8 +244,7 @@ struct TInstaller
             return false;
         SetConfigMode = Find<decltype(SetConfigMode)>(Library, "SQLSetConfigMode");
         GetPrivateProfileString = Find<decltype(GetPrivateProfileString)>(Library, "SQLGetPrivateProfileString");
-        WritePrivateProfileString =
-            Find<decltype(WritePrivateProfileString)>(Library, "SQLWritePrivateProfileString");
+        WritePrivateProfileString = Find<decltype(WritePrivateProfileString)>(Library, "SQLWritePrivateProfileString");
         WriteDSNToIni = Find<decltype(WriteDSNToIni)>(Library, "SQLWriteDSNToIni");
         RemoveDSNFromIni = Find<decltype(RemoveDSNFromIni)>(Library, "SQLRemoveDSNFromIni");
         ReadFileDSN = Find<decltype(ReadFileDSN)>(Library, "SQLReadFileDSN");
@@ -248,10 +256,10 @@ struct TInstaller
 
     bool Mode(const char *Name)
     {
-        const uint16_t Value = std::strcmp(Name, "user") == 0     ? 1
-                             : std::strcmp(Name, "system") == 0   ? 2
-                             : std::strcmp(Name, "both") == 0     ? 0
-                                                                  : 99;
+        const uint16_t Value = std::strcmp(Name, "user") == 0   ? 1
+                             : std::strcmp(Name, "system") == 0 ? 2
+                             : std::strcmp(Name, "both") == 0   ? 0
+                                                                : 99;
         return Value != 99 && SetConfigMode(Value);
     }
 
@@ -361,8 +369,8 @@ int RunInstaller(int argc, char *argv[])
             return Usage();
         return Installer.WritePrivateProfileString(argv[3], TInstaller::NullIfDash(argv[4]),
                                                    TInstaller::NullIfDash(argv[5]), argv[6])
-                   ? 0
-                   : Installer.Failure();
+                 ? 0
+                 : Installer.Failure();
     }
     if (Command == "writedsn" && argc == 5) {
         if (!Installer.Mode(argv[2]))
@@ -386,12 +394,12 @@ int RunInstaller(int argc, char *argv[])
     if (Command == "writefiledsn" && argc == 6)
         return Installer.WriteFileDSN(argv[2], argv[3], TInstaller::NullIfDash(argv[4]),
                                       TInstaller::NullIfDash(argv[5]))
-                   ? 0
-                   : Installer.Failure();
+                 ? 0
+                 : Installer.Failure();
     return Usage();
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {

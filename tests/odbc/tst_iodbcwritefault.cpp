@@ -1,6 +1,6 @@
+#include "TempODBCEnv.h"
 #include "odbc/IODBCIniModel.h"
 #include "odbc/ODBC_Classes.h"
-#include "TempODBCEnv.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -80,8 +80,10 @@ QByteArray MakeFile(const TShape &Shape)
     for (int Index = 1; Index <= Shape.DataSources; ++Index)
         Text += QStringLiteral("DS%1 = SQLite3\n").arg(Index, 3, 10, QLatin1Char('0')).toUtf8();
     for (int Index = 1; Index <= Shape.DataSources; ++Index) {
-        Text += QStringLiteral("\n[DS%1]\nDriver = %2\n").arg(Index, 3, 10, QLatin1Char('0'))
-                    .arg(TTempODBCEnv::sqliteDriverPath()).toUtf8();
+        Text += QStringLiteral("\n[DS%1]\nDriver = %2\n")
+                    .arg(Index, 3, 10, QLatin1Char('0'))
+                    .arg(TTempODBCEnv::sqliteDriverPath())
+                    .toUtf8();
         for (int Key = 2; Key <= Shape.Keys; ++Key)
             Text += "Key" + QByteArray::number(Key) + " = value " + QByteArray::number(Key) + "\n";
     }
@@ -133,16 +135,18 @@ std::vector<TWrite> WritesFor(const TShape &Shape)
 {
     const QString Middle = QStringLiteral("DS%1").arg(Shape.DataSources / 2 + 1, 3, 10, QLatin1Char('0'));
     return {
-        {"add a data source", {"dsn", "NEW", "SQLite3"},
+        {"add a data source",
+         {"dsn", "NEW", "SQLite3"},
          [](TODBCInst &Inst) { return Inst.SQLSetConfigMode(UserMode) && Inst.CreateDSN("NEW", "SQLite3"); }},
-        {"add a key", {"key", Middle, "Added", "yes"},
+        {"add a key",
+         {"key", Middle, "Added", "yes"},
          [Middle](TODBCInst &Inst) {
              return Inst.SQLSetConfigMode(UserMode) && Inst.SetDNSString(Middle, "Added", "yes");
          }},
     };
 }
 
-} // namespace
+}   // namespace
 
 class TestIODBCWriteFault : public QObject
 {
@@ -206,7 +210,8 @@ void TestIODBCWriteFault::entriesAreCountedAsIODBCKeepsThem_data()
     QTest::newRow("key without =") << QByteArray("nonsense\n");
     QTest::newRow("broken headers") << QByteArray("[unclosed\n[ ]\n");
     QTest::newRow("carriage returns") << QByteArray("k1 = a\r\nk2 = b\r\n");
-    QTest::newRow("end-of-file character") << QByteArray("k1 = a\x1a" "k2 = b\n");
+    QTest::newRow("end-of-file character") << QByteArray("k1 = a\x1a"
+                                                         "k2 = b\n");
     QTest::newRow("empty key") << QByteArray("= value\n");
 }
 
@@ -229,9 +234,8 @@ void TestIODBCWriteFault::entriesAreCountedAsIODBCKeepsThem()
         QCOMPARE(int(IODBCIni::Parse(Text).size()), Entries);
         const TProbeRun Run = Probe(Env.userIni(), Text, Insert);
         const bool Faulted = Run.Crashed || Run.ExitCode != 0 || !Run.File.contains("newkey");
-        QVERIFY2(Faulted == (Entries == 102), qPrintable(QStringLiteral("%1 entries: %2")
-                                                             .arg(Entries)
-                                                             .arg(Faulted ? "faulted" : "wrote")));
+        QVERIFY2(Faulted == (Entries == 102),
+                 qPrintable(QStringLiteral("%1 entries: %2").arg(Entries).arg(Faulted ? "faulted" : "wrote")));
     }
 }
 
@@ -270,7 +274,10 @@ void TestIODBCWriteFault::sweepOfGeneratedFiles()
         QCOMPARE(int(IODBCIni::Parse(Content).size()), EntriesOf(Shape));
         for (const TWrite &Write : WritesFor(Shape)) {
             const QString Case = QStringLiteral("%1 data sources, %2 keys, %3 comments: %4")
-                                     .arg(Shape.DataSources).arg(Shape.Keys).arg(Shape.Comments).arg(Write.Name);
+                                     .arg(Shape.DataSources)
+                                     .arg(Shape.Keys)
+                                     .arg(Shape.Comments)
+                                     .arg(Write.Name);
             QString Problem;
             const QByteArray Expected = Oracle(Env.userIni(), Content, Write.ProbeArguments, Problem);
             QVERIFY2(Problem.isEmpty(), qPrintable(Case + ": " + Problem));
@@ -423,8 +430,8 @@ void TestIODBCWriteFault::headerDropsTextIsWhatIODBCWrites()
     for (const QByteArray &Each : Run.File.split('\n'))
         if (Each.startsWith("[Model"))
             Line = Each;
-    const bool Kept = Line.startsWith(kept)
-                      && (Line.size() == kept.size() || QByteArray(" \t;").contains(Line.at(kept.size())));
+    const bool Kept =
+        Line.startsWith(kept) && (Line.size() == kept.size() || QByteArray(" \t;").contains(Line.at(kept.size())));
     QVERIFY2(Kept != drops, Run.File.constData());
 
     // The client refuses the file that iODBC would cut, naming the line.

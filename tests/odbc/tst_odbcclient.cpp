@@ -1,6 +1,6 @@
 #include "ODBCTestHelpers.h"
-#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,8 +24,7 @@ QStringList AllDrivers(TODBCClient &Client)
 {
     QStringList Names;
     QString Name;
-    for (bool Found = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Found;
-         Found = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
+    for (bool Found = Client.SQLDrivers(SQL_FETCH_FIRST, Name); Found; Found = Client.SQLDrivers(SQL_FETCH_NEXT, Name))
         Names.append(Name);
     // The list ends with empty text.
     if (!Name.isEmpty())
@@ -71,7 +70,7 @@ SQLRETURN ConnectOnce(TODBCClient &Client, const QString &ConnectionString, QStr
     return Result;
 }
 
-} // namespace
+}   // namespace
 
 class TestODBCClient : public QObject
 {
@@ -212,9 +211,9 @@ void TestODBCClient::missingDriverManagerRaisesCantBeLoaded_data()
 {
     QTest::addColumn<int>("operation");
 
-    const char *Names[] = {"InitEnvironment", "SQLDrivers", "SQLDataSources", "GetErrorMessage",
-                           "SQLAllocHandle", "SQLFreeHandle", "SQLSetEnvAttr",
-                           "SQLSetConnectAttr", "SQLDisconnect", "SQLDriverConnect"};
+    const char *Names[] = {"InitEnvironment", "SQLDrivers",      "SQLDataSources", "GetErrorMessage",
+                           "SQLAllocHandle",  "SQLFreeHandle",   "SQLSetEnvAttr",  "SQLSetConnectAttr",
+                           "SQLDisconnect",   "SQLDriverConnect"};
     for (int I = 0; I < int(std::size(Names)); ++I)
         QTest::newRow(Names[I]) << I;
 }
@@ -251,18 +250,14 @@ void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("allocation, SQL_ERROR") << QByteArray("env-alloc-fails")
-                                           << QByteArray("-1")
-                                           << "Can't initialize SQL environment. Error -1";
-    QTest::newRow("allocation, SQL_INVALID_HANDLE") << QByteArray("env-alloc-fails")
-                                                    << QByteArray("-2")
-                                                    << "Can't initialize SQL environment. Error -2";
-    QTest::newRow("ODBC 3 behaviour, SQL_ERROR") << QByteArray("setenv-fails")
-                                                 << QByteArray("-1")
-                                                 << "Can't initialize SQL environment. Error -1";
-    QTest::newRow("ODBC 3 behaviour, SQL_NO_DATA") << QByteArray("setenv-fails")
-                                                   << QByteArray("100")
-                                                   << "Can't initialize SQL environment. Error 100";
+    QTest::newRow("allocation, SQL_ERROR")
+        << QByteArray("env-alloc-fails") << QByteArray("-1") << "Can't initialize SQL environment. Error -1";
+    QTest::newRow("allocation, SQL_INVALID_HANDLE")
+        << QByteArray("env-alloc-fails") << QByteArray("-2") << "Can't initialize SQL environment. Error -2";
+    QTest::newRow("ODBC 3 behaviour, SQL_ERROR")
+        << QByteArray("setenv-fails") << QByteArray("-1") << "Can't initialize SQL environment. Error -1";
+    QTest::newRow("ODBC 3 behaviour, SQL_NO_DATA")
+        << QByteArray("setenv-fails") << QByteArray("100") << "Can't initialize SQL environment. Error 100";
 }
 
 void TestODBCClient::failedEnvironmentSetupRaisesTheResultAndLeavesNoEnvironment()
@@ -292,8 +287,7 @@ void TestODBCClient::missingEntryPointRaisesOnlyWhenCalled()
     Client.SetLibraryName(FakeDMWithoutConnectAttr);
     Client.InitEnvironment();
     SQLHANDLE Connection = nullptr;
-    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection),
-             SQL_SUCCESS);
+    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection), SQL_SUCCESS);
     QCOMPARE(RaisedMessage([&] { Client.SQLSetConnectAttr(Connection, SQL_ATTR_LOGIN_TIMEOUT, 15, 0); }),
              QStringLiteral("CLI function is not linked"));
     QCOMPARE(Client.SQLDisconnect(Connection), SQL_SUCCESS);
@@ -319,9 +313,8 @@ void TestODBCClient::enumeratesTheRegisteredDrivers()
     QFETCH(QStringList, drivers);
 
     for (const QString &Driver : drivers) {
-        FEnv->registerDriver(Driver, Driver.startsWith(QLatin1String("PostgreSQL"))
-                                         ? TTempODBCEnv::postgresDriverPath()
-                                         : TTempODBCEnv::sqliteDriverPath());
+        FEnv->registerDriver(Driver, Driver.startsWith(QLatin1String("PostgreSQL")) ? TTempODBCEnv::postgresDriverPath()
+                                                                                    : TTempODBCEnv::sqliteDriverPath());
     }
     TODBCClient Client;
     Client.InitEnvironment();
@@ -370,10 +363,8 @@ void TestODBCClient::enumeratesUserAndSystemDataSources_data()
 
     const QString SQLite = QStringLiteral("SQLite3");
     QTest::newRow("user") << int(SQL_FETCH_FIRST_USER)
-                          << TNameList{{QStringLiteral("UserOne"), SQLite},
-                                       {QString::fromUtf8("Zürich"), SQLite}};
-    QTest::newRow("system") << int(SQL_FETCH_FIRST_SYSTEM)
-                            << TNameList{{QStringLiteral("SystemOne"), SQLite}};
+                          << TNameList{{QStringLiteral("UserOne"), SQLite}, {QString::fromUtf8("Zürich"), SQLite}};
+    QTest::newRow("system") << int(SQL_FETCH_FIRST_SYSTEM) << TNameList{{QStringLiteral("SystemOne"), SQLite}};
 }
 
 void TestODBCClient::enumeratesUserAndSystemDataSources()
@@ -382,12 +373,10 @@ void TestODBCClient::enumeratesUserAndSystemDataSources()
     QFETCH(TNameList, expected);
 
     FEnv->registerSQLiteDriver();
-    TTempODBCEnv::writeFile(FEnv->userIni(),
-                            "[ODBC Data Sources]\nUserOne = SQLite3\nZürich = SQLite3\n\n"
-                            "[UserOne]\nDriver = SQLite3\n\n[Zürich]\nDriver = SQLite3\n");
-    TTempODBCEnv::writeFile(FEnv->systemIni(),
-                            "[ODBC Data Sources]\nSystemOne = SQLite3\n\n"
-                            "[SystemOne]\nDriver = SQLite3\n");
+    TTempODBCEnv::writeFile(FEnv->userIni(), "[ODBC Data Sources]\nUserOne = SQLite3\nZürich = SQLite3\n\n"
+                                             "[UserOne]\nDriver = SQLite3\n\n[Zürich]\nDriver = SQLite3\n");
+    TTempODBCEnv::writeFile(FEnv->systemIni(), "[ODBC Data Sources]\nSystemOne = SQLite3\n\n"
+                                               "[SystemOne]\nDriver = SQLite3\n");
     TODBCClient Client;
     Client.InitEnvironment();
     QCOMPARE(AllDataSources(Client, uint16_t(direction)), expected);
@@ -415,16 +404,15 @@ void TestODBCClient::dataSourceAnsweredWithInfoEndsTheList()
     QFETCH(bool, listedWhole);
 
     const QByteArray LongName(length, 'S');
-    const TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS", "FakeDS1=Fake Driver," + LongName
-                                                        + "=Fake Driver,FakeDS3=Fake Driver");
+    const TScopedEnv DataSources("QUORIN_FAKE_DM_DSNS",
+                                 "FakeDS1=Fake Driver," + LongName + "=Fake Driver,FakeDS3=Fake Driver");
     TODBCClient Client;
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
     const QString Driver = QStringLiteral("Fake Driver");
     TNameList Expected{{QStringLiteral("FakeDS1"), Driver}};
     if (listedWhole)
-        Expected << TNamePair{QString::fromLatin1(LongName), Driver}
-                 << TNamePair{QStringLiteral("FakeDS3"), Driver};
+        Expected << TNamePair{QString::fromLatin1(LongName), Driver} << TNamePair{QStringLiteral("FakeDS3"), Driver};
     QCOMPARE(AllDataSources(Client, SQL_FETCH_FIRST_USER), Expected);
     Client.FreeEnvironment();
 }
@@ -479,8 +467,7 @@ void TestODBCClient::connectsAndDisconnectsThroughTheSQLiteDriver()
     TODBCClient Client;
     Client.InitEnvironment();
     QString Message;
-    const SQLRETURN Result = ConnectOnce(
-        Client, QStringLiteral("DRIVER=SQLite3;Database=%1;").arg(Database), Message);
+    const SQLRETURN Result = ConnectOnce(Client, QStringLiteral("DRIVER=SQLite3;Database=%1;").arg(Database), Message);
     QVERIFY2(!IsODBCError(Result), qPrintable(Message));
     QVERIFY(QFileInfo::exists(Database));
     Client.FreeEnvironment();
@@ -537,20 +524,18 @@ void TestODBCClient::driverConnectPassesTheLengthInCharacters()
     Client.SetLibraryName(FakeDM);
     Client.InitEnvironment();
     SQLHANDLE Connection = nullptr;
-    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection),
-             SQL_SUCCESS);
+    QCOMPARE(Client.SQLAllocHandle(SQL_HANDLE_DBC, Client.EnvironmentHandle(), &Connection), SQL_SUCCESS);
     QCOMPARE(Client.SQLDriverConnect(Connection, 0, connectionString), SQL_SUCCESS);
     Client.SQLDisconnect(Connection);
     Client.SQLFreeHandle(SQL_HANDLE_DBC, Connection);
     Client.FreeEnvironment();
     // "SQLDriverConnectW dbc#N <window> <StringLength1> <text> <completion>"
-    const QStringList Connects =
-        QString::fromUtf8(TTempODBCEnv::readFile(Record)).split(QLatin1Char('\n')).filter(
-            QRegularExpression(QStringLiteral("^SQLDriverConnectW ")));
+    const QStringList Connects = QString::fromUtf8(TTempODBCEnv::readFile(Record))
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QRegularExpression(QStringLiteral("^SQLDriverConnectW ")));
     QCOMPARE(Connects.size(), 1);
     const QString Rest = Connects.first().section(QLatin1Char(' '), 3);
-    QCOMPARE(Rest, QString::number(characters) + QLatin1Char(' ') + connectionString
-                       + QStringLiteral(" 0"));
+    QCOMPARE(Rest, QString::number(characters) + QLatin1Char(' ') + connectionString + QStringLiteral(" 0"));
 }
 
 QTEST_GUILESS_MAIN(TestODBCClient)

@@ -1,7 +1,7 @@
 #include "ODBCTestHelpers.h"
+#include "TempODBCEnv.h"
 #include "odbc/IODBCIniModel.h"
 #include "odbc/ODBC_Classes.h"
-#include "TempODBCEnv.h"
 
 #include <QTest>
 #include <functional>
@@ -50,13 +50,14 @@ QStringList KeyNamesTotalling(int Total)
     QStringList Names;
     int Remaining = Total;
     while (Remaining > 40) {
-        Names.append(QStringLiteral("k%1").arg(Names.size(), 4, 10, QLatin1Char('0'))
-                         .leftJustified(15, QLatin1Char('x')));
+        Names.append(
+            QStringLiteral("k%1").arg(Names.size(), 4, 10, QLatin1Char('0')).leftJustified(15, QLatin1Char('x')));
         Remaining -= 16;
     }
     const int First = Remaining / 2;
     for (int Bytes : {First, Remaining - First}) {
-        Names.append(QStringLiteral("k%1").arg(Names.size(), 4, 10, QLatin1Char('0'))
+        Names.append(QStringLiteral("k%1")
+                         .arg(Names.size(), 4, 10, QLatin1Char('0'))
                          .leftJustified(Bytes - 1, QLatin1Char('y')));
     }
     return Names;
@@ -70,7 +71,7 @@ QByteArray KeyList(const QStringList &Names)
     return List;
 }
 
-} // namespace
+}   // namespace
 
 class TestODBCInst : public QObject
 {
@@ -145,9 +146,9 @@ void TestODBCInst::missingInstallerRaisesCantBeLoaded_data()
 {
     QTest::addColumn<int>("operation");
 
-    const char *Names[] = {"SQLSetConfigMode", "GetInstallerError", "GetParamValue",
-                           "GetParamList", "SQLConfigDataSource", "CheckDSN",
-                           "CreateDSN", "RemoveDSN", "SetDNSString"};
+    const char *Names[] = {"SQLSetConfigMode", "GetInstallerError",   "GetParamValue",
+                           "GetParamList",     "SQLConfigDataSource", "CheckDSN",
+                           "CreateDSN",        "RemoveDSN",           "SetDNSString"};
     for (int I = 0; I < int(std::size(Names)); ++I)
         QTest::newRow(Names[I]) << I;
 }
@@ -203,16 +204,13 @@ void TestODBCInst::writesReadsBackAndRemovesADataSource()
     QVERIFY(Inst.SetDNSString(Name, QStringLiteral("Description"), QStringLiteral("a;b=c")));
 
     QVERIFY(Inst.SQLSetConfigMode(mode));
-    QCOMPARE(Inst.GetParamList(Name, OdbcIni),
-             Nuls("Driver\0Database\0Description\0"));
+    QCOMPARE(Inst.GetParamList(Name, OdbcIni), Nuls("Driver\0Database\0Description\0"));
     QVERIFY(Inst.SQLSetConfigMode(mode));
     QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Database"), OdbcIni), Database);
     QVERIFY(Inst.SQLSetConfigMode(mode));
-    QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Description"), OdbcIni),
-             QStringLiteral("a;b=c"));
+    QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Description"), OdbcIni), QStringLiteral("a;b=c"));
     QVERIFY(Inst.SQLSetConfigMode(mode));
-    QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Driver"), OdbcIni),
-             TTempODBCEnv::sqliteDriverPath());
+    QCOMPARE(Inst.GetParamValue(Name, QStringLiteral("Driver"), OdbcIni), TTempODBCEnv::sqliteDriverPath());
     QVERIFY(!TTempODBCEnv::readFile(Other).contains(Name.toUtf8()));
 
     QVERIFY(Inst.SQLSetConfigMode(mode));
@@ -239,21 +237,16 @@ void TestODBCInst::longValuesAreSpreadOverContinuationKeysAndJoinedAgain_data()
     QTest::newRow("empty") << ODBC_USER_DSN << QString() << K << QList<int>{0};
     QTest::newRow("10 bytes") << ODBC_USER_DSN << QString(10, u'a') << K << QList<int>{10};
     QTest::newRow("900 bytes") << ODBC_USER_DSN << QString(900, u'a') << K << QList<int>{900};
-    QTest::newRow("901 bytes") << ODBC_USER_DSN << QString(901, u'a') << K1
-                               << QList<int>{900, 1};
-    QTest::newRow("1800 bytes") << ODBC_USER_DSN << QString(1800, u'a') << K1
-                                << QList<int>{900, 900};
-    QTest::newRow("2000 bytes") << ODBC_USER_DSN << QString(2000, u'a') << K2
-                                << QList<int>{900, 900, 200};
+    QTest::newRow("901 bytes") << ODBC_USER_DSN << QString(901, u'a') << K1 << QList<int>{900, 1};
+    QTest::newRow("1800 bytes") << ODBC_USER_DSN << QString(1800, u'a') << K1 << QList<int>{900, 900};
+    QTest::newRow("2000 bytes") << ODBC_USER_DSN << QString(2000, u'a') << K2 << QList<int>{900, 900, 200};
     QTest::newRow("character split between chunks")
         << ODBC_USER_DSN << QString(899, u'a') + QString::fromUtf8("é") + QString(10, u'b') << K1
         << QList<int>{900, 11};
     QTest::newRow("5000 bytes of two-byte letters")
-        << ODBC_USER_DSN << QString(2500, QChar(0xE9))
-        << QList<QByteArray>{"K", "K_1#", "K_2#", "K_3#", "K_4#", "K_5#"}
+        << ODBC_USER_DSN << QString(2500, QChar(0xE9)) << QList<QByteArray>{"K", "K_1#", "K_2#", "K_3#", "K_4#", "K_5#"}
         << QList<int>{900, 900, 900, 900, 900, 500};
-    QTest::newRow("system, 2000 bytes") << ODBC_SYSTEM_DSN << QString(2000, u's') << K2
-                                        << QList<int>{900, 900, 200};
+    QTest::newRow("system, 2000 bytes") << ODBC_SYSTEM_DSN << QString(2000, u's') << K2 << QList<int>{900, 900, 200};
 }
 
 void TestODBCInst::longValuesAreSpreadOverContinuationKeysAndJoinedAgain()
@@ -298,8 +291,7 @@ void TestODBCInst::shorterValueRemovesTheOldContinuationKeys()
 
     QCOMPARE(KeysOf(SectionEntries(FEnv->userIni(), "S")), QList<QByteArray>{"K"});
     QVERIFY(Inst.SQLSetConfigMode(ODBC_USER_DSN));
-    QCOMPARE(Inst.GetParamValue(QStringLiteral("S"), QStringLiteral("K"), OdbcIni),
-             QStringLiteral("short"));
+    QCOMPARE(Inst.GetParamValue(QStringLiteral("S"), QStringLiteral("K"), OdbcIni), QStringLiteral("short"));
 }
 
 // Continuation keys count only behind a non-empty first chunk and up to the
@@ -311,8 +303,7 @@ void TestODBCInst::continuationKeysAreReadUpToTheFirstGap_data()
 
     QTest::newRow("joined in order") << QByteArray("K = one\nK_1# = two\nK_2# = three\n")
                                      << QStringLiteral("onetwothree");
-    QTest::newRow("gap stops the reading") << QByteArray("K = one\nK_2# = three\n")
-                                           << QStringLiteral("one");
+    QTest::newRow("gap stops the reading") << QByteArray("K = one\nK_2# = three\n") << QStringLiteral("one");
     QTest::newRow("empty first chunk") << QByteArray("K =\nK_1# = two\n") << QString();
     QTest::newRow("missing key") << QByteArray("L = x\nK_1# = two\n") << QString();
 }
@@ -346,11 +337,9 @@ void TestODBCInst::withTheKeyListOnlyListedContinuationKeysAreRead_data()
     QTest::newRow("from file, system: three chunks joined")
         << ODBC_SYSTEM_DSN << Three << true << QStringList() << QStringLiteral("onetwothree");
     QTest::newRow("from file: other letter case in the file")
-        << ODBC_USER_DSN << QByteArray("K = one\nk_1# = two\n") << true << QStringList()
-        << QStringLiteral("onetwo");
+        << ODBC_USER_DSN << QByteArray("K = one\nk_1# = two\n") << true << QStringList() << QStringLiteral("onetwo");
     QTest::newRow("listed in other letter case")
-        << ODBC_USER_DSN << Three << false << QStringList{"k_1#", "K_2#"}
-        << QStringLiteral("onetwothree");
+        << ODBC_USER_DSN << Three << false << QStringList{"k_1#", "K_2#"} << QStringLiteral("onetwothree");
     QTest::newRow("continuations in the file, none listed")
         << ODBC_USER_DSN << Three << false << QStringList() << QStringLiteral("one");
     QTest::newRow("second continuation not listed")
@@ -359,14 +348,12 @@ void TestODBCInst::withTheKeyListOnlyListedContinuationKeysAreRead_data()
         << ODBC_USER_DSN << QByteArray("K = one\nK_1# =\nK_2# = three\n") << true << QStringList()
         << QStringLiteral("one");
     QTest::newRow("from file: gap stops the reading")
-        << ODBC_USER_DSN << QByteArray("K = one\nK_2# = three\n") << true << QStringList()
-        << QStringLiteral("one");
+        << ODBC_USER_DSN << QByteArray("K = one\nK_2# = three\n") << true << QStringList() << QStringLiteral("one");
     QTest::newRow("from file: empty first chunk")
         << ODBC_USER_DSN << QByteArray("K =\nK_1# = two\n") << true << QStringList() << QString();
     QTest::newRow("another key's continuation does not count")
         << ODBC_USER_DSN << QByteArray("K = one\nK_1# = two\nKK_1# = x\n") << false
-        << QStringList{"KK_1#", "K_1", "K_1#x"}
-        << QStringLiteral("one");
+        << QStringList{"KK_1#", "K_1", "K_1#x"} << QStringLiteral("one");
 }
 
 void TestODBCInst::withTheKeyListOnlyListedContinuationKeysAreRead()
@@ -547,8 +534,7 @@ void TestODBCInst::configDataSourceReportsTheInstallersAnswer_data()
 
     QTest::newRow("fake installer accepts") << FakeInst << QStringLiteral("X") << true;
     QTest::newRow("fake installer refuses") << FakeInst << QString() << false;
-    QTest::newRow("real installer, driver without setup library")
-        << QString() << QStringLiteral("SQLite3") << false;
+    QTest::newRow("real installer, driver without setup library") << QString() << QStringLiteral("SQLite3") << false;
 }
 
 void TestODBCInst::configDataSourceReportsTheInstallersAnswer()

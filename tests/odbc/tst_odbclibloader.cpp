@@ -39,7 +39,7 @@ protected:
 const QString FakeDM = QStringLiteral(FIXTURE_FAKE_DM_LIB);
 const QString FakeInst = QStringLiteral(FIXTURE_FAKE_INST_LIB);
 
-} // namespace
+}   // namespace
 
 class TestODBCLibLoader : public QObject
 {
@@ -82,16 +82,15 @@ void TestODBCLibLoader::loadSequenceTriesPathThenFallbackFolderAndKeepsFirstName
     QTest::addColumn<bool>("opens");
 
     const QFileInfo Fake(FakeDM);
-    QTest::newRow("first attempt: folder and name") << Fake.path() + QLatin1Char('/')
-                                                    << Fake.fileName() << QString() << true;
+    QTest::newRow("first attempt: folder and name")
+        << Fake.path() + QLatin1Char('/') << Fake.fileName() << QString() << true;
     QTest::newRow("second attempt: bare name in the fallback folder")
-        << QString() << QStringLiteral("libquorin-fallback-dm.so")
-        << QStringLiteral("libquorin-fallback-dm.so") << true;
+        << QString() << QStringLiteral("libquorin-fallback-dm.so") << QStringLiteral("libquorin-fallback-dm.so")
+        << true;
     QTest::newRow("second attempt: fallback folder followed by the whole first name")
         << QStringLiteral("nested/") << QStringLiteral("libquorin-nested-dm.so")
         << QStringLiteral("nested/libquorin-nested-dm.so") << true;
-    QTest::newRow("nowhere") << QString() << QStringLiteral("libquorin-nowhere.so") << QString()
-                             << false;
+    QTest::newRow("nowhere") << QString() << QStringLiteral("libquorin-nowhere.so") << QString() << false;
 }
 
 void TestODBCLibLoader::loadSequenceTriesPathThenFallbackFolderAndKeepsFirstName()
@@ -204,10 +203,8 @@ void TestODBCLibLoader::callingAnUnlinkedEntryPointRaisesItsMessage()
 {
     using TTwoArguments = int (*)(int, const char *);
     const auto Unlinked = reinterpret_cast<TTwoArguments>(GetCLIFunction(0, "anything"));
-    QCOMPARE(RaisedMessage([&] { CallCLIFunction(Unlinked, 1, "x"); }),
-             QStringLiteral("CLI function is not linked"));
-    QCOMPARE(RaisedMessage([] { CLIFunctionNotLinked(); }),
-             QStringLiteral("CLI function is not linked"));
+    QCOMPARE(RaisedMessage([&] { CallCLIFunction(Unlinked, 1, "x"); }), QStringLiteral("CLI function is not linked"));
+    QCOMPARE(RaisedMessage([] { CLIFunctionNotLinked(); }), QStringLiteral("CLI function is not linked"));
 }
 
 // The user reads which file could not be opened, also before any load has
@@ -219,9 +216,8 @@ void TestODBCLibLoader::guardNamesTheFileThatWasTried_data()
     QTest::addColumn<QString>("setName");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("default name, never loaded")
-        << QString() << QStringLiteral("libquorin-nowhere.so.2") << QString()
-        << QStringLiteral("libquorin-nowhere.so.2 can't be loaded");
+    QTest::newRow("default name, never loaded") << QString() << QStringLiteral("libquorin-nowhere.so.2") << QString()
+                                                << QStringLiteral("libquorin-nowhere.so.2 can't be loaded");
     QTest::newRow("default folder and name, never loaded")
         << QStringLiteral("/nonexistent/quorin/") << QStringLiteral("libx.so") << QString()
         << QStringLiteral("/nonexistent/quorin/libx.so can't be loaded");

@@ -1,7 +1,7 @@
 #include "FixtureRecords.h"
 #include "ODBCTestHelpers.h"
-#include "odbc/ODBC_Classes.h"
 #include "TempODBCEnv.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <QTest>
 #include <memory>
@@ -13,7 +13,7 @@ namespace {
 const QString SetupLib = QStringLiteral(FIXTURE_SETUP_LIB);
 const QString NoConfigDSNLib = QStringLiteral(FIXTURE_NO_CONFIGDSN_LIB);
 
-} // namespace
+}   // namespace
 
 class TestODBCSetup : public QObject
 {
@@ -72,11 +72,9 @@ void TestODBCSetup::setupLibraryReceivesTheCallUnchanged_data()
 
     QTest::newRow("three items") << int(ODBC_ADD_DSN) << quint64(0x1234) << QStringLiteral("B")
                                  << Nuls("DSN=A\0DRIVER=B\0S\0\0");
-    QTest::newRow("non-ASCII") << int(ODBC_CONFIG_SYS_DSN) << quint64(0x7fffffff)
-                               << QString::fromUtf8("Données")
+    QTest::newRow("non-ASCII") << int(ODBC_CONFIG_SYS_DSN) << quint64(0x7fffffff) << QString::fromUtf8("Données")
                                << Nuls("DSN=Zürich\0DRIVER=Données\0PWD=😀\0\0");
-    QTest::newRow("empty list") << int(ODBC_CONFIG_DSN) << quint64(0) << QStringLiteral("B")
-                                << Nuls("\0");
+    QTest::newRow("empty list") << int(ODBC_CONFIG_DSN) << quint64(0) << QStringLiteral("B") << Nuls("\0");
 }
 
 void TestODBCSetup::setupLibraryReceivesTheCallUnchanged()
@@ -123,8 +121,7 @@ void TestODBCSetup::answerFollowsTheSetupLibrary()
     {
         TODBCSetup Setup;
         Setup.SetLibraryName(SetupLib);
-        QCOMPARE(Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0")),
-                 answer);
+        QCOMPARE(Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0")), answer);
     }
     uint32_t Code = 0;
     QString Msg;
@@ -162,11 +159,9 @@ void TestODBCSetup::setupLibraryWritesIntoTheRequestedConfiguration()
 
     TODBCInst Inst;
     QVERIFY(Inst.SQLSetConfigMode(system ? ODBC_SYSTEM_DSN : ODBC_USER_DSN));
-    QCOMPARE(Inst.GetParamList(QStringLiteral("Written"), QStringLiteral("odbc.ini")),
-             Nuls("Driver\0Database\0"));
+    QCOMPARE(Inst.GetParamList(QStringLiteral("Written"), QStringLiteral("odbc.ini")), Nuls("Driver\0Database\0"));
     QVERIFY(Inst.SQLSetConfigMode(system ? ODBC_SYSTEM_DSN : ODBC_USER_DSN));
-    QCOMPARE(Inst.GetParamValue(QStringLiteral("Written"), QStringLiteral("Database"),
-                                QStringLiteral("odbc.ini")),
+    QCOMPARE(Inst.GetParamValue(QStringLiteral("Written"), QStringLiteral("Database"), QStringLiteral("odbc.ini")),
              QStringLiteral("/tmp/w.db"));
     const QString Other = system ? FEnv->userIni() : FEnv->systemIni();
     QVERIFY(!TTempODBCEnv::readFile(Other).contains("Written"));
@@ -189,9 +184,7 @@ void TestODBCSetup::libraryThatCannotBeLoadedGivesFalseWithoutRaising()
     TODBCSetup Setup;
     Setup.SetLibraryName(library);
     bool Answer = true;
-    QCOMPARE(RaisedMessage([&] {
-                 Answer = Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0"));
-             }),
+    QCOMPARE(RaisedMessage([&] { Answer = Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0")); }),
              QStringLiteral("<nothing raised>"));
     QVERIFY(!Answer);
     QCOMPARE(Setup.GetLibrary(), uint64_t(0));
@@ -202,9 +195,7 @@ void TestODBCSetup::libraryWithoutConfigDSNWRaisesCLIFunctionNotLinked()
 {
     TODBCSetup Setup;
     Setup.SetLibraryName(NoConfigDSNLib);
-    QCOMPARE(RaisedMessage([&] {
-                 Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0"));
-             }),
+    QCOMPARE(RaisedMessage([&] { Setup.ConfigDSN(0, ODBC_ADD_DSN, QStringLiteral("B"), Nuls("DSN=A\0\0")); }),
              QStringLiteral("CLI function is not linked"));
     QVERIFY(Setup.GetLibrary() != 0);
 }

@@ -1,5 +1,5 @@
-#include "odbc/ODBC_Classes.h"
 #include "odbc/ODBCWide.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <QTest>
 
@@ -22,7 +22,7 @@ UnitList Units(const QString &Text)
     return Result;
 }
 
-} // namespace
+}   // namespace
 
 class TestODBCWide : public QObject
 {
@@ -63,15 +63,13 @@ void TestODBCWide::stringToUCS4GivesOneElementPerCodePointAndAClosingZero_data()
     QTest::addColumn<UCS4List>("elements");
 
     QTest::newRow("empty") << QString() << UCS4List{0};
-    QTest::newRow("e acute, two UTF-8 bytes")
-        << QString::fromUtf8("\xC3\xA9") << UCS4List{0xE9, 0};
-    QTest::newRow("U+1F600 from four UTF-8 bytes")
-        << QString::fromUtf8("\xF0\x9F\x98\x80") << UCS4List{0x1F600, 0};
+    QTest::newRow("e acute, two UTF-8 bytes") << QString::fromUtf8("\xC3\xA9") << UCS4List{0xE9, 0};
+    QTest::newRow("U+1F600 from four UTF-8 bytes") << QString::fromUtf8("\xF0\x9F\x98\x80") << UCS4List{0x1F600, 0};
     QTest::newRow("attribute list keeps its NULs")
         << QString::fromUtf8("DSN=A\0DRIVER=B\0\0", 16)
         << UCS4List{'D', 'S', 'N', '=', 'A', 0, 'D', 'R', 'I', 'V', 'E', 'R', '=', 'B', 0, 0, 0};
-    QTest::newRow("mixed planes")
-        << QString::fromUtf8("a\xE2\x82\xAC\xF0\x90\x80\x80") << UCS4List{'a', 0x20AC, 0x10000, 0};
+    QTest::newRow("mixed planes") << QString::fromUtf8("a\xE2\x82\xAC\xF0\x90\x80\x80")
+                                  << UCS4List{'a', 0x20AC, 0x10000, 0};
 }
 
 void TestODBCWide::stringToUCS4GivesOneElementPerCodePointAndAClosingZero()
@@ -95,12 +93,10 @@ void TestODBCWide::pucs4CharToWideStringSplitsByArithmeticAlone_data()
     QTest::newRow("0xFFFF") << UCS4List{0xFFFF} << UnitList{0xFFFF};
     QTest::newRow("U+1F600") << UCS4List{0x1F600} << UnitList{0xD83D, 0xDE00};
     QTest::newRow("0x10FFFF") << UCS4List{0x10FFFF} << UnitList{0xDBFF, 0xDFFF};
-    QTest::newRow("beyond Unicode wraps in the formula") << UCS4List{0x110000}
-                                                         << UnitList{0xD800, 0xDC00};
+    QTest::newRow("beyond Unicode wraps in the formula") << UCS4List{0x110000} << UnitList{0xD800, 0xDC00};
     QTest::newRow("lone surrogate value passes") << UCS4List{0xD800} << UnitList{0xD800};
     QTest::newRow("zero stays a unit") << UCS4List{'A', 0, 'B'} << UnitList{'A', 0, 'B'};
-    QTest::newRow("mixed") << UCS4List{'x', 0xE9, 0x1F600}
-                           << UnitList{'x', 0xE9, 0xD83D, 0xDE00};
+    QTest::newRow("mixed") << UCS4List{'x', 0xE9, 0x1F600} << UnitList{'x', 0xE9, 0xD83D, 0xDE00};
 }
 
 void TestODBCWide::pucs4CharToWideStringSplitsByArithmeticAlone()
@@ -120,12 +116,9 @@ void TestODBCWide::ubufToStringConvertsExactlyTheReportedCount_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("ABC0 with 3") << UCS4List{'A', 'B', 'C', 0} << 3 << QStringLiteral("ABC");
-    QTest::newRow("ABC0 with 4") << UCS4List{'A', 'B', 'C', 0} << 4
-                                 << QString::fromUtf8("ABC\0", 4);
-    QTest::newRow("shorter than the text") << UCS4List{'A', 'B', 'C', 0} << 2
-                                           << QStringLiteral("AB");
-    QTest::newRow("U+1F600 to four UTF-8 bytes") << UCS4List{0x1F600, 0} << 1
-                                                 << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("ABC0 with 4") << UCS4List{'A', 'B', 'C', 0} << 4 << QString::fromUtf8("ABC\0", 4);
+    QTest::newRow("shorter than the text") << UCS4List{'A', 'B', 'C', 0} << 2 << QStringLiteral("AB");
+    QTest::newRow("U+1F600 to four UTF-8 bytes") << UCS4List{0x1F600, 0} << 1 << QString::fromUtf8("\xF0\x9F\x98\x80");
 }
 
 void TestODBCWide::ubufToStringConvertsExactlyTheReportedCount()
@@ -172,17 +165,20 @@ void TestODBCWide::diagnosticKeepsWhatCanBeReadAndSaysWhatCannot_data()
     QTest::newRow("valid text, closing NULs dropped")
         << UCS4List{'O', 'K', 0x20AC, 0x1F600, 0, 0} << QString::fromUtf8("OK\xE2\x82\xAC\xF0\x9F\x98\x80") << 0
         << QString::fromUtf8("OK\xE2\x82\xAC\xF0\x9F\x98\x80");
-    QTest::newRow("line breaks and tab are text") << UCS4List{'a', '\n', 'b', '\t', 'c', '\r'}
-                                                  << QString("a\nb\tc\r") << 0 << QString("a\nb\tc\r");
+    QTest::newRow("line breaks and tab are text")
+        << UCS4List{'a', '\n', 'b', '\t', 'c', '\r'} << QString("a\nb\tc\r") << 0 << QString("a\nb\tc\r");
     QTest::newRow("UTF-16 read as UCS-4: nothing readable")
-        << Packed << QString() << 2 << QString("The message could not be read: none of its 2 character(s) is valid text.");
+        << Packed << QString() << 2
+        << QString("The message could not be read: none of its 2 character(s) is valid text.");
     QTest::newRow("readable start, packed rest")
         << (UCS4List{'[', 'x', ']', ' '} + Packed) << QString("[x] ") << 2
         << QString("[x]\n\n(2 character(s) of the message could not be read and are left out.)");
-    QTest::newRow("lone surrogates") << UCS4List{'a', 0xD800, 'b', 0xDFFF} << QString("ab") << 2
-                                     << QString("ab\n\n(2 character(s) of the message could not be read and are left out.)");
+    QTest::newRow("lone surrogates")
+        << UCS4List{'a', 0xD800, 'b', 0xDFFF} << QString("ab") << 2
+        << QString("ab\n\n(2 character(s) of the message could not be read and are left out.)");
     QTest::newRow("beyond Unicode") << UCS4List{0x110000, 'z', 0xFFFFFFFF} << QString("z") << 2
-                                    << QString("z\n\n(2 character(s) of the message could not be read and are left out.)");
+                                    << QString(
+                                           "z\n\n(2 character(s) of the message could not be read and are left out.)");
     QTest::newRow("controls, NUL inside, noncharacter, unassigned")
         << UCS4List{'a', 0x01, 0, 0x9F, 0xFFFE, 0x0378, 'b'} << QString("ab") << 5
         << QString("ab\n\n(5 character(s) of the message could not be read and are left out.)");
@@ -235,7 +231,7 @@ TWideBuffer Filled(const UCS4List &Elements, int CharSize)
 
 const QString Emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
 
-} // namespace
+}   // namespace
 
 void TestODBCWide::wideTextOfEitherSize_data()
 {
@@ -244,8 +240,8 @@ void TestODBCWide::wideTextOfEitherSize_data()
     QTest::addColumn<UCS4List>("elements");
 
     const QString Description = QStringLiteral("Sales ") + Emoji;
-    QTest::newRow("emoji, 4 bytes: one element") << Description << 4
-                                                << UCS4List{'S', 'a', 'l', 'e', 's', ' ', 0x1F600, 0};
+    QTest::newRow("emoji, 4 bytes: one element")
+        << Description << 4 << UCS4List{'S', 'a', 'l', 'e', 's', ' ', 0x1F600, 0};
     QTest::newRow("emoji, 2 bytes: a surrogate pair")
         << Description << 2 << UCS4List{'S', 'a', 'l', 'e', 's', ' ', 0xD83D, 0xDE00, 0};
     QTest::newRow("U+10FFFF, 2 bytes") << QString::fromUcs4(U"\U0010FFFF", 1) << 2 << UCS4List{0xDBFF, 0xDFFF, 0};
@@ -279,12 +275,11 @@ void TestODBCWide::receivedUnitsOfEitherSize_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("emoji from a 4-byte buffer") << UCS4List{'a', 0x1F600} << 4 << 2 << QStringLiteral("a") + Emoji;
-    QTest::newRow("emoji from a surrogate pair") << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 3
-                                                 << QStringLiteral("a") + Emoji;
-    QTest::newRow("count cuts a pair in half") << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 2
-                                               << QStringLiteral("a") + QChar(0xD83D);
-    QTest::newRow("lone low surrogate stays a unit") << UCS4List{0xDE00, 'b'} << 2 << 2
-                                                     << QString(QChar(0xDE00)) + 'b';
+    QTest::newRow("emoji from a surrogate pair")
+        << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 3 << QStringLiteral("a") + Emoji;
+    QTest::newRow("count cuts a pair in half")
+        << UCS4List{'a', 0xD83D, 0xDE00} << 2 << 2 << QStringLiteral("a") + QChar(0xD83D);
+    QTest::newRow("lone low surrogate stays a unit") << UCS4List{0xDE00, 'b'} << 2 << 2 << QString(QChar(0xDE00)) + 'b';
     QTest::newRow("NUL inside the count") << UCS4List{'A', 0, 'B'} << 2 << 3 << QString::fromUtf8("A\0B", 3);
     QTest::newRow("count beyond the buffer") << UCS4List{'x', 'y'} << 2 << 100 << QStringLiteral("xy") + QChar(0);
     QTest::newRow("count 0") << UCS4List{'x'} << 2 << 0 << QString();
@@ -317,7 +312,8 @@ void TestODBCWide::twoByteDiagnosticKeepsWhatCanBeRead_data()
         << QString("ab\n\n(2 character(s) of the message could not be read and are left out.)");
     // A 4-byte driver's "Co" read as 2-byte units: 'C', 0, 'o', 0.
     QTest::newRow("4-byte text read as 2-byte units")
-        << UCS4List{'C', 0, 'o', 0} << QString("Co\n\n(1 character(s) of the message could not be read and are left out.)");
+        << UCS4List{'C', 0, 'o', 0}
+        << QString("Co\n\n(1 character(s) of the message could not be read and are left out.)");
 }
 
 void TestODBCWide::twoByteDiagnosticKeepsWhatCanBeRead()

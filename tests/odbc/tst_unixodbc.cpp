@@ -1,10 +1,10 @@
 // The access layer over the real unixODBC (libodbc.so.2, libodbcinst.so.2),
 // with quorin_unixodbc_probe as the unixODBC program that says what unixODBC
 // itself makes of the files. docs/unixodbc.md has the facts behind each case.
-#include "odbc/ODBC_Classes.h"
 #include "ODBCTestHelpers.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "odbc/ODBC_Classes.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,7 +26,10 @@ TProbeRun Probe(const QStringList &Arguments, const QByteArray &BufferSize = QBy
     return TestSupport::RunProcess(QStringLiteral(QUORIN_UNIXODBC_PROBE), Arguments, Environment, 30000);
 }
 
-QStringList Lines(const QString &Text) { return Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+QStringList Lines(const QString &Text)
+{
+    return Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 int LongestLine(const QByteArray &Text)
 {
@@ -46,7 +49,7 @@ QByteArray Letters(int Count)
 
 const QString SQLiteDriverFolder = QFileInfo(TTempODBCEnv::sqliteDriverPath()).absolutePath();
 
-} // namespace
+}   // namespace
 
 class TestUnixODBC : public QObject
 {
@@ -108,14 +111,14 @@ void TestUnixODBC::filesAreWhereUnixODBCReadsThem_data()
     QTest::addColumn<QByteArray>("odbcinstini");   // ODBCINSTINI for the case (empty: unset)
     QTest::addColumn<QStringList>("probe");
 
-    QTest::newRow("user data sources: ODBCINI") << int(TConfigFileRole::UserDataSources) << QByteArray()
-                                                << QStringList{"dsns", "user"};
-    QTest::newRow("system data sources: ODBCSYSINI/odbc.ini") << int(TConfigFileRole::SystemDataSources)
-                                                              << QByteArray() << QStringList{"dsns", "system"};
-    QTest::newRow("user drivers: HOME/.odbcinst.ini") << int(TConfigFileRole::UserDrivers) << QByteArray()
-                                                      << QStringList{"drivers"};
-    QTest::newRow("system drivers: ODBCSYSINI/odbcinst.ini") << int(TConfigFileRole::SystemDrivers) << QByteArray()
-                                                             << QStringList{"drivers"};
+    QTest::newRow("user data sources: ODBCINI")
+        << int(TConfigFileRole::UserDataSources) << QByteArray() << QStringList{"dsns", "user"};
+    QTest::newRow("system data sources: ODBCSYSINI/odbc.ini")
+        << int(TConfigFileRole::SystemDataSources) << QByteArray() << QStringList{"dsns", "system"};
+    QTest::newRow("user drivers: HOME/.odbcinst.ini")
+        << int(TConfigFileRole::UserDrivers) << QByteArray() << QStringList{"drivers"};
+    QTest::newRow("system drivers: ODBCSYSINI/odbcinst.ini")
+        << int(TConfigFileRole::SystemDrivers) << QByteArray() << QStringList{"drivers"};
     QTest::newRow("system drivers: ODBCINSTINI names a file in ODBCSYSINI")
         << int(TConfigFileRole::SystemDrivers) << QByteArray("other-odbcinst.ini") << QStringList{"drivers"};
 }
@@ -165,8 +168,8 @@ void TestUnixODBC::listsAreReadWhole()
 
     // The fault: with a 4,096-byte buffer unixODBC hands back only the whole
     // names that fit, and a count that does not say so.
-    const QStringList ProbeArguments = sections ? QStringList{"sections", "user", "odbc.ini"}
-                                                : QStringList{"keys", "user", "Many", "odbc.ini"};
+    const QStringList ProbeArguments =
+        sections ? QStringList{"sections", "user", "odbc.ini"} : QStringList{"keys", "user", "Many", "odbc.ini"};
     const TProbeRun Cut = Probe(ProbeArguments, "4096");
     QCOMPARE(Cut.ExitCode, 0);
     const int CutCount = Lines(Cut.Out).constLast().toInt();
@@ -189,9 +192,12 @@ void TestUnixODBC::readsSeeWritesOfOtherProcesses_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("another program wrote: the cache answers") << "other" << "old";
-    QTest::newRow("another program wrote, client told") << "other-told" << "new";
-    QTest::newRow("the writer child wrote") << "writer" << "new";
+    QTest::newRow("another program wrote: the cache answers") << "other"
+                                                              << "old";
+    QTest::newRow("another program wrote, client told") << "other-told"
+                                                        << "new";
+    QTest::newRow("the writer child wrote") << "writer"
+                                            << "new";
 }
 
 void TestUnixODBC::readsSeeWritesOfOtherProcesses()
@@ -304,8 +310,10 @@ void TestUnixODBC::clientSpeaksTwoByteWideText_data()
     QTest::addColumn<QString>("driverName");
     QTest::addColumn<QString>("databaseName");
 
-    QTest::newRow("ASCII") << "SQLite3" << "plain.db";
-    QTest::newRow("accents in both") << QString::fromUtf8("Pilote \xC3\xA9t\xC3\xA9") << QString::fromUtf8("caf\xC3\xA9.db");
+    QTest::newRow("ASCII") << "SQLite3"
+                           << "plain.db";
+    QTest::newRow("accents in both") << QString::fromUtf8("Pilote \xC3\xA9t\xC3\xA9")
+                                     << QString::fromUtf8("caf\xC3\xA9.db");
     QTest::newRow("emoji in the database name") << "SQLite3" << QString::fromUtf8("\xE2\x82\xAC\xF0\x9F\x98\x80.db");
 }
 
@@ -314,8 +322,8 @@ void TestUnixODBC::clientSpeaksTwoByteWideText()
     QFETCH(QString, driverName);
     QFETCH(QString, databaseName);
     TTempODBCEnv Env;
-    TTempODBCEnv::writeFile(Env.systemInstIni(),
-                            "[" + driverName.toUtf8() + "]\nDriver = " + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
+    TTempODBCEnv::writeFile(Env.systemInstIni(), "[" + driverName.toUtf8() + "]\nDriver = "
+                                                     + TTempODBCEnv::sqliteDriverPath().toUtf8() + "\n");
     TODBCClient Client(UnixODBC);
     Client.InitEnvironment();
 
