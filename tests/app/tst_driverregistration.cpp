@@ -2,6 +2,7 @@
 // odbcinst.ini that Debian 12's libsqliteodbc and odbc-postgresql packages
 // write: the real program, the real iODBC, the real drivers, no display.
 
+#include "DebianOdbcinst.h"
 #include "IniSection.h"
 #include "PgServer.h"
 #include "TempODBCEnv.h"
@@ -16,35 +17,6 @@ using TestSupport::ReadSection;
 using TestSupport::TIniSection;
 
 namespace {
-
-// As the packages leave it: bare library names, no [ODBC Drivers].
-const QByteArray DebianOdbcinst = "[PostgreSQL ANSI]\n"
-                                  "Description=PostgreSQL ODBC driver (ANSI version)\n"
-                                  "Driver=psqlodbca.so\n"
-                                  "Setup=libodbcpsqlS.so\n"
-                                  "Debug=0\n"
-                                  "CommLog=1\n"
-                                  "UsageCount=1\n"
-                                  "\n"
-                                  "[PostgreSQL Unicode]\n"
-                                  "Description=PostgreSQL ODBC driver (Unicode version)\n"
-                                  "Driver=psqlodbcw.so\n"
-                                  "Setup=libodbcpsqlS.so\n"
-                                  "Debug=0\n"
-                                  "CommLog=1\n"
-                                  "UsageCount=1\n"
-                                  "\n"
-                                  "[SQLite]\n"
-                                  "Description=SQLite ODBC Driver\n"
-                                  "Driver=libsqliteodbc.so\n"
-                                  "Setup=libsqliteodbc.so\n"
-                                  "UsageCount=1\n"
-                                  "\n"
-                                  "[SQLite3]\n"
-                                  "Description=SQLite3 ODBC Driver\n"
-                                  "Driver=libsqlite3odbc.so\n"
-                                  "Setup=libsqlite3odbc.so\n"
-                                  "UsageCount=1\n";
 
 const QStringList DriverSections{"PostgreSQL ANSI", "PostgreSQL Unicode", "SQLite", "SQLite3"};
 const QString OdbcFolder = TTempODBCEnv::driverFolder() + QLatin1Char('/');
