@@ -16,9 +16,9 @@ QString Tr(const char *Text)
 
 // Source texts, translated where they are shown (the manual page stays in
 // English).
-const std::vector<TOptionSpec> &OptionTable()
+const std::vector<TOptionEntry> &OptionTable()
 {
-    static const std::vector<TOptionSpec> Table = {
+    static const std::vector<TOptionEntry> Table = {
         {{"h", "help"}, {}, QT_TRANSLATE_NOOP("CommandLine", "Print this help and exit."), true, {}},
         {{"v", "version"},
          {},
@@ -147,9 +147,9 @@ QString Roff(const QString &Text)
     return Result;
 }
 
-QString LongName(const TOptionSpec &Spec)
+QString LongName(const TOptionEntry &Entry)
 {
-    return Spec.Names.constLast();
+    return Entry.Names.constLast();
 }
 
 TRunMode ModeOf(const QString &Name)
@@ -168,17 +168,17 @@ TRunMode ModeOf(const QString &Name)
 
 QString ModeOptionName(TRunMode Mode)
 {
-    for (const TOptionSpec &Spec : OptionTable())
-        if (Spec.IsMode && ModeOf(LongName(Spec)) == Mode)
-            return Dashed(LongName(Spec));
+    for (const TOptionEntry &Entry : OptionTable())
+        if (Entry.IsMode && ModeOf(LongName(Entry)) == Mode)
+            return Dashed(LongName(Entry));
     return {};
 }
 
 void AddOptions(QCommandLineParser &Parser)
 {
     Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const TOptionSpec &Spec : OptionTable())
-        Parser.addOption(QCommandLineOption(Spec.Names, Spec.Description, Spec.ValueName));
+    for (const TOptionEntry &Entry : OptionTable())
+        Parser.addOption(QCommandLineOption(Entry.Names, Entry.Description, Entry.ValueName));
     for (const QString &Name : QtWindowValueOptions()) {
         QCommandLineOption Option(Name, QString(), QStringLiteral("value"));
         Option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -194,9 +194,9 @@ void AddOptions(QCommandLineParser &Parser)
 bool ChooseMode(const QCommandLineParser &Parser, TCommandLine &Result, QString &Error)
 {
     QStringList Given;
-    for (const TOptionSpec &Spec : OptionTable())
-        if (Spec.IsMode && Parser.isSet(LongName(Spec)))
-            Given.append(LongName(Spec));
+    for (const TOptionEntry &Entry : OptionTable())
+        if (Entry.IsMode && Parser.isSet(LongName(Entry)))
+            Given.append(LongName(Entry));
     // Help and version answer whatever else was given, as most programs do.
     for (const char *First : {"help", "version"})
         if (Given.contains(QLatin1String(First))) {
@@ -214,16 +214,16 @@ bool ChooseMode(const QCommandLineParser &Parser, TCommandLine &Result, QString 
 
 bool CheckModifiers(const QCommandLineParser &Parser, TRunMode Mode, QString &Error)
 {
-    for (const TOptionSpec &Spec : OptionTable()) {
-        if (Spec.IsMode || !Parser.isSet(LongName(Spec)))
+    for (const TOptionEntry &Entry : OptionTable()) {
+        if (Entry.IsMode || !Parser.isSet(LongName(Entry)))
             continue;
-        if (std::find(Spec.Modes.cbegin(), Spec.Modes.cend(), Mode) != Spec.Modes.cend())
+        if (std::find(Entry.Modes.cbegin(), Entry.Modes.cend(), Mode) != Entry.Modes.cend())
             continue;
         QStringList Owners;
-        for (TRunMode Owner : Spec.Modes)
+        for (TRunMode Owner : Entry.Modes)
             Owners.append(ModeOptionName(Owner));
         Error = QCoreApplication::translate("CommandLine", "%1 belongs to %2")
-                    .arg(Dashed(LongName(Spec)), Owners.join(QStringLiteral(", ")));
+                    .arg(Dashed(LongName(Entry)), Owners.join(QStringLiteral(", ")));
         return false;
     }
     if (Mode != Window) {
@@ -302,7 +302,7 @@ bool ReadOperands(const QStringList &Operands, TCommandLine &Result, QString &Er
 
 namespace CommandLine {
 
-const std::vector<TOptionSpec> &Options()
+const std::vector<TOptionEntry> &Options()
 {
     return OptionTable();
 }
@@ -321,9 +321,9 @@ const QStringList &Synopsis()
     return Lines;
 }
 
-const std::vector<TExitStatusSpec> &ExitStatuses()
+const std::vector<TExitStatusEntry> &ExitStatuses()
 {
-    static const std::vector<TExitStatusSpec> Statuses = {
+    static const std::vector<TExitStatusEntry> Statuses = {
         {esDone, QT_TRANSLATE_NOOP("CommandLine", "Done: everything asked for was done (drivers skipped with a reason "
                                                   "are not a failure), or every file is sound.")},
         {esFailed,
@@ -387,20 +387,20 @@ QString HelpText()
           + QCoreApplication::translate("CommandLine", "Without options the program opens its window.")
           + QLatin1Char('\n');
     Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Options:") + QLatin1Char('\n');
-    for (const TOptionSpec &Spec : OptionTable()) {
+    for (const TOptionEntry &Entry : OptionTable()) {
         QStringList Names;
-        for (const QString &Name : Spec.Names)
+        for (const QString &Name : Entry.Names)
             Names.append(Dashed(Name));
         QString Head = QStringLiteral("  ") + Names.join(QStringLiteral(", "));
-        if (!Spec.ValueName.isEmpty())
-            Head += QLatin1Char(' ') + Spec.ValueName;
+        if (!Entry.ValueName.isEmpty())
+            Head += QLatin1Char(' ') + Entry.ValueName;
         constexpr int Column = 27;
         Head = Head.size() < Column ? Head.leftJustified(Column)
                                     : Head + QLatin1Char('\n') + QString(Column, QLatin1Char(' '));
-        Text += Head + Wrapped(Tr(Spec.Description.toUtf8().constData()), Column, 79 - Column) + QLatin1Char('\n');
+        Text += Head + Wrapped(Tr(Entry.Description.toUtf8().constData()), Column, 79 - Column) + QLatin1Char('\n');
     }
     Text += QLatin1Char('\n') + QCoreApplication::translate("CommandLine", "Exit status:") + QLatin1Char('\n');
-    for (const TExitStatusSpec &Status : ExitStatuses())
+    for (const TExitStatusEntry &Status : ExitStatuses())
         Text += QStringLiteral("  %1  ").arg(Status.Status) + Wrapped(Tr(Status.Meaning.toUtf8().constData()), 5, 74)
               + QLatin1Char('\n');
     return Text;
@@ -433,17 +433,17 @@ QString ManualPage(const QString &Version, const QString &Date)
                                  "display, for scripts and configuration management: one line per entry on "
                                  "standard output, errors on standard error."))
           << QStringLiteral(".SH OPTIONS");
-    for (const TOptionSpec &Spec : OptionTable()) {
+    for (const TOptionEntry &Entry : OptionTable()) {
         QStringList Names;
-        for (const QString &OptionName : Spec.Names)
+        for (const QString &OptionName : Entry.Names)
             Names.append(QStringLiteral("\\fB") + Roff(Dashed(OptionName)) + QStringLiteral("\\fR"));
         QString Head = Names.join(QStringLiteral(", "));
-        if (!Spec.ValueName.isEmpty())
-            Head += QStringLiteral(" \\fI") + Roff(Spec.ValueName) + QStringLiteral("\\fR");
-        Lines << QStringLiteral(".TP") << Head << Roff(Spec.Description);
+        if (!Entry.ValueName.isEmpty())
+            Head += QStringLiteral(" \\fI") + Roff(Entry.ValueName) + QStringLiteral("\\fR");
+        Lines << QStringLiteral(".TP") << Head << Roff(Entry.Description);
     }
     Lines << QStringLiteral(".SH EXIT STATUS");
-    for (const TExitStatusSpec &Status : ExitStatuses())
+    for (const TExitStatusEntry &Status : ExitStatuses())
         Lines << QStringLiteral(".TP") << QStringLiteral(".B %1").arg(Status.Status) << Roff(Status.Meaning);
     Lines << QStringLiteral(".SH ENVIRONMENT") << QStringLiteral(".TP") << QStringLiteral(".B ODBCINI, SYSODBCINI")
           << Roff(QStringLiteral("The per-user and the system odbc.ini, as iODBC reads them "

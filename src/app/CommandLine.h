@@ -45,7 +45,7 @@ struct TCommandLine
 
 // One line of the option table: the help text, the manual page and the
 // README's table are all made from it.
-struct TOptionSpec
+struct TOptionEntry
 {
     QStringList Names;   // "h", "help": one letter means a short option
     QString ValueName;   // empty: the option takes no value
@@ -54,7 +54,7 @@ struct TOptionSpec
     std::vector<TRunMode> Modes;   // the modes a modifier belongs to
 };
 
-struct TExitStatusSpec
+struct TExitStatusEntry
 {
     int Status;
     QString Meaning;
@@ -62,10 +62,10 @@ struct TExitStatusSpec
 
 namespace CommandLine {
 
-const std::vector<TOptionSpec> &Options();
+const std::vector<TOptionEntry> &Options();
 // The forms of a command line, one per mode: "--list [--user|...]".
 const QStringList &Synopsis();
-const std::vector<TExitStatusSpec> &ExitStatuses();
+const std::vector<TExitStatusEntry> &ExitStatuses();
 
 // The program's name as commands show it.
 QString ProgramName();

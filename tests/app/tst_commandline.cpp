@@ -25,8 +25,8 @@ QString FirstLine(const QString &Text)
 QStringList LongOptionNames()
 {
     QStringList Names;
-    for (const TOptionSpec &Spec : CommandLine::Options())
-        Names.append(QStringLiteral("--") + Spec.Names.constLast());
+    for (const TOptionEntry &Entry : CommandLine::Options())
+        Names.append(QStringLiteral("--") + Entry.Names.constLast());
     return Names;
 }
 
