@@ -118,24 +118,6 @@ QString KindText(mode_t Mode)
     return Tr("not a plain file");
 }
 
-// Reads at most Limit bytes; false on a read error.
-bool ReadAtMost(int Fd, qint64 Limit, QByteArray &Bytes)
-{
-    Bytes.clear();
-    char Buffer[65536];
-    while (Bytes.size() < Limit) {
-        const ssize_t Count = ::read(Fd, Buffer, size_t(std::min<qint64>(sizeof Buffer, Limit - Bytes.size())));
-        if (Count < 0 && errno == EINTR)
-            continue;
-        if (Count < 0)
-            return false;
-        if (Count == 0)
-            return true;
-        Bytes.append(Buffer, Count);
-    }
-    return true;
-}
-
 }   // namespace
 
 TOwnedFd OpenPlainFile(const QString &Path, QString &Error)

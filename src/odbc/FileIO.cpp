@@ -1,6 +1,8 @@
 #include "odbc/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstring>
 #include <unistd.h>
 
@@ -57,12 +59,14 @@ bool WriteAll(int Fd, const QByteArray &Bytes)
     return true;
 }
 
-bool ReadAll(int Fd, QByteArray &Bytes)
+bool ReadAll(int Fd, QByteArray &Bytes) { return ReadAtMost(Fd, std::numeric_limits<qint64>::max(), Bytes); }
+
+bool ReadAtMost(int Fd, qint64 Limit, QByteArray &Bytes)
 {
     Bytes.clear();
     char Buffer[65536];
-    for (;;) {
-        const ssize_t Count = ::read(Fd, Buffer, sizeof Buffer);
+    while (Bytes.size() < Limit) {
+        const ssize_t Count = ::read(Fd, Buffer, size_t(std::min<qint64>(sizeof Buffer, Limit - Bytes.size())));
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count < 0)
@@ -71,6 +75,7 @@ bool ReadAll(int Fd, QByteArray &Bytes)
             return true;
         Bytes.append(Buffer, Count);
     }
+    return true;
 }
 
 }   // namespace FileIO

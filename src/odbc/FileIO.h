@@ -36,5 +36,7 @@ QString ErrorText(int Error);
 
 bool WriteAll(int Fd, const QByteArray &Bytes);
 bool ReadAll(int Fd, QByteArray &Bytes);
+// Reads at most Limit bytes; false on a read error.
+bool ReadAtMost(int Fd, qint64 Limit, QByteArray &Bytes);
 
 }   // namespace FileIO
