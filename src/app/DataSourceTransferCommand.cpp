@@ -1,7 +1,7 @@
 #include "app/DataSourceTransferCommand.h"
 
 #include "app/CommandSupport.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"

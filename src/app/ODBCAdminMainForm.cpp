@@ -6,7 +6,7 @@
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/MessageDialog.h"
 #include "frames/ConfigFilesPanel.h"
 #include "frames/DataSourceFrame.h"

@@ -1,6 +1,6 @@
 #include "app/ODBCBootstrap.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "dataservice/ConfigFileCheck.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 
 #include <QDir>
 #include <QFile>

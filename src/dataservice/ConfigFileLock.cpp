@@ -1,6 +1,6 @@
 #include "dataservice/ConfigFileLock.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QCoreApplication>

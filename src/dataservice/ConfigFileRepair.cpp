@@ -1,7 +1,7 @@
 #include "dataservice/ConfigFileRepair.h"
 
 #include "dataservice/ConfigFileLock.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "odbc/ODBCPlatform.h"
 

@@ -2,7 +2,7 @@
 // service so that the child program links only the access layer it uses.
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSConnectionWire.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/IsolatedChild.h"
 #include "odbc/ODBCLibraryProbe.h"
 

@@ -2,7 +2,7 @@
 
 #include "dataservice/ConfigFileCheck.h"
 #include "dataservice/DSDriverCheck.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"

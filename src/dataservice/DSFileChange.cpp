@@ -4,7 +4,7 @@
 #include "dataservice/DSClasses.h"
 
 #include "dataservice/ConfigFileLock.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/MessageDialog.h"
 

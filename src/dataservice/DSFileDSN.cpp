@@ -1,7 +1,7 @@
 #include "dataservice/DSFileDSN.h"
 
 #include "connstr/ConnectionStringBuilder.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 
 #include <QString>
 #include <QStringList>

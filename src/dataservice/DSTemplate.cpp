@@ -1,7 +1,7 @@
 #include "dataservice/DSTemplate.h"
 
 #include "dataservice/ConfigFileRepair.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"

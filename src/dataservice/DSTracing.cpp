@@ -1,6 +1,6 @@
 #include "dataservice/DSTracing.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 

@@ -5,7 +5,7 @@
 #include "ui_RepairPreview.h"
 
 #include "dataservice/ConfigFileRepair.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/ODBCPlatform.h"

@@ -3,7 +3,7 @@
 
 #include "frames/DataSourceFrame.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"

@@ -1,6 +1,6 @@
 #include "frames/FileWatch.h"
 
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 
 #include <QCryptographicHash>
 #include <QFile>

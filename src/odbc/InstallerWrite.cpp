@@ -52,27 +52,6 @@ QByteArray Framed(const QByteArray &Payload)
 using FileIO::TOwnedFd;
 using FileIO::WriteAll;
 
-// A new file beside Path with Content, Path's mode and owner, renamed over
-// it. False (errno set) when the folder takes no new file.
-bool ReplaceByRename(const QByteArray &Path, const struct stat &Status, const QByteArray &Content)
-{
-    const qsizetype Slash = Path.lastIndexOf('/');
-    QByteArray Temporary = Path.left(Slash + 1) + "." + Path.mid(Slash + 1) + ".quorin-XXXXXX";
-    TOwnedFd File(::mkstemp(Temporary.data()));
-    if (File.Get() < 0)
-        return false;
-    const bool Written = WriteAll(File.Get(), Content) && ::fchmod(File.Get(), Status.st_mode & 07777) == 0
-                      && (::geteuid() != 0 || ::fchown(File.Get(), Status.st_uid, Status.st_gid) == 0)
-                      && ::fsync(File.Get()) == 0 && File.Close()
-                      && ::rename(Temporary.constData(), Path.constData()) == 0;
-    if (!Written) {
-        const int Error = errno;
-        ::unlink(Temporary.constData());
-        errno = Error;
-    }
-    return Written;
-}
-
 bool ReplaceInPlace(const QByteArray &Path, const QByteArray &Content)
 {
     TOwnedFd File(::open(Path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
@@ -276,7 +255,13 @@ bool RewriteFileKeepingOwner(const QString &Path, const QByteArray &Content, QSt
         Error = FileIO::ErrorText(errno);
         return false;
     }
-    if (ReplaceByRename(File, Status, Content) || ReplaceInPlace(File, Content))
+    // Run as root, the file stays with its owner; a folder that takes no new
+    // file gets it written in place.
+    const std::optional<FileIO::TOwner> Owner =
+        ::geteuid() == 0 ? std::optional<FileIO::TOwner>(FileIO::TOwner{Status.st_uid, Status.st_gid}) : std::nullopt;
+    QString ReplaceError;
+    if (FileIO::ReplaceAtomically(QFile::decodeName(File), Content, Status.st_mode & 07777, ReplaceError, Owner)
+        || ReplaceInPlace(File, Content))
         return true;
     Error = FileIO::ErrorText(errno);
     return false;

@@ -3,7 +3,7 @@
 #include "PerDriverManager.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
-#include "dataservice/DSFileIO.h"
+#include "odbc/FileIO.h"
 #include "dataservice/DSFiles.h"
 #include "dataservice/DSTemplate.h"
 
