@@ -2,8 +2,8 @@
 #
 # Fails when a source of src/ includes a header of a layer above its own:
 # calls go one way, app -> frames -> dialogs -> widgets -> dataservice ->
-# odbc -> connstr.
-set(layers connstr odbc dataservice widgets dialogs frames app)
+# isolation -> configfiles -> odbc -> connstr.
+set(layers connstr odbc configfiles isolation dataservice widgets dialogs frames app)
 set(violations "")
 foreach(layer IN LISTS layers)
   list(FIND layers ${layer} own_rank)

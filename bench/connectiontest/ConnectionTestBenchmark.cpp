@@ -45,11 +45,7 @@ void BM_TestConnectionIsolatedVsInProcess(benchmark::State &State)
         Service.TestConnection(DataSource, IsolatedInfo);
         Service.Release();
     };
-    const std::function<void()> InProcess = [&] {
-        TDataService Service;
-        Service.TestConnectionInProcess(ConnectionString, InProcessInfo);
-        Service.Release();
-    };
+    const std::function<void()> InProcess = [&] { ConnectGuarded(ConnectionString, QString(), InProcessInfo); };
     IsolatedSeconds = InProcessSeconds = 0;
     Iterations = 0;
     for (auto _ : State) {

@@ -1,6 +1,6 @@
 #include "app/ConfigurationCheckCommand.h"
 
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
 
 int RunConfigurationCheck(std::FILE *Out)
 {

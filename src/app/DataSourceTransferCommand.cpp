@@ -2,7 +2,7 @@
 
 #include "app/CommandSupport.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
 #include "odbc/Exception.h"

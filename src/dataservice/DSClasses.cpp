@@ -117,9 +117,9 @@ void TDataService::Release()
     // Put back after the clients are gone, even when freeing raises.
     struct TRestore
     {
-        TDataService &Service;
-        ~TRestore() { Service.RestoreMaskedVariables(); }
-    } Restore{*this};
+        TDamagedFileMask &Mask;
+        ~TRestore() { Mask.Restore(); }
+    } Restore{FMask};
     if (Client)
         Client->FreeEnvironment();
 }
@@ -129,7 +129,7 @@ std::vector<TFileCondition> TDataService::DamagedFiles(TCataloguePart Part)
     if (FCheckedInSingleCheck)
         return TConfigurationCheck::DamagedAmong(FGuardedConditions, Part);
     // The check must see the user's own variables, not this service's masks.
-    RestoreMaskedVariables();
+    FMask.Restore();
     return FConfigurationCheck.DamagedFor(Part);
 }
 
@@ -137,21 +137,12 @@ void TDataService::GuardConfiguration()
 {
     if (FCheckedInSingleCheck)
         return;
-    RestoreMaskedVariables();
+    FMask.Restore();
     FGuardedConditions = FConfigurationCheck.Check();
     FCheckedInSingleCheck = FSingleCheckDepth > 0;
-    for (const TFileCondition &Condition : FGuardedConditions) {
-        if (!Condition.IsDamaged())
-            continue;
-        // Only a driver manager that hangs on a damaged file needs it out of
-        // sight; the others are kept off it by RequireSound alone.
-        const TDriverManager &Manager = DriverManagerInUse();
-        const char *Variable = Manager.HangsOnNulBytes ? Manager.FileVariable(Condition.File.Role) : nullptr;
-        if (!Variable)
-            continue;
-        FMaskedVariables.emplace_back(Variable, qgetenv(Variable));
-        qputenv(Variable, QFile::encodeName(ODBCPlatform::EmptyConfigFile()));
-    }
+    // Only a driver manager that hangs on a damaged file needs it out of
+    // sight; the others are kept off it by RequireSound alone.
+    FMask.Apply(FGuardedConditions, DriverManagerInUse());
 }
 
 void TDataService::RequireSound(TCataloguePart Part)
@@ -182,18 +173,6 @@ TDataService::TSingleCheck::~TSingleCheck()
 {
     if (--FService.FSingleCheckDepth == 0)
         FService.FCheckedInSingleCheck = false;
-}
-
-void TDataService::RestoreMaskedVariables()
-{
-    // Last masked first, so a variable masked twice ends with its own value.
-    for (auto It = FMaskedVariables.rbegin(); It != FMaskedVariables.rend(); ++It) {
-        if (It->second.isNull())
-            qunsetenv(It->first.constData());
-        else
-            qputenv(It->first.constData(), It->second);
-    }
-    FMaskedVariables.clear();
 }
 
 void TDataService::SetLibraryNamesForTesting(const QString &DriverManager, const QString &Installer)

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
+#include "configfiles/ConfigFiles.h"
+#include "configfiles/DamagedFileMask.h"
 #include "dataservice/ConfigReader.h"
-#include "dataservice/IsolatedChild.h"
+#include "isolation/ConnectInProcess.h"
+#include "isolation/IsolatedChild.h"
 #include "odbc/ODBC_Classes.h"
 
 #include <QString>
@@ -12,9 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// Which configuration a list, record or operation addresses.
-enum TODBCConfigLocation : uint8_t { clSystem = 0, clUser = 1 };
 
 // One driver registered with the driver manager.
 struct TODBCDriver
@@ -66,7 +66,7 @@ public:
 
 class TConfigFileLock;
 class TDeferredMessages;
-namespace DSJournal {
+namespace ChangeJournal {
 class TPendingChange;
 }
 
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<TDeferredMessages> FMessages;
     std::unique_ptr<TConfigFileLock> FLock;
     // Ends before the lock: no other run may find it meanwhile.
-    std::unique_ptr<DSJournal::TPendingChange> FPending;
+    std::unique_ptr<ChangeJournal::TPendingChange> FPending;
     // The file did not exist when the change began: made by iODBC as this
     // process, it goes to the home's owner when root made it in a home.
     bool FMissingAtStart = false;
@@ -209,7 +209,7 @@ public:
     // value, which iODBC drops as it reads.
     bool DataSourceReadsBackAs(const TDataSourceName &DataSource);
     // A change of a configuration file cut off before it ended (the
-    // program killed while it wrote) is undone: see DSJournal in DSFiles.h.
+    // program killed while it wrote) is undone: see ChangeJournal in configfiles/ConfigFiles.h.
     // BeginFileChange does so for its file; this for the four files iODBC
     // reads, at start-up. The user is told what was put back.
     void RecoverInterruptedChanges();
@@ -218,7 +218,7 @@ public:
     bool DataSourceExists(const QString &Name, TODBCConfigLocation Location);
     // Begins an action's change of File: waits for other runs of the
     // program (TConfigFileLock), then copies the file into the backup folder
-    // (DSFiles.h) as the backup policy says; the action then reads what it
+    // (configfiles/ConfigFiles.h) as the backup policy says; the action then reads what it
     // needs again, as the file is now. Empty, with Error, when it cannot
     // begin: nothing was changed. Quiet asks nothing (an unusable backup
     // folder refuses). Nested in a change of the same file, it only nests
@@ -337,8 +337,6 @@ public:
     // (programs such as pyodbc use this)." or why it did not connect.
     static QString DriverManagerAnswer(const TDriverManager &Manager, bool Connected, const QString &Failure);
     TConnectionInfo ConnectionTestAnswer(const TIsolatedChild &Test, const TDataSourceName &DataSource);
-    // The connection made in this process: the child's work.
-    bool TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info);
     // "Connection successful" and what the driver told about itself.
     static QString ConnectionSuccessText(const TConnectionInfo &Info);
     // The child program, unless a test names another: where the install puts
@@ -357,7 +355,7 @@ public:
     static void SetInstallerWriterProgramForTesting(const QString &Path);
     void SetConnectionTestLimitForTesting(int Seconds);
 
-    static constexpr int32_t LoginTimeoutSeconds = 15;
+    static constexpr int32_t LoginTimeoutSeconds = ::LoginTimeoutSeconds;
     // A driver that ignores its login time-out still gets this long.
     static constexpr int ConnectionTestLimitSeconds = LoginTimeoutSeconds + 10;
 
@@ -395,7 +393,6 @@ private:
     // damaged file raises instead of reading or writing that empty file.
     void GuardConfiguration();
     void RequireSound(TCataloguePart Part);
-    void RestoreMaskedVariables();
 
     TConfigurationCheck FConfigurationCheck;
     // The files as the last guard found them, before it masked any.
@@ -404,8 +401,8 @@ private:
     int FDriversReadOnceDepth = 0;
     bool FDriversReadInScope = false;
     bool FCheckedInSingleCheck = false;
-    // Variable name and its value before the mask (null: it was unset).
-    std::vector<std::pair<QByteArray, QByteArray>> FMaskedVariables;
+    // Points the driver manager away from damaged files until the next check.
+    TDamagedFileMask FMask;
 
     // Library path (as found) and the driver that names it, for data
     // sources whose Driver key is a path; read when first needed, until the

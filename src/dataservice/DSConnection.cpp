@@ -1,9 +1,9 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDriverCheck.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
-#include "dataservice/IsolatedChild.h"
+#include "isolation/IsolatedChild.h"
 
 #include "connstr/ConnectionStringBuilder.h"
 #include "dataservice/MessageDialog.h"

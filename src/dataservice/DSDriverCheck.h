@@ -1,13 +1,12 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
+#include "isolation/LibraryCheck.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-
-class TIsolatedChild;
 
 // How a driver fares: its library exists, loads, exports what a driver
 // manager calls, suits the wide characters of the driver manager in use, and
@@ -34,25 +33,9 @@ struct TDriverCheck
     bool IsFault() const;
 };
 
-// What the file itself tells without being loaded.
-struct TLibraryFile
-{
-    bool Exists = false;
-    bool IsELF = false;
-    QStringList Needed;   // DT_NEEDED entries of its dynamic section
-};
-// Reads Path's ELF header and dynamic section (32 and 64 bit, either byte
-// order); anything else leaves IsELF false.
-TLibraryFile ReadLibraryFile(const QString &Path);
-
 // The libraries of the driver manager other than Manager: a wide driver
 // linked against them takes that one's wide characters.
 bool NamesOtherDriverManager(const QStringList &Needed, const TDriverManager &Manager = DriverManagerInUse());
-
-// Waits until a check's child has finished; Cancel on it ends the check. A
-// window shows a progress box with Cancel meanwhile. Without one, the wait
-// takes no user input (a command line has none to take).
-using TCheckWaiter = std::function<void(TIsolatedChild &Child)>;
 
 // Checks Driver. Loading happens in the child program Program (the
 // connection test's), within LimitSeconds, so a library that crashes or

@@ -1,9 +1,9 @@
 #include "dataservice/DSDrivers.h"
 
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
 #include "dataservice/DSDriverCheck.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/MessageDialog.h"

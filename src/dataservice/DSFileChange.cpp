@@ -3,9 +3,9 @@
 
 #include "dataservice/DSClasses.h"
 
-#include "dataservice/ConfigFileLock.h"
+#include "configfiles/ConfigFileLock.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/MessageDialog.h"
 
 #include <QCoreApplication>
@@ -97,7 +97,7 @@ void TellRecovered(const QString &Message)
 
 void TDataService::RecoverInterruptedChanges()
 {
-    const QStringList Noted = DSJournal::FilesWithNotes();
+    const QStringList Noted = ChangeJournal::FilesWithNotes();
     if (Noted.isEmpty())
         return;
     // Only the files iODBC reads are put back unasked; a file data source is
@@ -112,7 +112,7 @@ void TDataService::RecoverInterruptedChanges()
         if (!Lock)
             continue;
         bool Restored = false;
-        const QString Message = DSJournal::RecoverFile(File, Restored);
+        const QString Message = ChangeJournal::RecoverFile(File, Restored);
         Lock.reset();
         TellRecovered(Message);
     }
@@ -125,7 +125,7 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     // Asked before the lock is taken, since the question waits for the user,
     // and once an action: its other files go on as the user said.
     if (TakeBackup && QFileInfo::exists(File)) {
-        if (const QString Problem = DSBackup::FolderProblem(); !Problem.isEmpty()) {
+        if (const QString Problem = ConfigBackup::FolderProblem(); !Problem.isEmpty()) {
             if (FBackupPolicy == TBackupPolicy::Refuse || Quiet) {
                 Error =
                     Tr("%1 Nothing was changed; give --no-backup to change %2 without a backup.").arg(Problem, File);
@@ -154,17 +154,17 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
     if (Nested)
         return Change;
     bool Restored = false;
-    TellRecovered(DSJournal::RecoverFile(File, Restored));
+    TellRecovered(ChangeJournal::RecoverFile(File, Restored));
     if (Restored)
         Change.FLock->NoteOwnWrite();
     Change.FMissingAtStart = !QFileInfo::exists(File);
     QString Before;
-    if (TakeBackup && !DSBackup::BackUp(File, Error, &Before)) {
+    if (TakeBackup && !ConfigBackup::BackUp(File, Error, &Before)) {
         Error += Tr(" Nothing was changed.");
         return TFileChange();
     }
     if (TakeBackup)
-        Change.FPending = std::make_unique<DSJournal::TPendingChange>(File, Before);
+        Change.FPending = std::make_unique<ChangeJournal::TPendingChange>(File, Before);
     return Change;
 }
 

@@ -2,7 +2,7 @@
 
 #include "connstr/ConnectionStringBuilder.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "odbc/ODBCPlatform.h"

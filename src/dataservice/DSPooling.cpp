@@ -1,6 +1,6 @@
 #include "dataservice/DSPooling.h"
 
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 
 #include <QCoreApplication>

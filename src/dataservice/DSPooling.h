@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 
 #include <QString>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/MessageDialog.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "dataservice/DSTemplate.h"
 
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileRepair.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 
@@ -384,7 +384,7 @@ void TurnBack(TDataService &Service, const TFileSnapshot &Snapshot, TImportOutco
             QCoreApplication::translate("DSTemplate", " Part of the import may be in %1: putting it back "
                                                       "as it was failed (%2). The backup copy taken before the "
                                                       "import, in %3, holds it as it was.")
-                .arg(Snapshot.Path, RestoreError, DSBackup::FolderPath());
+                .arg(Snapshot.Path, RestoreError, ConfigBackup::FolderPath());
     else
         Outcome.Error +=
             QCoreApplication::translate("DSTemplate", " %1 was changed by another program meanwhile, so it "

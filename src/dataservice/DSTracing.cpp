@@ -1,7 +1,7 @@
 #include "dataservice/DSTracing.h"
 
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 
 #include <QDateTime>

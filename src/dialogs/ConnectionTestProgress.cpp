@@ -3,7 +3,7 @@
 
 #include "dataservice/DSClasses.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/IsolatedChild.h"
+#include "isolation/IsolatedChild.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/Exception.h"
 

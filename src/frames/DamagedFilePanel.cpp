@@ -4,9 +4,9 @@
 #include "ui_DamagedFileRow.h"
 #include "ui_RepairPreview.h"
 
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileRepair.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/MessageDialog.h"
 #include "odbc/ODBCPlatform.h"
 #include "widgets/ProductTexts.h"
@@ -147,7 +147,7 @@ void TDamagedFilePanel::RestoreBackup(const TFileCondition &Condition)
     const QString Path = Condition.File.Path;
     const std::vector<TConfigBackup> Backups = FindBackups(Path);
     if (Backups.empty()) {
-        const QString Problem = DSBackup::FolderProblem();
+        const QString Problem = ConfigBackup::FolderProblem();
         Tell(Problem.isEmpty() ? tr("There is no backup of %1 in %2.")
                                      .arg(DisplayPath(Path), DisplayPath(ODBCPlatform::BackupFolder()))
                                : tr("No backup of %1 can be offered: %2").arg(DisplayPath(Path), Problem));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
 
 #include <QWidget>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "frames/DataSourceFrame.h"
 
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"

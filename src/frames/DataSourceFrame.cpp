@@ -2,7 +2,7 @@
 #include "odbc/DriverManager.h"
 
 #include "dataservice/DSDrivers.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/DataServiceRelease.h"

@@ -1,6 +1,6 @@
 #include "frames/DataSourceHistory.h"
 
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"

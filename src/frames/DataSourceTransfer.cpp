@@ -4,7 +4,7 @@
 #include "frames/DataSourceFrame.h"
 
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
 #include "dataservice/DataServiceRelease.h"

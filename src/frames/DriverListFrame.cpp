@@ -2,9 +2,9 @@
 
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDrivers.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/IsolatedChild.h"
+#include "isolation/IsolatedChild.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"

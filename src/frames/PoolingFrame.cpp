@@ -1,7 +1,7 @@
 #include "frames/PoolingFrame.h"
 #include "ui_PoolingFrame.h"
 
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 #include "widgets/TabLeavingDelegate.h"

@@ -1,8 +1,8 @@
 #include "frames/TracingFrame.h"
 #include "ui_TracingFrame.h"
 
-#include "dataservice/ConfigFileCheck.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFileCheck.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dataservice/MessageDialog.h"
 #include "dialogs/TraceViewer.h"

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "app/ODBCAdminMainForm.h"
 #include "dataservice/DSDrivers.h"
-#include "dataservice/DSFiles.h"
-#include "dataservice/IsolatedChild.h"
+#include "configfiles/ConfigFiles.h"
+#include "isolation/IsolatedChild.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/DriverEditor.h"
@@ -164,7 +164,7 @@ void VisitDamagedFile(TMainForm &Form, const TTempODBCEnv &Env, const TVisitor &
 {
     // A backup to offer, then NUL bytes where a crash leaves them.
     QString Error;
-    if (!DSBackup::BackUp(Env.userIni(), Error))
+    if (!ConfigBackup::BackUp(Env.userIni(), Error))
         qWarning("no backup: %s", qPrintable(Error));
     const QByteArray Sound = TTempODBCEnv::readFile(Env.userIni());
     TTempODBCEnv::writeFile(Env.userIni(), Sound + QByteArray(4, '\0'));

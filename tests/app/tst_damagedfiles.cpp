@@ -1,5 +1,5 @@
 #include "app/QuorinApplication.h"
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/MessageDialog.h"
 #include "frames/DamagedFilePanel.h"

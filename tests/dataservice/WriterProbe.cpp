@@ -8,7 +8,7 @@
 //                                      (QUORIN_PROBE_LOCK_WAIT_MS: how long it waits)
 // Prints "added: <name>" or "removed: <name>" and exits 0 only when the change
 // is in the file; every failure exits 1 with "error: ..." on stderr.
-#include "dataservice/ConfigFileLock.h"
+#include "configfiles/ConfigFileLock.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/MessageDialog.h"

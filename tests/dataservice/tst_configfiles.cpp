@@ -1,5 +1,5 @@
-#include "dataservice/ConfigFileCheck.h"
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileCheck.h"
+#include "configfiles/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
 #include "odbc/Exception.h"
 #include "odbc/ODBCPlatform.h"

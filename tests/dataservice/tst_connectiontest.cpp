@@ -3,7 +3,7 @@
 #include "PgServer.h"
 #include "TempODBCEnv.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionWire.h"
+#include "isolation/ConnectionWire.h"
 #include "odbc/DriverManager.h"
 
 #include <QtTest>
@@ -288,15 +288,13 @@ void TestConnectionTest::unreadableDiagnosticIsShownAsFarAsItCanBeRead()
     const QString Socket = Env.path() + "/socket";
     QVERIFY(QDir().mkpath(Socket));
     DSTest::TScopedEnv Host("PGHOST", Socket.toUtf8());
-    TDataService Service;
     QString Message;
     try {
         TConnectionInfo Info;
-        Service.TestConnectionInProcess(TDataService::BuildConnectionString(Record("PostgreSQL Unicode", {})), Info);
+        ConnectGuarded(TDataService::BuildConnectionString(Record("PostgreSQL Unicode", {})), QString(), Info);
     } catch (const Exception &Error) {
         Message = Error.Message();
     }
-    Service.Release();
     QVERIFY2(Message.startsWith("The message could not be read: none of its "), qPrintable(Message));
     QVERIFY2(Message.endsWith(" character(s) is valid text."), qPrintable(Message));
     QVERIFY(AllReadable(Message));

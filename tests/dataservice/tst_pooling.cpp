@@ -2,7 +2,7 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "dataservice/DSConfigFiles.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSPooling.h"
 
 #include <QtTest>
@@ -102,8 +102,8 @@ void TestPooling::savedValuesAreReadBackByIODBC()
     // user's keys stay in the user's file.
     QCOMPARE(ValueOf(ReadSection(Env.systemInstIni(), "PostgreSQL ANSI"), "CPTimeout"), QString("60"));
     QCOMPARE(ValueOf(ReadSection(Env.userInstIni(), "SQLite3"), "CPTimeout"), QString("120"));
-    QCOMPARE(DSBackup::BackupsOf(Env.systemInstIni()).size(), 1);
-    QCOMPARE(TTempODBCEnv::readFile(DSBackup::BackupsOf(Env.systemInstIni()).first()), SystemBefore);
+    QCOMPARE(ConfigBackup::BackupsOf(Env.systemInstIni()).size(), 1);
+    QCOMPARE(TTempODBCEnv::readFile(ConfigBackup::BackupsOf(Env.systemInstIni()).first()), SystemBefore);
     Service.Release();
 
     const TPoolingSettings Read = LoadPoolingSettings(Service);

@@ -4,7 +4,7 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSTemplate.h"
 
 #include <QtTest>
@@ -226,7 +226,7 @@ void TestTemplate::conflictsAreRefusedUnlessReplacing()
     QCOMPARE(SectionLines(Env.userIni(), "SALES"),
              (QStringList{"Driver=" + TTempODBCEnv::sqliteDriverPath(), "Database=/new.db"}));
     QVERIFY(SectionLines(Env.userIni(), "Sales").isEmpty());
-    QVERIFY(!DSBackup::BackupsOf(Env.userIni()).isEmpty());
+    QVERIFY(!ConfigBackup::BackupsOf(Env.userIni()).isEmpty());
 }
 
 void TestTemplate::unimportableDataSourcesWriteNothing_data()

@@ -1,6 +1,6 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSTracing.h"
 
 #include <QFile>
@@ -193,13 +193,13 @@ void TestTracing::saveWritesOnlyChangedKeysAfterABackup()
     QString Error;
     QVERIFY(SaveTraceSettings(Service, clUser, Before, Before, Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
-    QVERIFY(DSBackup::BackupsOf(Env.userIni()).isEmpty());
+    QVERIFY(ConfigBackup::BackupsOf(Env.userIni()).isEmpty());
 
     TTraceSettings After = Before;
     After.Trace = "0";
     QVERIFY2(SaveTraceSettings(Service, clUser, Before, After, Error), qPrintable(Error));
-    QCOMPARE(DSBackup::BackupsOf(Env.userIni()).size(), 1);
-    QCOMPARE(TTempODBCEnv::readFile(DSBackup::BackupsOf(Env.userIni()).first()), Original);
+    QCOMPARE(ConfigBackup::BackupsOf(Env.userIni()).size(), 1);
+    QCOMPARE(TTempODBCEnv::readFile(ConfigBackup::BackupsOf(Env.userIni()).first()), Original);
     Service.Release();
     const TTraceSettings Read = LoadTraceConfiguration(Service).User;
     QCOMPARE(Read.Trace, QString("0"));
@@ -305,7 +305,7 @@ void TestTracing::traceFileThatCannotTakeATraceWritesNothing()
     QVERIFY(!SaveTraceSettings(Service, clUser, Before, After, Error));
     QVERIFY2(Error.contains(problem), qPrintable(Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
-    QVERIFY(DSBackup::BackupsOf(Env.userIni()).isEmpty());
+    QVERIFY(ConfigBackup::BackupsOf(Env.userIni()).isEmpty());
 }
 
 void TestTracing::escapesExpandAsIODBCDoes_data()

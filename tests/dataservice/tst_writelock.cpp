@@ -2,9 +2,9 @@
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
-#include "dataservice/ConfigFileLock.h"
+#include "configfiles/ConfigFileLock.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
 #include "odbc/ODBCPlatform.h"
@@ -335,7 +335,7 @@ void TestWriteLock::unusableBackupFolderIsNotUsed()
     }
     // A folder that can be trusted, or one made now, holds the copy.
     QCOMPARE(FileMode(Backups), 0700u);
-    const QStringList Copies = DSBackup::BackupsOf(Env.userIni());
+    const QStringList Copies = ConfigBackup::BackupsOf(Env.userIni());
     QCOMPARE(Copies.size(), 1);
     QCOMPARE(TTempODBCEnv::readFile(Copies.first()), Sales);
     QCOMPARE(FileMode(Copies.first()), 0600u);

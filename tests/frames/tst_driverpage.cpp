@@ -8,7 +8,7 @@
 #include "app/DriverRegistrationCommand.h"
 #include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSDrivers.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
@@ -191,7 +191,7 @@ void TestDriverPage::registerWritesFullPathsAfterConfirmation()
     QCOMPARE(Value(File, "ODBC Drivers", "SQLite3"), QString("Installed"));
     QCOMPARE(Value(File, "PostgreSQL ANSI", "Driver"), QString("psqlodbca.so"));
     QCOMPARE(Value(File, "SQLite", "Driver"), QString("libsqliteodbc.so"));
-    QCOMPARE(DSBackup::BackupsOf(File).size(), 1);
+    QCOMPARE(ConfigBackup::BackupsOf(File).size(), 1);
     // Listed by iODBC now, as a registered driver.
     QCOMPARE(Column(Frame, 0).first(), QString("SQLite3"));
     Frame.SetItemIndex(0);
@@ -529,9 +529,9 @@ void TestDriverPage::addConfigureRemoveThroughThePage()
     QCOMPARE(Value(User, "My SQLite", "DriverODBCVer"), QString("03.51"));
     QCOMPARE(Value(User, "My SQLite", "Setup"), QString(FIXTURE_NO_CONFIGDSN_LIB));
     QCOMPARE(Value(User, "My SQLite", "Driver"), TTempODBCEnv::sqliteDriverPath());
-    QCOMPARE(DSBackup::BackupsOf(User).size(), 2);
-    QCOMPARE(DSBackup::BackupsOf(User).first().isEmpty(), false);
-    QVERIFY(TTempODBCEnv::readFile(DSBackup::BackupsOf(User).first()) == Before);
+    QCOMPARE(ConfigBackup::BackupsOf(User).size(), 2);
+    QCOMPARE(ConfigBackup::BackupsOf(User).first().isEmpty(), false);
+    QVERIFY(TTempODBCEnv::readFile(ConfigBackup::BackupsOf(User).first()) == Before);
 
     // Remove: the question names both data sources; No keeps the driver.
     Frame.SetItemIndex(0);

@@ -6,7 +6,7 @@
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 #include "dialogs/DataSourceEditor.h"
 #include "frames/DataSourceFrame.h"
 #include "odbc/ODBCPlatform.h"
@@ -291,15 +291,15 @@ void TestSaving::backupsAreTakenCappedAndPrivate()
         });
     }
     QCOMPARE(Guard.ClosedDialogs(), 0);
-    const QStringList Copies = DSBackup::BackupsOf(FEnv->userIni());
-    QCOMPARE(Copies.size(), DSBackup::MaxBackupsPerFile);
+    const QStringList Copies = ConfigBackup::BackupsOf(FEnv->userIni());
+    QCOMPARE(Copies.size(), ConfigBackup::MaxBackupsPerFile);
     QCOMPARE(TTempODBCEnv::readFile(Copies.first()), BeforeLast);
     for (const QString &Copy : Copies)
         QCOMPARE(FileMode(Copy), 0600u);
     QCOMPARE(FileMode(ODBCPlatform::BackupFolder()), 0700u);
     QCOMPARE(QFileInfo(Copies.first()).path(), FEnv->path() + "/state/quorin-odbc-admin/backups");
     // The other file was not touched, so it has no copy.
-    QVERIFY(DSBackup::BackupsOf(FEnv->systemIni()).isEmpty());
+    QVERIFY(ConfigBackup::BackupsOf(FEnv->systemIni()).isEmpty());
 }
 
 void TestSaving::passwordMakesTheUserFilePrivate()

@@ -1,4 +1,4 @@
-#include "dataservice/DSConnectionWire.h"
+#include "isolation/ConnectionWire.h"
 
 namespace ConnectionWire {
 

@@ -1,7 +1,7 @@
-#include "dataservice/DSFiles.h"
+#include "configfiles/ConfigFiles.h"
 
-#include "dataservice/ConfigFileCheck.h"
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileCheck.h"
+#include "configfiles/ConfigFileRepair.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QDateTime>
@@ -151,7 +151,7 @@ bool WritePrivateCopy(const FileIO::TPrivateFolder &Folder, const QString &Prefi
 void DropOldBackups(int Folder, const QString &File)
 {
     const QStringList Copies = CopiesIn(Folder, BackupPrefix(File));
-    for (qsizetype I = DSBackup::MaxBackupsPerFile; I < Copies.size(); ++I)
+    for (qsizetype I = ConfigBackup::MaxBackupsPerFile; I < Copies.size(); ++I)
         ::unlinkat(Folder, QFile::encodeName(Copies.at(I)).constData(), 0);
 }
 
@@ -211,7 +211,7 @@ QString DescribeDriverWriteProblem(TODBCConfigLocation Location)
                                                          : QString());
 }
 
-namespace DSBackup {
+namespace ConfigBackup {
 
 namespace {
 
@@ -283,9 +283,9 @@ QStringList BackupsOf(const QString &File)
     return Paths;
 }
 
-}   // namespace DSBackup
+}   // namespace ConfigBackup
 
-namespace DSJournal {
+namespace ChangeJournal {
 
 namespace {
 
@@ -294,7 +294,7 @@ const QByteArray NoteHeader = "quorin-odbc-admin journal 1";
 
 QString Tr(const char *Text)
 {
-    return QCoreApplication::translate("DSJournal", Text);
+    return QCoreApplication::translate("ChangeJournal", Text);
 }
 
 QString NoteName(const QString &File)
@@ -444,7 +444,7 @@ QString RecoverFile(const QString &File, bool &Restored)
     }
     QString Kept;
     QString Error;
-    if (Exists && !DSBackup::BackUp(File, Error, &Kept))
+    if (Exists && !ConfigBackup::BackUp(File, Error, &Kept))
         return Tr("A change of %1 that this program began was cut off before it ended. The file was not "
                   "put back as it was, since how the change left it cannot be kept first: %2")
             .arg(File, Error);
@@ -483,4 +483,4 @@ QStringList FilesWithNotes()
     return Files;
 }
 
-}   // namespace DSJournal
+}   // namespace ChangeJournal

@@ -1,6 +1,6 @@
 // The connection-test child program, started by the data service for every
 // Test Connection and every driver library check (see TIsolatedChild).
-#include "dataservice/IsolatedChild.h"
+#include "isolation/IsolatedChild.h"
 
 int main()
 {

@@ -1,9 +1,9 @@
-// The connection-test child's side. Kept apart from the rest of the data
-// service so that the child program links only the access layer it uses.
-#include "dataservice/DSClasses.h"
-#include "dataservice/DSConnectionWire.h"
+// The child's side of TIsolatedChild: the connection-test program.
+#include "isolation/ConnectInProcess.h"
+#include "isolation/ConnectionWire.h"
+#include "isolation/IsolatedChild.h"
+#include "odbc/Exception.h"
 #include "odbc/FileIO.h"
-#include "dataservice/IsolatedChild.h"
 #include "odbc/ODBCLibraryProbe.h"
 
 #include <QCoreApplication>
@@ -51,15 +51,11 @@ ConnectionWire::TMessage Answer(const QString &ConnectionString, const QString &
     // The attempt goes through the driver manager the program asked for.
     if (const std::optional<TDriverManagerKind> Kind = TDriverManager::FromId(DriverManagerId))
         UseDriverManager(*Kind);
-    TDataService Service;
-    // Only tests put another driver manager under the service; the child
-    // follows the program's choice.
-    if (!DriverManager.isEmpty())
-        Service.SetLibraryNamesForTesting(DriverManager, QString());
     try {
         TConnectionInfo Info;
-        Service.TestConnectionInProcess(ConnectionString, Info);
-        Service.Release();
+        // Only tests put another driver manager library under the child;
+        // otherwise it follows the program's choice.
+        ConnectGuarded(ConnectionString, DriverManager, Info);
         return {TKind::Connected,
                 {Info.DBMSName, Info.DBMSVersion, Info.DriverName, Info.DriverVersion, Info.DriverODBCVersion}};
     } catch (const Exception &E) {

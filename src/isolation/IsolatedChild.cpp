@@ -1,6 +1,6 @@
-#include "dataservice/IsolatedChild.h"
+#include "isolation/IsolatedChild.h"
 
-#include "dataservice/DSConnectionWire.h"
+#include "isolation/ConnectionWire.h"
 #include "odbc/DriverManager.h"
 
 #include <csignal>

@@ -1,7 +1,9 @@
-// The connection itself, made in the process that calls it: the
-// connection-test child and the benchmark that weighs the child against it.
-#include "dataservice/DSClasses.h"
-#include "dataservice/IsolatedChild.h"
+#include "isolation/ConnectInProcess.h"
+
+#include "configfiles/ConfigFileCheck.h"
+#include "configfiles/DamagedFileMask.h"
+#include "odbc/Exception.h"
+#include "odbc/ODBCPlatform.h"
 
 #include <QCoreApplication>
 
@@ -56,9 +58,8 @@ QString InfoText(TODBCClient &Client, SQLHANDLE Connection, uint16_t InfoType)
 
 }   // namespace
 
-bool TDataService::TestConnectionInProcess(const QString &ConnectionString, TConnectionInfo &Info)
+void ConnectInProcess(TODBCClient &Client, const QString &ConnectionString, TConnectionInfo &Info)
 {
-    TODBCClient &Client = ODBCClient();
     TConnectionHandle Connection(Client);
     // A failed allocation leaves the handle empty; the next call then fails
     // and reports it.
@@ -73,5 +74,18 @@ bool TDataService::TestConnectionInProcess(const QString &ConnectionString, TCon
     Info.DriverVersion = InfoText(Client, Connection.Handle, SQL_DRIVER_VER);
     Info.DriverODBCVersion = InfoText(Client, Connection.Handle, SQL_DRIVER_ODBC_VER);
     Client.SQLDisconnect(Connection.Handle);
-    return true;
+}
+
+void ConnectGuarded(const QString &ConnectionString, const QString &DriverManagerLibrary, TConnectionInfo &Info)
+{
+    ODBCPlatform::KeepFreedMemory();
+    TConfigurationCheck Check;
+    TDamagedFileMask Mask;
+    Mask.Apply(Check.Check());
+    TODBCClient Client;
+    if (!DriverManagerLibrary.isEmpty())
+        Client.SetLibraryName(DriverManagerLibrary);
+    Client.InitEnvironment();
+    ConnectInProcess(Client, ConnectionString, Info);
+    Client.FreeEnvironment();
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "dataservice/DSClasses.h"
 #include "odbc/FileIO.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+
+// Which configuration a list, record or operation addresses.
+enum TODBCConfigLocation : uint8_t { clSystem = 0, clUser = 1 };
 
 // The odbc.ini files the data-source pages change, where iODBC finds them
 // (ConfigFileCheck.h resolves them as iODBC does).
@@ -38,7 +41,7 @@ bool OpenStateFolder(const QString &Leaf, FileIO::TPrivateFolder &Folder, QStrin
 // The newest MaxBackupsPerFile of each file are kept. Copies are made inside
 // the folder opened once, with O_EXCL and without following a link, so
 // nothing swapped in meanwhile can send them elsewhere.
-namespace DSBackup {
+namespace ConfigBackup {
 
 constexpr int MaxBackupsPerFile = 20;
 
@@ -54,7 +57,7 @@ bool BackUp(const QString &File, QString &Error, QString *CopyPath = nullptr);
 // missing or cannot be trusted.
 QStringList BackupsOf(const QString &File);
 
-}   // namespace DSBackup
+}   // namespace ConfigBackup
 
 // Changes under way, so that one cut off (the program killed, the machine
 // stopped, iODBC's writer child ended mid-write, which can leave the file
@@ -66,7 +69,7 @@ QStringList BackupsOf(const QString &File);
 // cut off: the file is put back as that copy holds it, and how the cut-off
 // change left it is kept as a backup copy first. No note without a backup
 // (--no-backup, or no usable backup folder): nothing to put back from.
-namespace DSJournal {
+namespace ChangeJournal {
 
 class TPendingChange
 {
@@ -90,4 +93,4 @@ QString RecoverFile(const QString &File, bool &Restored);
 // The files with a note left behind, for a check at start-up.
 QStringList FilesWithNotes();
 
-}   // namespace DSJournal
+}   // namespace ChangeJournal

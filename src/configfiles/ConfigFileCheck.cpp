@@ -1,4 +1,4 @@
-#include "dataservice/ConfigFileCheck.h"
+#include "configfiles/ConfigFileCheck.h"
 
 #include "odbc/FileIO.h"
 

@@ -1,8 +1,8 @@
-#include "dataservice/ConfigFileRepair.h"
+#include "configfiles/ConfigFileRepair.h"
 
-#include "dataservice/ConfigFileLock.h"
+#include "configfiles/ConfigFileLock.h"
+#include "configfiles/ConfigFiles.h"
 #include "odbc/FileIO.h"
-#include "dataservice/DSFiles.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ QString DamagedCopyFolder()
 std::vector<TConfigBackup> FindBackups(const QString &ConfigPath)
 {
     std::vector<TConfigBackup> Backups;
-    for (const QString &Path : DSBackup::BackupsOf(ConfigPath)) {
+    for (const QString &Path : ConfigBackup::BackupsOf(ConfigPath)) {
         QByteArray Content;
         QString Ignored;
         const bool Read = ReadWhole(Path, Content, Ignored);

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Where a damaged file is copied before it is repaired or replaced: beside
-// the backup folder (DSFiles.h), so that it is never offered as a backup.
+// the backup folder (ConfigFiles.h), so that it is never offered as a backup.
 QString DamagedCopyFolder();
 
 struct TConfigBackup
@@ -16,7 +16,7 @@ struct TConfigBackup
     bool Damaged = false;   // holds NUL bytes itself, so it is no cure
 };
 
-// The backups of the file at ConfigPath (DSBackup::BackupsOf), newest first.
+// The backups of the file at ConfigPath (ConfigBackup::BackupsOf), newest first.
 std::vector<TConfigBackup> FindBackups(const QString &ConfigPath);
 
 // Content with every NUL byte taken out; nothing else changes.

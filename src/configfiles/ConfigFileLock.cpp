@@ -1,4 +1,4 @@
-#include "dataservice/ConfigFileLock.h"
+#include "configfiles/ConfigFileLock.h"
 
 #include "odbc/FileIO.h"
 #include "odbc/ODBCPlatform.h"
