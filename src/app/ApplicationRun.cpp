@@ -4,12 +4,15 @@
 #include "app/ODBCBootstrap.h"
 #include "app/QuorinApplication.h"
 #include "dataservice/DSClasses.h"
+#include "widgets/MessageDialog.h"
 
 #include <memory>
 
 int RunAdministrator(TQuorinApplication &Application, const std::function<void(TMainForm &)> &AfterShow)
 {
     EnsureUserODBCFile();
+    // What the data service reports is shown in the window's boxes.
+    const TBoxReports Reports;
 
     TMainForm MainForm;
     // Created after the window and before it is shown: showing the window

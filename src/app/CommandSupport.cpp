@@ -22,18 +22,10 @@ QString TabSeparated(const QStringList &Fields)
 
 }   // namespace CommandSupport
 
-TCommandMessages::TCommandMessages(std::FILE *Err)
-{
-    FPrevious = SetMessageHook([Err](const TMessageRequest &Request) {
-        CommandSupport::PrintLine(Err, Request.Caption + QStringLiteral(": ") + Request.Text);
-        return Request.Buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::No;
-    });
-}
+TCommandMessages::TCommandMessages(std::FILE *Err) : FScope(StreamReporter(Err))
+{ }
 
-TCommandMessages::~TCommandMessages()
-{
-    SetMessageHook(FPrevious);
-}
+TCommandMessages::~TCommandMessages() = default;
 
 TCommandService::TCommandService(bool NoBackup) : FPrevious(DataService)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
 
 #include <QString>
 #include <cstdio>
@@ -18,9 +18,9 @@ QString TabSeparated(const QStringList &Fields);
 
 }   // namespace CommandSupport
 
-// For the life of a command: what the data service would show in a box goes
-// to Err as "Caption: text", and a question is answered No (a box with OK
-// only, OK). The previous hook comes back however the command ends.
+// For the life of a command: what the data service reports goes to Err as
+// "Caption: text", and a question is answered No. The previous reporter
+// comes back however the command ends.
 class TCommandMessages
 {
 public:
@@ -30,7 +30,7 @@ public:
     TCommandMessages &operator=(const TCommandMessages &) = delete;
 
 private:
-    TMessageHook FPrevious;
+    TReporterScope FScope;
 };
 
 // The data service of one command, set as the program's service while it

@@ -7,7 +7,7 @@
 #include "app/ProductInfo.h"
 #include "dataservice/DSClasses.h"
 #include "odbc/FileIO.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "frames/ConfigFilesPanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"

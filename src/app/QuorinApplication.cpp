@@ -3,7 +3,7 @@
 #include "app/ProductInfo.h"
 #include "app/Translations.h"
 
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "odbc/Exception.h"
 
 #include <clocale>

@@ -65,7 +65,7 @@ public:
 };
 
 class TConfigFileLock;
-class TDeferredMessages;
+class TDeferredReports;
 namespace ChangeJournal {
 class TPendingChange;
 }
@@ -106,7 +106,7 @@ public:
 
 private:
     friend class TDataService;
-    std::unique_ptr<TDeferredMessages> FMessages;
+    std::unique_ptr<TDeferredReports> FMessages;
     std::unique_ptr<TConfigFileLock> FLock;
     // Ends before the lock: no other run may find it meanwhile.
     std::unique_ptr<ChangeJournal::TPendingChange> FPending;

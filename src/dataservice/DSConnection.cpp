@@ -1,12 +1,12 @@
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDriverCheck.h"
-#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "isolation/IsolatedChild.h"
 
 #include "connstr/ConnectionStringBuilder.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
 
 #include "InstallLayout.h"
 
@@ -27,7 +27,7 @@ QString GeneralErrorText()
 
 void ShowInstallerError(const QString &Text)
 {
-    ShowMessage({QCoreApplication::translate("DSConnection", "Error"), Text, QMessageBox::Critical, QMessageBox::Ok});
+    Report({QCoreApplication::translate("DSConnection", "Error"), Text, TSeverity::Error, false});
 }
 
 }   // namespace

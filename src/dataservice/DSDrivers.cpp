@@ -1,12 +1,12 @@
 #include "dataservice/DSDrivers.h"
 
 #include "configfiles/ConfigFileCheck.h"
-#include "dataservice/DSDriverCheck.h"
-#include "odbc/FileIO.h"
 #include "configfiles/ConfigFiles.h"
+#include "dataservice/DSDriverCheck.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
+#include "odbc/FileIO.h"
 #include "odbc/IODBCIniModel.h"
 
 #include <QCoreApplication>
@@ -386,15 +386,15 @@ bool TDataService::AddDriver(const TDriverSection &Section)
 {
     RequireSound(TCataloguePart::Drivers);
     if (const QString Problem = FindUnwritableDriverText(Section); !Problem.isEmpty()) {
-        ShowErrorBox(Problem);
+        ReportError(Problem);
         return false;
     }
     const TFileChange Change = PrepareDriverWrite(Section.Location);
     if (!Change)
         return false;
     if (ContainsName(DriverSectionNames(ODBCInst(), Section.Location), Section.Name)) {
-        ShowErrorBox(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
-                         .arg(DriverFileName(Section.Location), Section.Name));
+        ReportError(QCoreApplication::translate("DSDrivers", "The %1 already has a driver named \"%2\".")
+                        .arg(DriverFileName(Section.Location), Section.Name));
         return false;
     }
     for (const QString &Entry : Section.Params) {
@@ -413,7 +413,7 @@ bool TDataService::UpdateDriver(const TDriverSection &Original, const TDriverSec
 {
     RequireSound(TCataloguePart::Drivers);
     if (const QString Problem = FindUnwritableDriverText(Edited); !Problem.isEmpty()) {
-        ShowErrorBox(Problem);
+        ReportError(Problem);
         return false;
     }
     const auto Keeps = [&](const QString &Key) {
@@ -457,9 +457,9 @@ bool TDataService::RemoveDriver(const QString &Name, TODBCConfigLocation Locatio
         || !WriteDriverKey(Location, DriverListSection, Name, nullptr))
         return CheckLastError(false, DescribeDriverWriteProblem(Location)), false;
     if (ContainsName(DriverSectionNames(ODBCInst(), Location), Name)) {
-        ShowErrorBox(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
-                         .arg(Name, DriverFileName(Location))
-                     + QStringLiteral("\n\n") + DescribeDriverWriteProblem(Location));
+        ReportError(QCoreApplication::translate("DSDrivers", "The driver \"%1\" is still in the %2 after removing it.")
+                        .arg(Name, DriverFileName(Location))
+                    + QStringLiteral("\n\n") + DescribeDriverWriteProblem(Location));
         return false;
     }
     return Change.Confirm();

@@ -4,9 +4,9 @@
 #include "dataservice/DSClasses.h"
 
 #include "configfiles/ConfigFileLock.h"
-#include "odbc/FileIO.h"
 #include "configfiles/ConfigFiles.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
+#include "odbc/FileIO.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,11 +20,9 @@ QString Tr(const char *Text)
 
 bool UserAllowsNoBackup(const QString &File, const QString &Problem)
 {
-    const TMessageRequest Question{
-        Tr("Backup"),
-        Tr("%1\n\nNo backup of %2 can be made there. Change the file without a backup?").arg(Problem, File),
-        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No};
-    return ShowMessage(Question) == QMessageBox::Yes;
+    return Report({Tr("Backup"),
+                   Tr("%1\n\nNo backup of %2 can be made there. Change the file without a backup?").arg(Problem, File),
+                   TSeverity::Warning, true});
 }
 
 }   // namespace
@@ -71,7 +69,7 @@ bool TFileChange::Confirm() const
     QString Error;
     if (Confirm(Error))
         return true;
-    ShowErrorBox(Error);
+    ReportError(Error);
     return false;
 }
 
@@ -90,7 +88,7 @@ namespace {
 void TellRecovered(const QString &Message)
 {
     if (!Message.isEmpty())
-        ShowMessage({Tr("Information"), Message, QMessageBox::Information, QMessageBox::Ok});
+        Report({Tr("Information"), Message, TSeverity::Information, false});
 }
 
 }   // namespace
@@ -143,7 +141,7 @@ TFileChange TDataService::BeginFileChange(const QString &File, QString &Error, b
         }
     }
     TFileChange Change;
-    Change.FMessages = std::make_unique<TDeferredMessages>();
+    Change.FMessages = std::make_unique<TDeferredReports>();
     Change.FLock = TConfigFileLock::Acquire(File, Error);
     if (!Change.FLock)
         return TFileChange();
@@ -173,7 +171,7 @@ TFileChange TDataService::PrepareWrite(TODBCConfigLocation Location)
     QString Error;
     TFileChange Change = BeginFileChange(DataSourceFilePath(Location), Error);
     if (!Change)
-        ShowMessage({Tr("Error"), Error, QMessageBox::Critical, QMessageBox::Ok});
+        Report({Tr("Error"), Error, TSeverity::Error, false});
     return Change;
 }
 
@@ -182,7 +180,7 @@ TFileChange TDataService::PrepareDriverWrite(TODBCConfigLocation Location, bool 
     QString Error;
     TFileChange Change = BeginFileChange(DriverFilePath(Location), Error, Quiet);
     if (!Change && !Quiet)
-        ShowErrorBox(Error);
+        ReportError(Error);
     return Change;
 }
 

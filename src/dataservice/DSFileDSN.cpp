@@ -1,10 +1,10 @@
 #include "dataservice/DSFileDSN.h"
 
-#include "connstr/ConnectionStringBuilder.h"
-#include "odbc/FileIO.h"
 #include "configfiles/ConfigFiles.h"
+#include "connstr/ConnectionStringBuilder.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+#include "odbc/FileIO.h"
 #include "odbc/ODBCPlatform.h"
 
 #include <QCoreApplication>
@@ -265,7 +265,7 @@ TFileDSNFolder GetFileDSNFolder(TDataService &Service)
     return {Configured.isEmpty() ? Manager.DefaultFileDSNFolder() : Configured, false};
 }
 
-bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error)
+static bool SetFileDSNFolderSteps(TDataService &Service, const QString &Folder, QString &Error)
 {
     if (ContainsControlCharacter(Folder) || Folder.trimmed().isEmpty()) {
         Error = QCoreApplication::translate("DSFileDSN", "The folder name is empty or contains a line break or other "
@@ -294,6 +294,13 @@ bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Err
     return false;
 }
 
+TOutcome SetFileDSNFolder(TDataService &Service, const QString &Folder)
+{
+    QString Error;
+    const bool Done = SetFileDSNFolderSteps(Service, Folder, Error);
+    return TOutcome::From(Done, Error, Folder);
+}
+
 QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing)
 {
     const QFileInfo Info(Folder);
@@ -307,7 +314,7 @@ QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing)
     return QString();
 }
 
-bool CreateFileDSNFolder(const QString &Folder, QString &Error)
+static bool CreateFileDSNFolderSteps(const QString &Folder, QString &Error)
 {
     std::error_code Code;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(Folder).toStdString()), Code);
@@ -319,6 +326,13 @@ bool CreateFileDSNFolder(const QString &Folder, QString &Error)
                 .arg(Folder, Code ? QString::fromStdString(Code.message())
                                   : QCoreApplication::translate("DSFileDSN", "not a folder"));
     return false;
+}
+
+TOutcome CreateFileDSNFolder(const QString &Folder)
+{
+    QString Error;
+    const bool Done = CreateFileDSNFolderSteps(Folder, Error);
+    return TOutcome::From(Done, Error, Folder);
 }
 
 QString FileDSNPath(const QString &Folder, const QString &Name)
@@ -353,7 +367,8 @@ void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileData
     }
 }
 
-bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record, QString &Error)
+static bool LoadFileDataSourceParamsSteps(TDataService &Service, const QString &FileName, TDataSourceName &Record,
+                                          QString &Error)
 {
     const QStringList Keys = ReadKeyNames(Service, FileName, Error);
     if (!Error.isEmpty())
@@ -374,8 +389,15 @@ bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TD
     return true;
 }
 
-bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
-                        const TDataSourceName &After, QString &Error)
+TOutcome LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record)
+{
+    QString Error;
+    const bool Done = LoadFileDataSourceParamsSteps(Service, FileName, Record, Error);
+    return TOutcome::From(Done, Error, FileName);
+}
+
+static bool SaveFileDataSourceSteps(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
+                                    const TDataSourceName &After, QString &Error)
 {
     const QString Target = FileDSNPath(Folder, After.Name);
     Error = FindUnsavable(After, Target);
@@ -392,11 +414,26 @@ bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDat
         && WriteChanges(Service, Target, FileEntries(*Before), Entries, Error) && Change.Confirm(Error);
 }
 
-bool DeleteFileDataSource(const QString &FileName, QString &Error)
+TOutcome SaveFileDataSource(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
+                            const TDataSourceName &After)
+{
+    QString Error;
+    const bool Done = SaveFileDataSourceSteps(Service, Folder, Before, After, Error);
+    return TOutcome::From(Done, Error, FileDSNPath(Folder, After.Name));
+}
+
+static bool DeleteFileDataSourceSteps(const QString &FileName, QString &Error)
 {
     QFile File(FileName);
     if (File.remove())
         return true;
     Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be removed: %2.").arg(FileName, File.errorString());
     return false;
+}
+
+TOutcome DeleteFileDataSource(const QString &FileName)
+{
+    QString Error;
+    const bool Done = DeleteFileDataSourceSteps(FileName, Error);
+    return TOutcome::From(Done, Error, FileName);
 }

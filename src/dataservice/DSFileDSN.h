@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
+#include "dataservice/Outcome.h"
 
 #include <QString>
 #include <memory>
@@ -39,14 +40,14 @@ inline const QString FileDSNSection = QStringLiteral("ODBC");
 TFileDSNFolder GetFileDSNFolder(TDataService &Service);
 // Writes Folder as FileDSNPath into the [ODBC] section of the user's
 // odbcinst.ini, the file iODBC reads first (the system's under unixODBC,
-// whose installer writes no other); Error says why it failed.
-bool SetFileDSNFolder(TDataService &Service, const QString &Folder, QString &Error);
+// whose installer writes no other); the outcome says why it failed.
+TOutcome SetFileDSNFolder(TDataService &Service, const QString &Folder);
 
 // What keeps Folder from taking new files, as the message naming it; empty
 // when files can be written there. Missing tells that it does not exist.
 QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing);
 // Creates Folder with its parents; the message says why not otherwise.
-bool CreateFileDSNFolder(const QString &Folder, QString &Error);
+TOutcome CreateFileDSNFolder(const QString &Folder);
 
 // "<Folder>/<Name>.dsn"; a name already ending in ".dsn" (any case) keeps it,
 // as iODBC names the file.
@@ -57,15 +58,15 @@ bool FileDataSourceExists(const QString &Folder, const QString &Name);
 void LoadFileDataSources(TDataService &Service, const QString &Folder, TFileDataSourceList &List);
 // Name, driver, description and the other keys of a file data source, values
 // in their connection-string form as for the data sources of odbc.ini. False
-// when the file cannot be read as one; Error says why.
-bool LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record, QString &Error);
+// when the file cannot be read as one; the outcome says why.
+TOutcome LoadFileDataSourceParams(TDataService &Service, const QString &FileName, TDataSourceName &Record);
 
 // Writes After into Folder. With Before (the record as loaded) only what
 // changed is written and keys no longer there are removed, so a save without
 // changes leaves the file untouched; a new name renames the file first.
 // Without Before a new file is made whole beside the target and then moved
 // over it, so a failed write leaves nothing half-written. A file holding a
-// password is readable by its owner only. Error says why it failed.
-bool SaveFileDataSource(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
-                        const TDataSourceName &After, QString &Error);
-bool DeleteFileDataSource(const QString &FileName, QString &Error);
+// password is readable by its owner only. The outcome says why it failed.
+TOutcome SaveFileDataSource(TDataService &Service, const QString &Folder, const TDataSourceName *Before,
+                            const TDataSourceName &After);
+TOutcome DeleteFileDataSource(const QString &FileName);

@@ -183,8 +183,8 @@ bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Err
     return false;
 }
 
-bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After,
-                         QString &Error)
+static bool SavePoolingSettingsSteps(TDataService &Service, const TPoolingSettings &Before,
+                                     const TPoolingSettings &After, QString &Error)
 {
     if (!CheckPoolingSeconds(After.RetryWait.Value, QCoreApplication::translate("DSPooling", "Retry wait"), Error))
         return false;
@@ -235,4 +235,11 @@ bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, 
     }
     return std::all_of(Changes.begin(), Changes.end(),
                        [&Error](const TFileChange &Change) { return Change.Confirm(Error); });
+}
+
+TOutcome SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After)
+{
+    QString Error;
+    const bool Done = SavePoolingSettingsSteps(Service, Before, After, Error);
+    return TOutcome::From(Done, Error, QString());
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "dataservice/DSClasses.h"
 #include "configfiles/ConfigFiles.h"
+#include "dataservice/DSClasses.h"
+#include "dataservice/Outcome.h"
 
 #include <QString>
 #include <vector>
@@ -79,5 +80,4 @@ bool CheckPoolingSeconds(const QString &Value, const QString &What, QString &Err
 // Writes what After changes in Before: changed keys only, each into the file
 // it was read from, an emptied key removed, a backup of each file before its
 // first write. Every value is checked before anything is written.
-bool SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After,
-                         QString &Error);
+TOutcome SavePoolingSettings(TDataService &Service, const TPoolingSettings &Before, const TPoolingSettings &After);

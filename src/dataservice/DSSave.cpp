@@ -3,7 +3,7 @@
 #include "dataservice/DSText.h"
 
 #include "configfiles/ConfigFiles.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -289,9 +289,9 @@ void TDataService::ProtectPasswordFile(const TDataSourceName &DataSource)
     // chmod keeps the owner; only the bits for others go.
     if (::chmod(Path.constData(), Status.st_mode & 0700) != 0)
         return;
-    ShowMessage({QCoreApplication::translate("DSSave", "Information"),
-                 QCoreApplication::translate("DSSave", "%1 now holds a password and could be read by other users of "
-                                                       "this computer. It is now readable by you only.")
-                     .arg(File),
-                 QMessageBox::Information, QMessageBox::Ok});
+    Report({QCoreApplication::translate("DSSave", "Information"),
+            QCoreApplication::translate("DSSave", "%1 now holds a password and could be read by other users of "
+                                                  "this computer. It is now readable by you only.")
+                .arg(File),
+            TSeverity::Information, false});
 }

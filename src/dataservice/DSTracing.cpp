@@ -1,8 +1,8 @@
 #include "dataservice/DSTracing.h"
 
-#include "odbc/FileIO.h"
 #include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
+#include "odbc/FileIO.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -238,8 +238,8 @@ QString FindTraceTargetProblem(const QString &Template)
     return QString();
 }
 
-bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
-                       const TTraceSettings &After, QString &Error)
+static bool SaveTraceSettingsSteps(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
+                                   const TTraceSettings &After, QString &Error)
 {
     if (Before == After)
         return true;
@@ -297,6 +297,14 @@ bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, cons
         return false;
     }
     return Change.Confirm(Error);
+}
+
+TOutcome SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
+                           const TTraceSettings &After)
+{
+    QString Error;
+    const bool Done = SaveTraceSettingsSteps(Service, Location, Before, After, Error);
+    return TOutcome::From(Done, Error, TraceSettingsFile(Location));
 }
 
 QString ExpandTraceFile(const QString &Template, const QString &UserName, const QString &Home)
@@ -383,7 +391,7 @@ bool RunningAsRoot()
     return ::geteuid() == 0;
 }
 
-bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
+static bool PrepareTraceFileSteps(const QString &Path, bool AsRoot, QString &Error)
 {
     if (AsRoot || Path.isEmpty())
         return true;
@@ -400,7 +408,14 @@ bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error)
     return false;
 }
 
-bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
+TOutcome PrepareTraceFile(const QString &Path, bool AsRoot)
+{
+    QString Error;
+    const bool Done = PrepareTraceFileSteps(Path, AsRoot, Error);
+    return TOutcome::From(Done, Error, Path);
+}
+
+static bool ClearTraceFileSteps(const QString &Path, bool AsRoot, QString &Error)
 {
     if (!QFileInfo::exists(Path))
         return true;
@@ -410,6 +425,13 @@ bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error)
     Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.")
                 .arg(Path, FileIO::ErrorText(errno));
     return false;
+}
+
+TOutcome ClearTraceFile(const QString &Path, bool AsRoot)
+{
+    QString Error;
+    const bool Done = ClearTraceFileSteps(Path, AsRoot, Error);
+    return TOutcome::From(Done, Error, Path);
 }
 
 TTraceFileFollower::TTraceFileFollower(QString Path, qint64 TailBytes) : FPath(std::move(Path)), FTailBytes(TailBytes)

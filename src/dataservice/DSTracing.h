@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataservice/DSClasses.h"
+#include "dataservice/Outcome.h"
 
 #include <QString>
 #include <QStringDecoder>
@@ -84,9 +85,9 @@ QString FindTraceTargetProblem(const QString &Template);
 // backup copy of the file before the first write. Nothing changed writes
 // nothing; nothing is written either when After's trace file cannot take a
 // trace (FindTraceTargetProblem) or a value would not read back as given.
-// Error says why it failed.
-bool SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
-                       const TTraceSettings &After, QString &Error);
+// The outcome says why it failed.
+TOutcome SaveTraceSettings(TDataService &Service, TODBCConfigLocation Location, const TTraceSettings &Before,
+                           const TTraceSettings &After);
 
 // TraceFile with iODBC's escapes for this program's user: $U the user name,
 // $H the home folder, $$ a dollar sign. $P (process id), $T (start time) and
@@ -106,10 +107,10 @@ bool RunningAsRoot();
 // that iODBC, which empties an existing file and keeps its mode, never
 // creates it world-readable. Not for root: a program running as root does
 // not trace at all into a file that exists already.
-bool PrepareTraceFile(const QString &Path, bool AsRoot, QString &Error);
+TOutcome PrepareTraceFile(const QString &Path, bool AsRoot);
 // Empties the file (owner and mode stay); as root removes it, for the same
 // reason. A missing file is already clear.
-bool ClearTraceFile(const QString &Path, bool AsRoot, QString &Error);
+TOutcome ClearTraceFile(const QString &Path, bool AsRoot);
 
 // Follows a trace file as programs write it: each Read returns what was
 // added since the last one, at most ChunkBytes, so a large file is read in

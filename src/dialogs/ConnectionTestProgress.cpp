@@ -4,7 +4,7 @@
 #include "dataservice/DSClasses.h"
 #include "dataservice/DataServiceRelease.h"
 #include "isolation/IsolatedChild.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "odbc/Exception.h"
 
 #include <QDialogButtonBox>

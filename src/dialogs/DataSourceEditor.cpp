@@ -5,7 +5,7 @@
 
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "widgets/ActionButton.h"
 #include "widgets/IdleActions.h"

@@ -3,7 +3,7 @@
 
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>

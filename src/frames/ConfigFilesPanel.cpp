@@ -2,7 +2,7 @@
 #include "ui_ConfigFilesPanel.h"
 
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -7,7 +7,7 @@
 #include "configfiles/ConfigFileRepair.h"
 #include "odbc/FileIO.h"
 #include "configfiles/ConfigFiles.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "odbc/ODBCPlatform.h"
 #include "widgets/ProductTexts.h"
 

@@ -5,7 +5,7 @@
 #include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/DriverListFrame.h"

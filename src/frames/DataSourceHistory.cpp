@@ -3,7 +3,7 @@
 #include "configfiles/ConfigFiles.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/ProductTexts.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include "dataservice/DSRules.h"
 #include "dataservice/DSTemplate.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "dialogs/ImportPreviewForm.h"
 #include "widgets/ProductTexts.h"
 

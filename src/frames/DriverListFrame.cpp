@@ -5,7 +5,7 @@
 #include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
 #include "isolation/IsolatedChild.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"

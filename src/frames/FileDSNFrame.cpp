@@ -3,12 +3,12 @@
 
 #include "dataservice/DSRules.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
 #include "frames/DriverListFrame.h"
 #include "widgets/ActionButton.h"
 #include "widgets/IdleActions.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/ProductTexts.h"
 
 #include <QBoxLayout>
@@ -142,9 +142,7 @@ void TFileDSNFrame::acChangeFolderExecute()
                                  .arg(Chosen);
     if (!AskYesNo(Question))
         return;
-    QString Error;
-    if (!WithRelease([&] { return SetFileDSNFolder(*DataService, Chosen, Error); }))
-        ShowErrorBox(Error);
+    ShowIfFailed(WithRelease([&] { return SetFileDSNFolder(*DataService, Chosen); }));
     Refresh();
 }
 
@@ -233,11 +231,7 @@ bool TFileDSNFrame::EnsureFolderWritable(bool OfferToCreate)
     }
     if (!AskYesNo(Problem + tr(" Create it?")))
         return false;
-    QString Error;
-    if (CreateFileDSNFolder(FFolder.Path, Error))
-        return EnsureFolderWritable(false);
-    ShowErrorBox(Error);
-    return false;
+    return ShowIfFailed(CreateFileDSNFolder(FFolder.Path)) && EnsureFolderWritable(false);
 }
 
 bool TFileDSNFrame::SelectDriver(QString &DriverName)
@@ -271,11 +265,8 @@ bool TFileDSNFrame::EditAndSave(TDataSourceName &Record, const TDataSourceName *
         if (ReplacesAnother(Record, Before)
             && !AskYesNo(tr("A file data source named \"%1\" already exists. Replace it?").arg(Record.Name)))
             continue;
-        QString Error;
-        if (WithRelease([&] { return SaveFileDataSource(*DataService, FFolder.Path, Before, Record, Error); }))
-            return true;
-        ShowErrorBox(Error);
-        return false;
+        return ShowIfFailed(
+            WithRelease([&] { return SaveFileDataSource(*DataService, FFolder.Path, Before, Record); }));
     }
     return false;
 }
@@ -304,9 +295,10 @@ void TFileDSNFrame::EditRecord()
     if (!EnsureFolderWritable(false))
         return;
     TDataSourceName Record;
-    QString Error;
-    if (!WithRelease([&] { return LoadFileDataSourceParams(*DataService, GetFileName(), Record, Error); })) {
-        ShowProblem(Error);
+    if (const TOutcome Loaded =
+            WithRelease([&] { return LoadFileDataSourceParams(*DataService, GetFileName(), Record); });
+        !Loaded) {
+        ShowProblem(Loaded.Message());
         return;
     }
     TDataSourceName Before;
@@ -324,8 +316,6 @@ void TFileDSNFrame::RemoveRecord()
                      "The file %2 is deleted.")
                       .arg(GetDSN(), FileName)))
         return;
-    QString Error;
-    if (!WithRelease([&] { return DeleteFileDataSource(FileName, Error); }))
-        ShowErrorBox(Error);
+    ShowIfFailed(WithRelease([&] { return DeleteFileDataSource(FileName); }));
     Refresh();
 }

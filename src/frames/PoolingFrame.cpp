@@ -3,7 +3,7 @@
 
 #include "configfiles/ConfigFileCheck.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/TabLeavingDelegate.h"
 
 #include <QCheckBox>
@@ -160,12 +160,8 @@ void TPoolingFrame::UpdateButtons()
 bool TPoolingFrame::Save()
 {
     const TPoolingSettings Edited = EditedSettings();
-    QString Error;
-    const bool Saved = WithRelease([&] { return SavePoolingSettings(*DataService, FSettings, Edited, Error); });
-    if (!Saved) {
-        ShowErrorBox(Error);
+    if (!ShowIfFailed(WithRelease([&] { return SavePoolingSettings(*DataService, FSettings, Edited); })))
         return false;
-    }
     Init();
     return true;
 }

@@ -4,8 +4,8 @@
 #include "configfiles/ConfigFileCheck.h"
 #include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
-#include "dataservice/MessageDialog.h"
 #include "dialogs/TraceViewer.h"
+#include "widgets/MessageDialog.h"
 #include "widgets/ProductTexts.h"
 
 #include <QCheckBox>
@@ -207,15 +207,15 @@ void TTracingFrame::Save()
         // Made before any program traces into it, so that iODBC never
         // creates it readable by everyone.
         if (Error.isEmpty() && !NamesFilePerProgram(Target))
-            PrepareTraceFile(CurrentTraceFile(Target), RunningAsRoot(), Error);
+            Error = PrepareTraceFile(CurrentTraceFile(Target), RunningAsRoot()).Message();
         if (!Error.isEmpty()) {
             ShowErrorBox(Error + QLatin1Char(' ') + tr("Nothing was saved."));
             return;
         }
     }
-    const bool Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After, Error); });
+    const TOutcome Saved = WithRelease([&] { return SaveTraceSettings(*DataService, Where, Before, After); });
     if (!Saved) {
-        ShowErrorBox(Error + QLatin1Char(' ') + DescribeWriteProblem(Where));
+        ShowErrorBox(Saved.Message() + QLatin1Char(' ') + DescribeWriteProblem(Where));
         Init();
         return;
     }
@@ -247,8 +247,6 @@ void TTracingFrame::ClearTraceFile()
     const QString Question = tr("Clear the trace file %1? What it holds is lost.").arg(File);
     if (ShowMessage({Caption, Question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes)
         return;
-    QString Error;
-    if (!::ClearTraceFile(File, RunningAsRoot(), Error))
-        ShowErrorBox(Error);
+    ShowIfFailed(::ClearTraceFile(File, RunningAsRoot()));
     UpdateButtons();
 }

@@ -22,12 +22,12 @@
 #include "app/PidName.h"
 #include "app/QuorinApplication.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/MessageDialog.h"
 #include "dialogs/DataSourceEditor.h"
 #include "frames/DamagedFilePanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
 #include "frames/FileDSNFrame.h"
+#include "widgets/MessageDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -75,6 +75,7 @@ int RunPages(int argc, char *argv[])
         Print(QStringLiteral("message: ") + Request.Text);
         return QMessageBox::Ok;
     });
+    const TBoxReports Reports;
     return RunAdministrator(Application, [](TMainForm &MainForm) {
         // The window opens on the page last shown, which an earlier run may
         // have left on another.
@@ -135,6 +136,7 @@ int RunRename(int argc, char *argv[])
         Print(QStringLiteral("message: ") + Request.Text);
         return QMessageBox::Ok;
     });
+    const TBoxReports Reports;
     TDataService Service;
     DataService = &Service;
     TDataSourceFrame Frame(nullptr);

@@ -1,9 +1,9 @@
 #include "app/QuorinApplication.h"
 #include "configfiles/ConfigFileRepair.h"
 #include "dataservice/DSClasses.h"
-#include "dataservice/MessageDialog.h"
 #include "frames/DamagedFilePanel.h"
 #include "odbc/ODBCPlatform.h"
+#include "widgets/MessageDialog.h"
 
 #include "AsUser.h"
 #include "TempODBCEnv.h"
@@ -301,6 +301,7 @@ void TestDamagedFiles::repairFromThePanelLetsIODBCReadTheFileAgain()
     QCOMPARE(Panel.DamagedFiles().size(), std::size_t(1));
     QSignalSpy Replaced(&Panel, &TDamagedFilePanel::FileReplaced);
     QList<TMessageRequest> Shown;
+    const TBoxReports Reports;
     const TMessageHook Previous = SetMessageHook([&](const TMessageRequest &Request) {
         Shown << Request;
         return QMessageBox::Ok;
@@ -347,6 +348,7 @@ void TestDamagedFiles::restoreFromThePanelPutsTheBackupBack()
     TDamagedFilePanel Panel(nullptr);
     Panel.SetDamagedFiles(Service.DamagedFiles(TCataloguePart::SystemDataSources));
     QCOMPARE(Panel.DamagedFiles().size(), std::size_t(1));
+    const TBoxReports Reports;
     const TMessageHook Previous = SetMessageHook([](const TMessageRequest &) { return QMessageBox::Ok; });
     QStringList Offered;
     AnswerNextDialog(this, [&](QDialog &Dialog) {

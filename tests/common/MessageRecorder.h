@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 
 #include <QList>
 #include <functional>
@@ -25,6 +25,7 @@ public:
     std::function<void(const TMessageRequest &)> OnShown;
 
 private:
+    TBoxReports FReports;
     TMessageHook FPrevious;
 };
 

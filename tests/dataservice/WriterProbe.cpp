@@ -11,7 +11,7 @@
 #include "configfiles/ConfigFileLock.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
-#include "dataservice/MessageDialog.h"
+#include "dataservice/Report.h"
 
 #include <QCoreApplication>
 
@@ -90,9 +90,9 @@ int main(int argc, char *argv[])
     const QString &Command = Arguments.at(1);
     if (Command == QLatin1String("hold"))
         return Hold(Arguments.at(2));
-    SetMessageHook([](const TMessageRequest &Request) {
-        std::fputs(("error: " + Request.Text + '\n').toUtf8().constData(), stderr);
-        return QMessageBox::No;
+    const TReporterScope Reports([](const TReport &Report) {
+        std::fputs(("error: " + Report.Text + '\n').toUtf8().constData(), stderr);
+        return false;
     });
     TDataService Service;
     Service.SetBackupPolicy(TBackupPolicy::Refuse);

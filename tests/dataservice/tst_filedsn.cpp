@@ -1,3 +1,4 @@
+#include "OutcomeCheck.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "dataservice/DSFileDSN.h"
@@ -171,7 +172,7 @@ void TestFileDSN::changedFolderIsReadBackByIODBC()
     QDir().mkpath(Other);
     TTempODBCEnv::writeFile(Other + "/Moved.dsn", "[ODBC]\nDRIVER = SQLite3\nDatabase = /x.db\n");
     QString Error;
-    QVERIFY2(SetFileDSNFolder(World.Service, Other, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SetFileDSNFolder(World.Service, Other), Error), qPrintable(Error));
     World.Service.Release();
     QCOMPARE(GetFileDSNFolder(World.Service).Path, Other);
     // iODBC's own lookup of a bare name now finds the file in the new folder.
@@ -227,7 +228,8 @@ void TestFileDSN::listsEveryDsnFileWithItsReason()
     // A file that is none cannot be opened for editing either.
     TDataSourceName Loaded;
     QString Error;
-    QCOMPARE(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded, Error), Problem.isEmpty());
+    QCOMPARE(TestSupport::Done(LoadFileDataSourceParams(World.Service, World.File(FileName), Loaded), Error),
+             Problem.isEmpty());
 }
 
 void TestFileDSN::hostileFilesAreListedWithoutWaiting_data()
@@ -270,7 +272,7 @@ void TestFileDSN::hostileFilesAreListedWithoutWaiting()
     QVERIFY2(List[0]->Problem.contains(problem), qPrintable(List[0]->Problem));
     TDataSourceName Loaded;
     QString Error;
-    QVERIFY(!LoadFileDataSourceParams(World.Service, Path, Loaded, Error));
+    QVERIFY(!TestSupport::Done(LoadFileDataSourceParams(World.Service, Path, Loaded), Error));
     QVERIFY2(Error.contains(problem), qPrintable(Error));
 }
 
@@ -282,7 +284,8 @@ void TestFileDSN::addConfigureConnectRemove()
     const QString Database = MakeSQLiteDatabase(World.Env.path());
     const TDataSourceName New = Record("Staff", {"Database=" + Database, "Timeout=2000"}, "People");
     QString Error;
-    QVERIFY2(SaveFileDataSource(World.Service, World.Folder, nullptr, New, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, nullptr, New), Error),
+             qPrintable(Error));
     QCOMPARE(Lines(World.File("Staff.dsn")),
              QStringList({"DRIVER=SQLite3", "DESCRIPTION=People", "Database=" + Database, "Timeout=2000"}));
     // The file and the link, no temporary file left beside them.
@@ -298,13 +301,15 @@ void TestFileDSN::addConfigureConnectRemove()
     QCOMPARE(Staff->Description, "People");
 
     TDataSourceName Loaded;
-    QVERIFY2(LoadFileDataSourceParams(World.Service, Staff->FileName, Loaded, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(LoadFileDataSourceParams(World.Service, Staff->FileName, Loaded), Error),
+             qPrintable(Error));
     QCOMPARE(Loaded.Name, "Staff");
     QCOMPARE(Loaded.Params, New.Params);
     TDataSourceName Changed;
     Changed.Assign(Loaded);
     Changed.Params = QStringList({"Database=" + Database});
-    QVERIFY2(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed), Error),
+             qPrintable(Error));
     QCOMPARE(Lines(World.File("Staff.dsn")),
              QStringList({"DRIVER=SQLite3", "DESCRIPTION=People", "Database=" + Database}));
 
@@ -322,10 +327,10 @@ void TestFileDSN::addConfigureConnectRemove()
     Client.SQLFreeHandle(SQL_HANDLE_DBC, Connection);
     World.Service.Release();
 
-    QVERIFY2(DeleteFileDataSource(Staff->FileName, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(DeleteFileDataSource(Staff->FileName), Error), qPrintable(Error));
     LoadFileDataSources(World.Service, World.Folder, List);
     QCOMPARE(List.size(), size_t(1));
-    QVERIFY(!DeleteFileDataSource(World.File("Staff.dsn"), Error));
+    QVERIFY(!TestSupport::Done(DeleteFileDataSource(World.File("Staff.dsn")), Error));
     QVERIFY(Error.contains("Staff.dsn"));
 }
 
@@ -336,10 +341,11 @@ void TestFileDSN::unchangedSaveWritesNothing()
     TTempODBCEnv::writeFile(World.File("Kept.dsn"), Original);
     TDataSourceName Loaded;
     QString Error;
-    QVERIFY(LoadFileDataSourceParams(World.Service, World.File("Kept.dsn"), Loaded, Error));
+    QVERIFY(TestSupport::Done(LoadFileDataSourceParams(World.Service, World.File("Kept.dsn"), Loaded), Error));
     TDataSourceName Same;
     Same.Assign(Loaded);
-    QVERIFY2(SaveFileDataSource(World.Service, World.Folder, &Loaded, Same, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, &Loaded, Same), Error),
+             qPrintable(Error));
     QCOMPARE(TTempODBCEnv::readFile(World.File("Kept.dsn")), Original);
 }
 
@@ -350,13 +356,14 @@ void TestFileDSN::configureWritesOnlyWhatChanged()
                             "[ODBC]\nDRIVER=SQLite3\nDESCRIPTION=Before\nDatabase=/a.db\nGone=1\n");
     TDataSourceName Loaded;
     QString Error;
-    QVERIFY(LoadFileDataSourceParams(World.Service, World.File("Old.dsn"), Loaded, Error));
+    QVERIFY(TestSupport::Done(LoadFileDataSourceParams(World.Service, World.File("Old.dsn"), Loaded), Error));
     TDataSourceName Changed;
     Changed.Assign(Loaded);
     Changed.Name = "New";
     Changed.Description = QString();
     Changed.Params = QStringList({"Database=/a.db", "Added=2"});
-    QVERIFY2(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed), Error),
+             qPrintable(Error));
     QVERIFY(!QFile::exists(World.File("Old.dsn")));
     QCOMPARE(Lines(World.File("New.dsn")), QStringList({"DRIVER=SQLite3", "Database=/a.db", "Added=2"}));
 }
@@ -378,18 +385,19 @@ void TestFileDSN::passwordFilesAreOwnerOnly()
     const mode_t Mask = ::umask(022);
     QString Error;
     // A new file, made with the key.
-    QVERIFY(SaveFileDataSource(World.Service, World.Folder, nullptr, Record("New", {Keyword + "=secret"}), Error));
+    QVERIFY(TestSupport::Done(
+        SaveFileDataSource(World.Service, World.Folder, nullptr, Record("New", {Keyword + "=secret"})), Error));
     QCOMPARE(FileMode(World.File("New.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
     // A world-readable file that gets the key on configuring.
     TTempODBCEnv::writeFile(World.File("Open.dsn"), "[ODBC]\nDRIVER=SQLite3\n");
     QFile::setPermissions(World.File("Open.dsn"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     TDataSourceName Loaded;
-    QVERIFY(LoadFileDataSourceParams(World.Service, World.File("Open.dsn"), Loaded, Error));
+    QVERIFY(TestSupport::Done(LoadFileDataSourceParams(World.Service, World.File("Open.dsn"), Loaded), Error));
     TDataSourceName Changed;
     Changed.Assign(Loaded);
     Changed.AddParam(Keyword, "secret");
-    QVERIFY(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed, Error));
+    QVERIFY(TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, &Loaded, Changed), Error));
     ::umask(Mask);
     QCOMPARE(FileMode(World.File("Open.dsn")), OwnerOnly ? mode_t(0600) : mode_t(0644));
     QVERIFY(Content(World.File("Open.dsn")).contains("secret"));
@@ -423,7 +431,7 @@ void TestFileDSN::unusableNamesAreRefused()
     QVERIFY(FindUnusableFileDSNName(Name).contains(Reason));
     TFileDSNWorld World;
     QString Error;
-    QVERIFY(!SaveFileDataSource(World.Service, World.Folder, nullptr, Record(Name, {}), Error));
+    QVERIFY(!TestSupport::Done(SaveFileDataSource(World.Service, World.Folder, nullptr, Record(Name, {})), Error));
     QVERIFY2(Error.contains(Reason), qPrintable(Error));
     QCOMPARE(QDir(World.Folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     QCOMPARE(QDir(World.Env.path()).entryList({"*.dsn"}, QDir::Files), QStringList());
@@ -437,13 +445,13 @@ void TestFileDSN::folderProblemsAreNamed()
     QVERIFY(FindFileDSNFolderProblem(Folder, Missing).contains(Folder));
     QVERIFY(Missing);
     QString Error;
-    QVERIFY2(CreateFileDSNFolder(Folder, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(CreateFileDSNFolder(Folder), Error), qPrintable(Error));
     QCOMPARE(FindFileDSNFolderProblem(Folder, Missing), QString());
     QVERIFY(!Missing);
 
     TTempODBCEnv::writeFile(Env.path() + "/plain", "x");
     QVERIFY(FindFileDSNFolderProblem(Env.path() + "/plain", Missing).contains("not a folder"));
-    QVERIFY(!CreateFileDSNFolder(Env.path() + "/plain/sub", Error));
+    QVERIFY(!TestSupport::Done(CreateFileDSNFolder(Env.path() + "/plain/sub"), Error));
     QVERIFY(Error.contains("plain/sub"));
 }
 
@@ -457,9 +465,10 @@ void TestFileDSN::rootMakesFileDataSourcesInAHomeForItsOwner()
     QCOMPARE(::chown(QFile::encodeName(World.Env.home()).constData(), Nobody->pw_uid, Nobody->pw_gid), 0);
     const QString Folder = World.Env.home() + "/odbc/dsn";
     QString Error;
-    QVERIFY2(CreateFileDSNFolder(Folder, Error), qPrintable(Error));
-    QVERIFY2(SaveFileDataSource(World.Service, Folder, nullptr, Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"}),
-                                Error),
+    QVERIFY2(TestSupport::Done(CreateFileDSNFolder(Folder), Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveFileDataSource(World.Service, Folder, nullptr,
+                                                  Record("Mine", {"Database=/srv/mine.db", "PWD=s3cret"})),
+                               Error),
              qPrintable(Error));
     World.Service.Release();
     for (const QString &Made : {World.Env.home() + "/odbc", Folder, FileDSNPath(Folder, "Mine")}) {

@@ -1,8 +1,9 @@
 #include "IniSection.h"
+#include "OutcomeCheck.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
-#include "dataservice/DSConfigFiles.h"
 #include "configfiles/ConfigFiles.h"
+#include "dataservice/DSConfigFiles.h"
 #include "dataservice/DSPooling.h"
 
 #include <QtTest>
@@ -91,7 +92,7 @@ void TestPooling::savedValuesAreReadBackByIODBC()
             Driver.Timeout.Value = "60";   // added
     }
     QString Error;
-    QVERIFY2(SavePoolingSettings(Service, Before, After, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SavePoolingSettings(Service, Before, After), Error), qPrintable(Error));
     Service.Release();
 
     QCOMPARE(ReadAsIODBC(Service, "ODBC Connection Pooling", "Retry Wait"), QString("15"));
@@ -113,7 +114,7 @@ void TestPooling::savedValuesAreReadBackByIODBC()
     // Saving what was read writes nothing.
     const QByteArray UserNow = TTempODBCEnv::readFile(Env.userInstIni());
     const QByteArray SystemNow = TTempODBCEnv::readFile(Env.systemInstIni());
-    QVERIFY(SavePoolingSettings(Service, Read, Read, Error));
+    QVERIFY(TestSupport::Done(SavePoolingSettings(Service, Read, Read), Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userInstIni()), UserNow);
     QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), SystemNow);
 }
@@ -162,7 +163,7 @@ void TestPooling::invalidNumbersAreRefused()
     After.Drivers.front().Timeout.Value = timeout;
     After.Drivers.front().Probe.Value = probe;
     QString Error;
-    QVERIFY(!SavePoolingSettings(Service, Before, After, Error));
+    QVERIFY(!TestSupport::Done(SavePoolingSettings(Service, Before, After), Error));
     QVERIFY2(Error.contains(message), qPrintable(Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.systemInstIni()), SystemBefore);
     QVERIFY(!QFile::exists(Env.userInstIni()) || TTempODBCEnv::readFile(Env.userInstIni()).isEmpty());

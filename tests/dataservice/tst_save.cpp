@@ -3,7 +3,7 @@
 #include "TempODBCEnv.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSRules.h"
-#include "dataservice/MessageDialog.h"
+#include "widgets/MessageDialog.h"
 
 #include <QtTest>
 
@@ -213,6 +213,7 @@ void TestSave::valueIsWrittenOnlyWhenItReadsBack()
     else
         Typed.AddParam(key, value);
     QStringList Shown;
+    const TBoxReports Reports;
     const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
         Shown << Request.Text;
         return QMessageBox::Ok;
@@ -261,6 +262,7 @@ void TestSave::nameIsWrittenOnlyWhenItReadsBack()
     Env.registerSQLiteDriver();
     TDataService Service;
     QStringList Shown;
+    const TBoxReports Reports;
     const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
         Shown << Request.Text;
         return QMessageBox::Ok;
@@ -290,6 +292,7 @@ void TestSave::fileWithAHeaderTheDriverManagerCutsIsNotWritten()
     TTempODBCEnv::writeFile(Env.userIni(), Before);
     TDataService Service;
     QStringList Shown;
+    const TBoxReports Reports;
     const TMessageHook Previous = SetMessageHook([&Shown](const TMessageRequest &Request) {
         Shown << Request.Text;
         return QMessageBox::Ok;

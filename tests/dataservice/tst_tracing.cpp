@@ -1,3 +1,4 @@
+#include "OutcomeCheck.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "configfiles/ConfigFiles.h"
@@ -165,7 +166,8 @@ void TestTracing::realConnectionTracesWhenTracingIsOn()
     After.Trace = on ? "1" : "0";
     After.TraceFile = TraceFile;
     QString Error;
-    QVERIFY2(SaveTraceSettings(Service, location, Before.At(location), After, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveTraceSettings(Service, location, Before.At(location), After), Error),
+             qPrintable(Error));
     Service.Release();
     QCOMPARE(LoadTraceConfiguration(Service).Enabled(), on);
     Service.Release();
@@ -191,13 +193,13 @@ void TestTracing::saveWritesOnlyChangedKeysAfterABackup()
     const TTraceSettings Before = LoadTraceConfiguration(Service).User;
 
     QString Error;
-    QVERIFY(SaveTraceSettings(Service, clUser, Before, Before, Error));
+    QVERIFY(TestSupport::Done(SaveTraceSettings(Service, clUser, Before, Before), Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
     QVERIFY(ConfigBackup::BackupsOf(Env.userIni()).isEmpty());
 
     TTraceSettings After = Before;
     After.Trace = "0";
-    QVERIFY2(SaveTraceSettings(Service, clUser, Before, After, Error), qPrintable(Error));
+    QVERIFY2(TestSupport::Done(SaveTraceSettings(Service, clUser, Before, After), Error), qPrintable(Error));
     QCOMPARE(ConfigBackup::BackupsOf(Env.userIni()).size(), 1);
     QCOMPARE(TTempODBCEnv::readFile(ConfigBackup::BackupsOf(Env.userIni()).first()), Original);
     Service.Release();
@@ -209,7 +211,7 @@ void TestTracing::saveWritesOnlyChangedKeysAfterABackup()
     // Emptying the file name removes the key: iODBC's default again.
     TTraceSettings NoFile = Read;
     NoFile.TraceFile.clear();
-    QVERIFY(SaveTraceSettings(Service, clUser, Read, NoFile, Error));
+    QVERIFY(TestSupport::Done(SaveTraceSettings(Service, clUser, Read, NoFile), Error));
     Service.Release();
     QVERIFY(!TTempODBCEnv::readFile(Env.userIni()).contains("TraceFile"));
     QCOMPARE(LoadTraceConfiguration(Service).EffectiveTraceFile(), DefaultTraceFile());
@@ -238,7 +240,7 @@ void TestTracing::badTraceFileIsRefused()
     TTraceSettings After = Before;
     After.TraceFile = file;
     QString Error;
-    QCOMPARE(SaveTraceSettings(Service, clUser, Before, After, Error), accepted);
+    QCOMPARE(TestSupport::Done(SaveTraceSettings(Service, clUser, Before, After), Error), accepted);
     QCOMPARE(Error.isEmpty(), accepted);
     if (!accepted)
         QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
@@ -302,7 +304,7 @@ void TestTracing::traceFileThatCannotTakeATraceWritesNothing()
     After.Trace = "1";
     After.TraceFile = Env.path() + file;
     QString Error;
-    QVERIFY(!SaveTraceSettings(Service, clUser, Before, After, Error));
+    QVERIFY(!TestSupport::Done(SaveTraceSettings(Service, clUser, Before, After), Error));
     QVERIFY2(Error.contains(problem), qPrintable(Error));
     QCOMPARE(TTempODBCEnv::readFile(Env.userIni()), Original);
     QVERIFY(ConfigBackup::BackupsOf(Env.userIni()).isEmpty());
@@ -357,23 +359,23 @@ void TestTracing::traceFileIsPreparedPrivateAndCleared()
     QTemporaryDir Dir;
     const QString File = Dir.path() + "/trace.log";
     QString Error;
-    QVERIFY(PrepareTraceFile(File, /*AsRoot=*/true, Error));
+    QVERIFY(TestSupport::Done(PrepareTraceFile(File, /*AsRoot=*/true), Error));
     QVERIFY(!QFile::exists(File));
-    QVERIFY(PrepareTraceFile(File, /*AsRoot=*/false, Error));
+    QVERIFY(TestSupport::Done(PrepareTraceFile(File, /*AsRoot=*/false), Error));
     QCOMPARE(FileMode(File), mode_t(0600));
     // An existing file is left as it is.
     TTempODBCEnv::writeFile(File, "ENTER SQLDriverConnect PWD=secret\n");
-    QVERIFY(PrepareTraceFile(File, false, Error));
+    QVERIFY(TestSupport::Done(PrepareTraceFile(File, false), Error));
     QVERIFY(!TTempODBCEnv::readFile(File).isEmpty());
-    QVERIFY(!PrepareTraceFile(Dir.path() + "/missing/trace.log", false, Error));
+    QVERIFY(!TestSupport::Done(PrepareTraceFile(Dir.path() + "/missing/trace.log", false), Error));
     QVERIFY(Error.contains("cannot be created"));
 
-    QVERIFY(ClearTraceFile(File, /*AsRoot=*/false, Error));
+    QVERIFY(TestSupport::Done(ClearTraceFile(File, /*AsRoot=*/false), Error));
     QVERIFY(QFile::exists(File));
     QCOMPARE(QFileInfo(File).size(), 0);
-    QVERIFY(ClearTraceFile(File, /*AsRoot=*/true, Error));
+    QVERIFY(TestSupport::Done(ClearTraceFile(File, /*AsRoot=*/true), Error));
     QVERIFY(!QFile::exists(File));
-    QVERIFY(ClearTraceFile(File, true, Error));
+    QVERIFY(TestSupport::Done(ClearTraceFile(File, true), Error));
 }
 
 void TestTracing::followerReadsAppendedTextInPieces()

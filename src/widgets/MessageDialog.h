@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dataservice/Outcome.h"
+#include "dataservice/Report.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <functional>
@@ -17,24 +20,30 @@ struct TMessageRequest
 using TMessageHook = std::function<QMessageBox::StandardButton(const TMessageRequest &)>;
 
 // Shows a modal box over the active window (or answers through the hook) and
-// returns the button pressed.
+// returns the button pressed. A box with OK alone raised while the data
+// service defers its reports (a configuration file locked) is shown when the
+// deferral ends.
 QMessageBox::StandardButton ShowMessage(const TMessageRequest &Request);
 
 // The box every failure is reported in: "Error", a critical icon and OK.
 void ShowErrorBox(const QString &Text);
 
+// A failed Outcome in the error box; false when it failed.
+bool ShowIfFailed(const TOutcome &Outcome);
+
 // Replaces the real box; an empty hook restores it. Returns the previous hook.
 TMessageHook SetMessageHook(TMessageHook Hook);
 
-// While one lives, a box with an OK button alone is kept and shown when the
-// last of them ends, in its order: such a box waits for the user, and a
-// configuration file's lock must not be held while it does. A question is
-// shown at once, since its answer is needed.
-class TDeferredMessages
+// The box for one of the data service's reports.
+TMessageRequest BoxFor(const TReport &Report);
+
+// While it lives, the data service's reports are shown as boxes (through the
+// hook when one is set): the window's way of reporting.
+class TBoxReports
 {
 public:
-    TDeferredMessages();
-    ~TDeferredMessages();
-    TDeferredMessages(const TDeferredMessages &) = delete;
-    TDeferredMessages &operator=(const TDeferredMessages &) = delete;
+    TBoxReports();
+
+private:
+    TReporterScope FScope;
 };
