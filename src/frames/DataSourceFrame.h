@@ -5,17 +5,15 @@
 #include "frames/FileWatch.h"
 #include "frames/GridDataFrame.h"
 
-#include <QByteArray>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QUndoStack;
-#include <functional>
-
-class QMenu;
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
@@ -26,8 +24,6 @@ class TDataSourceFrame final : public TGridDataFrame
 public:
     explicit TDataSourceFrame(QWidget *Owner);
     ~TDataSourceFrame() override;
-
-    TODBCConfigLocation ConfigLocation = clUser;
 
     // Reloads the page: the names at once, the rest in slices while the event
     // loop runs on (all at once for a short list). The selected row and the
@@ -98,6 +94,9 @@ public:
     // program that writes it in several steps causes one reload.
     static constexpr int FileSettleMilliseconds = TFileWatch::SettleMilliseconds;
 
+    // The configuration the page shows; set before it is first loaded.
+    TODBCConfigLocation ConfigLocation = clUser;
+
 signals:
     // Every row shows all it shows; the actions are offered again.
     void RowsFilled();
@@ -118,20 +117,6 @@ protected:
     bool RowReady(int Index) const override;
 
 private:
-    void CreateFileLine();
-    void ShowFile();
-
-    QLabel *FlaFile = nullptr;
-    // Why a data source's driver cannot be used (not installed, library
-    // missing), by driver name as iODBC lists it; empty when it can.
-    QString DriverProblem(const QString &DriverName) const;
-    void LoadDriverLibraries();
-    bool FDriversKnown = false;
-    // Registered drivers and their library, read with the list.
-    std::map<QString, QString> FDriverLibraries;
-    // Whether each library of FDriverLibraries is missing, once looked for.
-    mutable std::map<QString, bool> FLibraryMissing;
-
     // Marks an action in progress: a change of the file seen meanwhile is
     // dealt with when the last one ends; the undo step noted by the action is
     // pushed and the rows it changed shown.
@@ -147,8 +132,14 @@ private:
         TDataSourceFrame &FFrame;
     };
 
+    void CreateFileLine();
+    void ShowFile();
     void CreateRefreshAction();
-    void ShowRows(TDataSourceList &List);
+    void BuildMoreMenu();
+    // Why a data source's driver cannot be used (not installed, library
+    // missing), by driver name as iODBC lists it; empty when it can.
+    QString DriverProblem(const QString &DriverName) const;
+    void LoadDriverLibraries();
     void FillSlice();
     void ShowFillProgress();
     void FillRow(std::size_t Index);
@@ -159,30 +150,32 @@ private:
     // shown (Names when the step could not say which, all when none given).
     void FinishStep(const QString &Verb, const QString &Name, const QStringList &Names);
     void PushChange(const QString &Verb, const QString &Name);
-
     void FileChanged();
     void NoteFileAsSeen();
 
-    TDataSourceList FRows;   // while filling: the records in row order
-    std::size_t FNextToFill = 0;
+    QLabel *FlaFile = nullptr;
+    QAction *FActRefresh = nullptr;
+    QMenu *FMoreMenu = nullptr;
+    QAction *FacTestConnection = nullptr;
+    QPointer<QUndoStack> FUndoStack;
+    TFileWatch *FWatch = nullptr;
     // While a long list is first shown by name, before its rows are read.
     bool FShowingNamesOnly = false;
+    TDataSourceList FRows;   // while filling: the records in row order
+    std::size_t FNextToFill = 0;
     QTimer FFillTimer;
     QProgressBar *FFillProgress = nullptr;
-    QAction *FActRefresh = nullptr;
-    QPointer<QUndoStack> FUndoStack;
-
-    TFileWatch *FWatch = nullptr;
-
-    std::vector<TDataSourceState> FChangeBefore;
-    std::vector<TDataSourceState> FChangeAfter;
-    bool FChangeNoted = false;
     // Actions under way: filling waits for them (a slice would end their
     // use of the data service).
     int FActionDepth = 0;
 
-    void BuildMoreMenu();
+    bool FDriversKnown = false;
+    // Registered drivers and their library, read with the list.
+    std::map<QString, QString> FDriverLibraries;
+    // Whether each library of FDriverLibraries is missing, once looked for.
+    mutable std::map<QString, bool> FLibraryMissing;
 
-    QMenu *FMoreMenu = nullptr;
-    QAction *FacTestConnection = nullptr;
+    std::vector<TDataSourceState> FChangeBefore;
+    std::vector<TDataSourceState> FChangeAfter;
+    bool FChangeNoted = false;
 };
