@@ -6,7 +6,6 @@
 #include "frames/GridDataFrame.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -14,6 +13,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QUndoStack;
+class TSlicedFiller;
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
@@ -33,9 +33,9 @@ public:
     // its new place or gone; the other rows stay as they are.
     void UpdateRows(const QStringList &Names);
 
-    bool IsFilling() const { return FNextToFill < FRows.size(); }
+    bool IsFilling() const;
     QAction *actRefresh() const { return FActRefresh; }
-    QProgressBar *FillProgress() const { return FFillProgress; }
+    QProgressBar *FillProgress() const;
 
     // Where the page's steps go to be undone; none, no history.
     void SetUndoStack(QUndoStack *Stack) { FUndoStack = Stack; }
@@ -88,8 +88,6 @@ public:
     // fills it in while the event loop runs on.
     static constexpr int FillAtOnceFromFiles = 1000;
     static constexpr int FillAtOnceLimit = 100;
-    // One slice of filling in, kept well below what a user notices.
-    static constexpr int FillSliceMilliseconds = 25;
     // Changes of the file are read this long after the last one seen, so a
     // program that writes it in several steps causes one reload.
     static constexpr int FileSettleMilliseconds = TFileWatch::SettleMilliseconds;
@@ -118,8 +116,9 @@ protected:
 
 private:
     // Marks an action in progress: a change of the file seen meanwhile is
-    // dealt with when the last one ends; the undo step noted by the action is
-    // pushed and the rows it changed shown.
+    // dealt with when the last one ends, and filling waits for it (a slice
+    // would end its use of the data service); the undo step noted by the
+    // action is pushed and the rows it changed shown.
     class TActionScope
     {
     public:
@@ -135,15 +134,13 @@ private:
     void CreateFileLine();
     void ShowFile();
     void CreateRefreshAction();
+    void CreateFiller();
     void BuildMoreMenu();
     // Why a data source's driver cannot be used (not installed, library
     // missing), by driver name as iODBC lists it; empty when it can.
     QString DriverProblem(const QString &DriverName) const;
     void LoadDriverLibraries();
-    void FillSlice();
-    void ShowFillProgress();
-    void FillRow(std::size_t Index);
-    void EndFill();
+    void ShowFilledRow(std::size_t Index, const TDataSourceName &DataSource);
     int RowOf(const QString &Name) const;
     void PlaceRow(const TDataSourceName &DataSource);
     // After a step that wrote: its undo step pushed and the rows it touched
@@ -159,15 +156,9 @@ private:
     QAction *FacTestConnection = nullptr;
     QPointer<QUndoStack> FUndoStack;
     TFileWatch *FWatch = nullptr;
+    TSlicedFiller *FFiller = nullptr;
     // While a long list is first shown by name, before its rows are read.
     bool FShowingNamesOnly = false;
-    TDataSourceList FRows;   // while filling: the records in row order
-    std::size_t FNextToFill = 0;
-    QTimer FFillTimer;
-    QProgressBar *FFillProgress = nullptr;
-    // Actions under way: filling waits for them (a slice would end their
-    // use of the data service).
-    int FActionDepth = 0;
 
     bool FDriversKnown = false;
     // Registered drivers and their library, read with the list.
