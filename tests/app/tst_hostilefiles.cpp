@@ -167,7 +167,7 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine()
     QString Target = Env.path() + "/target";
     if (kind == "dsn fifo" || kind == "fifo") {
         Target = kind == "fifo" ? Target : Folder + "/x.dsn";
-        QCOMPARE(::mkfifo(QFile::encodeName(Target).constData(), 0600), 0);
+        QVERIFY(MakeSpecialFile(Target, "fifo"));
     } else if (kind == "dsn late NUL") {
         TTempODBCEnv::writeFile(Folder + "/x.dsn",
                                 "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));
@@ -210,10 +210,8 @@ void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow()
     const QString Folder = Env.path() + "/dsn";
     QVERIFY(QDir().mkpath(Folder));
     const QString Hostile = Folder + "/x.dsn";
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(Hostile).constData(), 0600), 0);
-    else if (kind == "device")
-        QVERIFY(QFile::link("/dev/zero", Hostile));
+    if (kind == "fifo" || kind == "device")
+        QVERIFY(MakeSpecialFile(Hostile, kind));
     else
         TTempODBCEnv::writeFile(Hostile,
                                 "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));
