@@ -8,6 +8,7 @@
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "URLCatcher.h"
 #include "WindowTour.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
@@ -181,24 +182,6 @@ private:
     }
 
     std::map<QString, QStringList> FUsers;
-};
-
-// Keeps the URLs the window would have opened.
-class TURLCatcher
-{
-public:
-    TURLCatcher()
-    {
-        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
-    }
-    ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
-    TURLCatcher(const TURLCatcher &) = delete;
-    TURLCatcher &operator=(const TURLCatcher &) = delete;
-
-    QStringList Opened;
-
-private:
-    TURLOpener FPrevious;
 };
 
 QSettings WindowSettings()

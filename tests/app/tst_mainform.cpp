@@ -4,6 +4,7 @@
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "URLCatcher.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
@@ -27,6 +28,8 @@
 // The main window over real iODBC, each test in its own ODBC world, with the
 // application object whose general error handler shows escaping exceptions
 // (that handler's own test is tst_application).
+
+using TestSupport::TURLCatcher;
 
 namespace {
 
@@ -71,24 +74,6 @@ void Hover(QLabel *Label, bool Enter)
         QApplication::sendEvent(Label, &Event);
     }
 }
-
-// Keeps the URLs the window would have opened.
-class TURLCatcher
-{
-public:
-    TURLCatcher()
-    {
-        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
-    }
-    ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
-    TURLCatcher(const TURLCatcher &) = delete;
-    TURLCatcher &operator=(const TURLCatcher &) = delete;
-
-    QStringList Opened;
-
-private:
-    TURLOpener FPrevious;
-};
 
 }   // namespace
 
