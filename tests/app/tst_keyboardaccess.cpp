@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 #include "URLCatcher.h"
+#include "WidgetTree.h"
 #include "WindowTour.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
@@ -46,14 +47,6 @@ namespace {
 QString Describe(const QWidget *Widget)
 {
     return QStringLiteral("%1 (%2)").arg(Widget->objectName(), QString::fromLatin1(Widget->metaObject()->className()));
-}
-
-bool InsideItemView(const QWidget *Widget)
-{
-    for (const QWidget *Parent = Widget->parentWidget(); Parent; Parent = Parent->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(Parent))
-            return true;
-    return false;
 }
 
 // The controls of Part that Tab must reach: shown, enabled, taking the
