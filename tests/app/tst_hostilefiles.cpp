@@ -52,11 +52,6 @@ TProbeRun RunAdmin(const QStringList &Arguments, QProcessEnvironment Changes = N
     return RunBounded(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, Changes);
 }
 
-QString Owner(const QString &Path)
-{
-    return OwnerOf(Path).section(':', 0, 0);
-}
-
 // Everything below Root that does not belong to User, relative to Root.
 QStringList NotOwnedBy(const QString &Root, const QString &User)
 {
