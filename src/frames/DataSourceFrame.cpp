@@ -1,4 +1,5 @@
 #include "frames/DataSourceFrame.h"
+#include "frames/SlicedFiller.h"
 #include "odbc/DriverManager.h"
 
 #include "dataservice/DSDrivers.h"
@@ -10,9 +11,7 @@
 #include "odbc/Exception.h"
 #include "widgets/ActionButton.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -60,6 +59,7 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     KeepSelectionVisible(Grid());
     CreateFileLine();
     CreateRefreshAction();
+    CreateFiller();
     BuildMoreMenu();
     // The list and its buttons come first; the file line last.
     setTabOrder(findChild<QPushButton *>(QStringLiteral("MoreButton")), FlaFile);
@@ -67,13 +67,6 @@ TDataSourceFrame::TDataSourceFrame(QWidget *Owner) : TGridDataFrame(Owner)
     FacTestConnection = new QAction(tr("&Test Connection"), this);
     FacTestConnection->setObjectName(QStringLiteral("acTestConnection"));
     connect(FacTestConnection, &QAction::triggered, this, &TDataSourceFrame::TestConnection);
-
-    // One slice per turn of the event loop. Not a zero interval: the event
-    // loop runs a zero timer again before the window's first paint and
-    // before other timers are due (three slices in a row were measured, an
-    // 88 ms stall); one millisecond lets them in between.
-    FFillTimer.setInterval(1);
-    connect(&FFillTimer, &QTimer::timeout, this, &TDataSourceFrame::FillSlice);
     FWatch = new TFileWatch([this] { return QStringList{DataSourceFilePath(ConfigLocation)}; },
                             this);   // owned by the frame
     connect(FWatch, &TFileWatch::Changed, this, &TDataSourceFrame::FileChanged);
@@ -87,14 +80,19 @@ void TDataSourceFrame::CreateRefreshAction()
     const int AfterButtons = Layout->indexOf(ConfigureButton()) + 1;
     FActRefresh = AddRefreshAction(AfterButtons);
     findChild<QPushButton *>(QStringLiteral("RefreshButton"))->setFixedHeight(25);
-    FFillProgress = new QProgressBar(ActionPanel());   // owned by the panel
-    FFillProgress->setObjectName(QStringLiteral("FillProgress"));
-    FFillProgress->setTextVisible(true);
-    // "1000 of 1000" does not fit the width of the buttons; the count is in
-    // the tool tip.
-    FFillProgress->setFormat(QStringLiteral("%p%"));
-    FFillProgress->hide();
-    Layout->insertWidget(AfterButtons + 1, FFillProgress);
+}
+
+// The bar of the sliced filling stands under the Refresh button.
+void TDataSourceFrame::CreateFiller()
+{
+    FFiller = new TSlicedFiller(
+        ActionPanel(), tr("Reading the descriptions: %1 of %2"),
+        [this](std::size_t Index, const TDataSourceName &DataSource) { ShowFilledRow(Index, DataSource); },
+        this);   // owned by the frame
+    connect(FFiller, &TSlicedFiller::Finished, this, &TDataSourceFrame::RowsFilled);
+    auto *Layout = qobject_cast<QBoxLayout *>(ActionPanel()->layout());
+    Layout->insertWidget(Layout->indexOf(ActionPanel()->findChild<QPushButton *>(QStringLiteral("RefreshButton"))) + 1,
+                         FFiller->Bar());
 }
 
 // The file this page edits sits in a line above the list; the action panel
@@ -138,10 +136,7 @@ bool TDataSourceFrame::BlockedByDamagedFiles()
 void TDataSourceFrame::Init()
 {
     ShowFile();
-    FFillTimer.stop();
-    FRows.clear();
-    FNextToFill = 0;
-    FFillProgress->hide();
+    FFiller->Stop();
     FWatch->Rearm();
     if (BlockedByDamagedFiles())
         return;
@@ -179,64 +174,28 @@ void TDataSourceFrame::Init()
         emit RowsFilled();
         return;
     }
-    FRows = std::move(List);
-    FNextToFill = FilledAtOnce;
-    FFillProgress->setRange(0, static_cast<int>(FRows.size()));
-    ShowFillProgress();
-    FFillProgress->show();
-    FFillTimer.start();
+    FFiller->Start(std::move(List), FilledAtOnce);
+}
+
+bool TDataSourceFrame::IsFilling() const
+{
+    return FFiller->IsFilling();
+}
+
+QProgressBar *TDataSourceFrame::FillProgress() const
+{
+    return FFiller->Bar();
 }
 
 bool TDataSourceFrame::RowReady(int Index) const
 {
-    return !IsFilling() || static_cast<std::size_t>(Index) < FNextToFill;
+    return FFiller->IsFilled(static_cast<std::size_t>(Index));
 }
 
-void TDataSourceFrame::FillSlice()
+void TDataSourceFrame::ShowFilledRow(std::size_t Index, const TDataSourceName &DataSource)
 {
-    // Not under an action, nor under a dialog of another page's.
-    if (FActionDepth > 0 || QApplication::activeModalWidget())
-        return;
-    QElapsedTimer Clock;
-    Clock.start();
-    try {
-        // Each slice is an action of its own: the libraries are loaded for
-        // it and let go at its end, and the files are checked once for it.
-        WithRelease([&] {
-            const TDataService::TSingleCheck SingleCheck(*DataService);
-            while (IsFilling() && Clock.elapsed() < FillSliceMilliseconds)
-                FillRow(FNextToFill++);
-        });
-    } catch (...) {
-        EndFill();
-        throw;
-    }
-    ShowFillProgress();
-    if (!IsFilling())
-        EndFill();
-}
-
-void TDataSourceFrame::ShowFillProgress()
-{
-    FFillProgress->setValue(static_cast<int>(FNextToFill));
-    FFillProgress->setToolTip(tr("Reading the descriptions: %1 of %2").arg(FNextToFill).arg(FRows.size()));
-}
-
-void TDataSourceFrame::FillRow(std::size_t Index)
-{
-    TDataSourceName &DataSource = *FRows[Index];
-    DataService->LoadDataSourceSummary(DataSource);
     if (QTreeWidgetItem *Row = Grid()->topLevelItem(static_cast<int>(Index)))
         InitRecord(Row, &DataSource);
-}
-
-void TDataSourceFrame::EndFill()
-{
-    FFillTimer.stop();
-    FRows.clear();
-    FNextToFill = 0;
-    FFillProgress->hide();
-    emit RowsFilled();
 }
 
 int TDataSourceFrame::RowOf(const QString &Name) const
@@ -356,13 +315,13 @@ TDataSourceFrame::TActionScope::TActionScope(TDataSourceFrame &Frame) : FFrame(F
 {
     // Not under an open editor or a running step: after it.
     FFrame.FWatch->Hold();
-    ++FFrame.FActionDepth;
+    FFrame.FFiller->Hold();
     FFrame.FChangeNoted = false;
 }
 
 TDataSourceFrame::TActionScope::~TActionScope()
 {
-    --FFrame.FActionDepth;
+    FFrame.FFiller->EndHold();
     FFrame.FWatch->EndHold();
 }
 

@@ -5,17 +5,15 @@
 #include "frames/FileWatch.h"
 #include "frames/GridDataFrame.h"
 
-#include <QByteArray>
 #include <QPointer>
-#include <QTimer>
+#include <functional>
 #include <map>
 
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QUndoStack;
-#include <functional>
-
-class QMenu;
+class TSlicedFiller;
 
 // The data sources of one configuration (user or system) with their add,
 // configure and remove actions.
@@ -27,8 +25,6 @@ public:
     explicit TDataSourceFrame(QWidget *Owner);
     ~TDataSourceFrame() override;
 
-    TODBCConfigLocation ConfigLocation = clUser;
-
     // Reloads the page: the names at once, the rest in slices while the event
     // loop runs on (all at once for a short list). The selected row and the
     // scroll position stay where they were.
@@ -37,9 +33,9 @@ public:
     // its new place or gone; the other rows stay as they are.
     void UpdateRows(const QStringList &Names);
 
-    bool IsFilling() const { return FNextToFill < FRows.size(); }
+    bool IsFilling() const;
     QAction *actRefresh() const { return FActRefresh; }
-    QProgressBar *FillProgress() const { return FFillProgress; }
+    QProgressBar *FillProgress() const;
 
     // Where the page's steps go to be undone; none, no history.
     void SetUndoStack(QUndoStack *Stack) { FUndoStack = Stack; }
@@ -92,11 +88,12 @@ public:
     // fills it in while the event loop runs on.
     static constexpr int FillAtOnceFromFiles = 1000;
     static constexpr int FillAtOnceLimit = 100;
-    // One slice of filling in, kept well below what a user notices.
-    static constexpr int FillSliceMilliseconds = 25;
     // Changes of the file are read this long after the last one seen, so a
     // program that writes it in several steps causes one reload.
     static constexpr int FileSettleMilliseconds = TFileWatch::SettleMilliseconds;
+
+    // The configuration the page shows; set before it is first loaded.
+    TODBCConfigLocation ConfigLocation = clUser;
 
 signals:
     // Every row shows all it shows; the actions are offered again.
@@ -118,23 +115,10 @@ protected:
     bool RowReady(int Index) const override;
 
 private:
-    void CreateFileLine();
-    void ShowFile();
-
-    QLabel *FlaFile = nullptr;
-    // Why a data source's driver cannot be used (not installed, library
-    // missing), by driver name as iODBC lists it; empty when it can.
-    QString DriverProblem(const QString &DriverName) const;
-    void LoadDriverLibraries();
-    bool FDriversKnown = false;
-    // Registered drivers and their library, read with the list.
-    std::map<QString, QString> FDriverLibraries;
-    // Whether each library of FDriverLibraries is missing, once looked for.
-    mutable std::map<QString, bool> FLibraryMissing;
-
     // Marks an action in progress: a change of the file seen meanwhile is
-    // dealt with when the last one ends; the undo step noted by the action is
-    // pushed and the rows it changed shown.
+    // dealt with when the last one ends, and filling waits for it (a slice
+    // would end its use of the data service); the undo step noted by the
+    // action is pushed and the rows it changed shown.
     class TActionScope
     {
     public:
@@ -147,42 +131,42 @@ private:
         TDataSourceFrame &FFrame;
     };
 
+    void CreateFileLine();
+    void ShowFile();
     void CreateRefreshAction();
-    void ShowRows(TDataSourceList &List);
-    void FillSlice();
-    void ShowFillProgress();
-    void FillRow(std::size_t Index);
-    void EndFill();
+    void CreateFiller();
+    void BuildMoreMenu();
+    // Why a data source's driver cannot be used (not installed, library
+    // missing), by driver name as iODBC lists it; empty when it can.
+    QString DriverProblem(const QString &DriverName) const;
+    void LoadDriverLibraries();
+    void ShowFilledRow(std::size_t Index, const TDataSourceName &DataSource);
     int RowOf(const QString &Name) const;
     void PlaceRow(const TDataSourceName &DataSource);
     // After a step that wrote: its undo step pushed and the rows it touched
     // shown (Names when the step could not say which, all when none given).
     void FinishStep(const QString &Verb, const QString &Name, const QStringList &Names);
     void PushChange(const QString &Verb, const QString &Name);
-
     void FileChanged();
     void NoteFileAsSeen();
 
-    TDataSourceList FRows;   // while filling: the records in row order
-    std::size_t FNextToFill = 0;
+    QLabel *FlaFile = nullptr;
+    QAction *FActRefresh = nullptr;
+    QMenu *FMoreMenu = nullptr;
+    QAction *FacTestConnection = nullptr;
+    QPointer<QUndoStack> FUndoStack;
+    TFileWatch *FWatch = nullptr;
+    TSlicedFiller *FFiller = nullptr;
     // While a long list is first shown by name, before its rows are read.
     bool FShowingNamesOnly = false;
-    QTimer FFillTimer;
-    QProgressBar *FFillProgress = nullptr;
-    QAction *FActRefresh = nullptr;
-    QPointer<QUndoStack> FUndoStack;
 
-    TFileWatch *FWatch = nullptr;
+    bool FDriversKnown = false;
+    // Registered drivers and their library, read with the list.
+    std::map<QString, QString> FDriverLibraries;
+    // Whether each library of FDriverLibraries is missing, once looked for.
+    mutable std::map<QString, bool> FLibraryMissing;
 
     std::vector<TDataSourceState> FChangeBefore;
     std::vector<TDataSourceState> FChangeAfter;
     bool FChangeNoted = false;
-    // Actions under way: filling waits for them (a slice would end their
-    // use of the data service).
-    int FActionDepth = 0;
-
-    void BuildMoreMenu();
-
-    QMenu *FMoreMenu = nullptr;
-    QAction *FacTestConnection = nullptr;
 };

@@ -39,3 +39,8 @@ TAccount AccountWithLongName();
 bool ChangeOwner(const QString &Path, const QString &User, const QString &Group);
 // "user:group" of Path itself, links not followed.
 QString OwnerOf(const QString &Path);
+// The user alone.
+inline QString Owner(const QString &Path)
+{
+    return OwnerOf(Path).section(QLatin1Char(':'), 0, 0);
+}

@@ -23,11 +23,6 @@ namespace {
 
 const QByteArray UserFile = "[ODBC Data Sources]\nMine = SQLite3\n\n[Mine]\nDriver = SQLite3\n";
 
-QString Owner(const QString &Path)
-{
-    return OwnerOf(Path).section(':', 0, 0);
-}
-
 // Every folder and file below Root, relative to it, with owner and mode.
 QStringList Listing(const QString &Root)
 {

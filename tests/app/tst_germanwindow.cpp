@@ -4,9 +4,8 @@
 // in English.
 
 #include "DialogFixture.h"
+#include "MainWindowFixture.h"
 #include "MessageRecorder.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
 #include "TestSupport.h"
 #include "WindowTour.h"
 #include "app/ODBCAdminMainForm.h"
@@ -29,7 +28,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -238,24 +236,19 @@ private slots:
     void everyTextIsGerman();
 
 private:
-    std::unique_ptr<TTempODBCEnv> FEnv;
-    std::unique_ptr<TScopedDataService> FService;
+    TMainWindowFixture FWindow;
 };
 
 void TestGermanWindow::init()
 {
-    FEnv = std::make_unique<TTempODBCEnv>();
-    WindowTour::WriteDemoConfiguration(*FEnv);
     TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
-    FService = std::make_unique<TScopedDataService>();
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName).clear();
+    FWindow.Begin(WindowTour::WriteDemoConfiguration);
+    ForgetWindowPlace();
 }
 
 void TestGermanWindow::cleanup()
 {
-    StopWatchers();
-    FService.reset();
-    FEnv.reset();
+    FWindow.End();
 }
 
 void TestGermanWindow::translationIsWhole()
@@ -387,8 +380,8 @@ void TestGermanWindow::everyTextIsGerman()
         waitForIdle();
         WindowTour::VisitPages(Form, Keep);
         WindowTour::VisitMenus(Form, [&](const QString &Name, QMenu *Menu) { Texts.merge(CollectMenu(Name, Menu)); });
-        WindowTour::VisitDialogs(Form, *FEnv, Keep);
-        WindowTour::VisitDamagedFile(Form, *FEnv, Keep);
+        WindowTour::VisitDialogs(Form, *FWindow.Env, Keep);
+        WindowTour::VisitDamagedFile(Form, *FWindow.Env, Keep);
         Texts.merge(CollectMessages(Form));
         return Texts;
     };

@@ -52,11 +52,6 @@ TProbeRun RunAdmin(const QStringList &Arguments, QProcessEnvironment Changes = N
     return RunBounded(QStringLiteral(QUORIN_ADMIN_PROGRAM), Arguments, Changes);
 }
 
-QString Owner(const QString &Path)
-{
-    return OwnerOf(Path).section(':', 0, 0);
-}
-
 // Everything below Root that does not belong to User, relative to Root.
 QStringList NotOwnedBy(const QString &Root, const QString &User)
 {
@@ -167,7 +162,7 @@ void TestHostileFiles::hostileFilesNeverHangTheCommandLine()
     QString Target = Env.path() + "/target";
     if (kind == "dsn fifo" || kind == "fifo") {
         Target = kind == "fifo" ? Target : Folder + "/x.dsn";
-        QCOMPARE(::mkfifo(QFile::encodeName(Target).constData(), 0600), 0);
+        QVERIFY(MakeSpecialFile(Target, "fifo"));
     } else if (kind == "dsn late NUL") {
         TTempODBCEnv::writeFile(Folder + "/x.dsn",
                                 "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));
@@ -210,10 +205,8 @@ void TestHostileFiles::hostileFileDataSourcesNeverHangTheWindow()
     const QString Folder = Env.path() + "/dsn";
     QVERIFY(QDir().mkpath(Folder));
     const QString Hostile = Folder + "/x.dsn";
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(Hostile).constData(), 0600), 0);
-    else if (kind == "device")
-        QVERIFY(QFile::link("/dev/zero", Hostile));
+    if (kind == "fifo" || kind == "device")
+        QVERIFY(MakeSpecialFile(Hostile, kind));
     else
         TTempODBCEnv::writeFile(Hostile,
                                 "[ODBC]\nDRIVER = SQLite3\n" + QByteArray(70 * 1024, ';') + QByteArray("\0\n", 2));

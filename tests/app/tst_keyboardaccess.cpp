@@ -4,10 +4,11 @@
 
 #include "DialogFixture.h"
 #include "IniSection.h"
+#include "MainWindowFixture.h"
 #include "MessageRecorder.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "URLCatcher.h"
+#include "WidgetTree.h"
 #include "WindowTour.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
@@ -30,7 +31,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -47,14 +47,6 @@ namespace {
 QString Describe(const QWidget *Widget)
 {
     return QStringLiteral("%1 (%2)").arg(Widget->objectName(), QString::fromLatin1(Widget->metaObject()->className()));
-}
-
-bool InsideItemView(const QWidget *Widget)
-{
-    for (const QWidget *Parent = Widget->parentWidget(); Parent; Parent = Parent->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(Parent))
-            return true;
-    return false;
 }
 
 // The controls of Part that Tab must reach: shown, enabled, taking the
@@ -183,29 +175,6 @@ private:
     std::map<QString, QStringList> FUsers;
 };
 
-// Keeps the URLs the window would have opened.
-class TURLCatcher
-{
-public:
-    TURLCatcher()
-    {
-        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
-    }
-    ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
-    TURLCatcher(const TURLCatcher &) = delete;
-    TURLCatcher &operator=(const TURLCatcher &) = delete;
-
-    QStringList Opened;
-
-private:
-    TURLOpener FPrevious;
-};
-
-QSettings WindowSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, MakerName, ProductFullName);
-}
-
 }   // namespace
 
 class TestKeyboardAccess : public QObject
@@ -245,42 +214,23 @@ private slots:
     void placeOffTheScreenComesBackOntoIt();
 
 private:
-    void ShowForm();
-
-    std::unique_ptr<TTempODBCEnv> FEnv;
-    std::unique_ptr<TScopedDataService> FService;
-    std::unique_ptr<TMainForm> FForm;
+    TMainWindowFixture FWindow;
 };
 
 void TestKeyboardAccess::init()
 {
-    FEnv = std::make_unique<TTempODBCEnv>();
-    WindowTour::WriteDemoConfiguration(*FEnv);
     TDataService::SetConnectionTestProgramForTesting(QStringLiteral(CONNECTION_TEST_PROGRAM));
-    FService = std::make_unique<TScopedDataService>();
-    // One run's window must not open the next test's on its page.
-    WindowSettings().clear();
+    FWindow.Begin(WindowTour::WriteDemoConfiguration);
+    ForgetWindowPlace();
 }
 
 void TestKeyboardAccess::cleanup()
 {
-    StopWatchers();
-    FForm.reset();
-    FService.reset();
-    FEnv.reset();
+    FWindow.End();
     for (QTranslator *Translator : qApp->findChildren<QTranslator *>()) {
         QCoreApplication::removeTranslator(Translator);
         delete Translator;
     }
-}
-
-void TestKeyboardAccess::ShowForm()
-{
-    FForm = std::make_unique<TMainForm>();
-    FForm->show();
-    FForm->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(FForm.get()));
-    waitForIdle();
 }
 
 void TestKeyboardAccess::tabWalksEveryPage_data()
@@ -299,13 +249,13 @@ void TestKeyboardAccess::tabWalksEveryPage()
 {
     QFETCH(QString, page);
     QFETCH(bool, rowSelected);
-    ShowForm();
-    auto *Page = FForm->findChild<QWidget *>(page);
-    FForm->PageControl1()->setCurrentWidget(Page);
+    QVERIFY(FWindow.ShowForm());
+    auto *Page = FWindow.Form->findChild<QWidget *>(page);
+    FWindow.Form->PageControl1()->setCurrentWidget(Page);
     if (rowSelected)
         for (TGridDataFrame *Frame : Page->findChildren<TGridDataFrame *>())
             Frame->SetItemIndex(0);
-    FForm->FocusPage();
+    FWindow.Form->FocusPage();
     waitForIdle();
     QWidget *First = QApplication::focusWidget();
     QVERIFY2(First && Page->isAncestorOf(First), "the focus is not on the page");
@@ -340,19 +290,19 @@ void TestKeyboardAccess::tabLeavesACellBeingEdited_data()
 void TestKeyboardAccess::tabLeavesACellBeingEdited()
 {
     QFETCH(QString, grid);
-    ShowForm();
+    QVERIFY(FWindow.ShowForm());
     std::unique_ptr<TDriverEditor> Editor;
     QTableWidget *Table = nullptr;
     QString Next;
     if (grid == "pooling") {
-        FForm->PageControl1()->setCurrentWidget(FForm->findChild<QWidget *>("PoolingTab"));
-        Table = FForm->PoolingFrame()->Grid();
+        FWindow.Form->PageControl1()->setCurrentWidget(FWindow.Form->findChild<QWidget *>("PoolingTab"));
+        Table = FWindow.Form->PoolingFrame()->Grid();
         Next = "edRetryWait";
     } else {
         TDriverSection Section;
         Section.Name = "SQLite3";
         Section.Params = QStringList{"Driver=/lib/x.so", "DriverODBCVer=03.00"};
-        Editor = std::make_unique<TDriverEditor>(FForm.get(), Section, false);
+        Editor = std::make_unique<TDriverEditor>(FWindow.Form.get(), Section, false);
         Editor->show();
         Editor->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Editor.get()));
@@ -374,8 +324,8 @@ void TestKeyboardAccess::tabLeavesACellBeingEdited()
 
 void TestKeyboardAccess::ctrlTabChangesThePageFromEveryControl()
 {
-    ShowForm();
-    QTabWidget *Pages = FForm->PageControl1();
+    QVERIFY(FWindow.ShowForm());
+    QTabWidget *Pages = FWindow.Form->PageControl1();
     const int Count = Pages->count();
     for (int Index = 0; Index < Count; ++Index) {
         Pages->setCurrentIndex(Index);
@@ -416,7 +366,7 @@ void TestKeyboardAccess::accessKeysAreThereAndUnique()
     QFETCH(QString, language);
     if (!language.isEmpty())
         QCOMPARE(InstallTranslations(QLocale(language)).left(2), language);
-    ShowForm();
+    QVERIFY(FWindow.ShowForm());
     QStringList Failures;
     QStringList Visited;
     const auto CheckWindow = [&](const QString &Name, QWidget *Window) {
@@ -426,16 +376,16 @@ void TestKeyboardAccess::accessKeysAreThereAndUnique()
         for (const QString &Failure : Keys.Failures())
             Failures << Name + ": " + Failure;
     };
-    WindowTour::VisitPages(*FForm, CheckWindow);
-    WindowTour::VisitMenus(*FForm, [&](const QString &Name, QMenu *Menu) {
+    WindowTour::VisitPages(*FWindow.Form, CheckWindow);
+    WindowTour::VisitMenus(*FWindow.Form, [&](const QString &Name, QMenu *Menu) {
         Visited << Name;
         TAccessKeys Keys;
         Keys.Menu(Menu);
         for (const QString &Failure : Keys.Failures())
             Failures << Name + ": " + Failure;
     });
-    WindowTour::VisitDialogs(*FForm, *FEnv, CheckWindow);
-    WindowTour::VisitDamagedFile(*FForm, *FEnv, CheckWindow);
+    WindowTour::VisitDialogs(*FWindow.Form, *FWindow.Env, CheckWindow);
+    WindowTour::VisitDamagedFile(*FWindow.Form, *FWindow.Env, CheckWindow);
     QVERIFY2(Failures.isEmpty(), qPrintable("\n" + Failures.join("\n")));
     // Every stop of the tour was looked at.
     QCOMPARE(Visited, (QStringList{"UserDataSourcesTab",
@@ -464,33 +414,34 @@ void TestKeyboardAccess::accessKeysAreThereAndUnique()
 
 void TestKeyboardAccess::accessKeysRunTheSettingsPages()
 {
-    ShowForm();
-    QTabWidget *Pages = FForm->PageControl1();
+    QVERIFY(FWindow.ShowForm());
+    QTabWidget *Pages = FWindow.Form->PageControl1();
     Pages->setCurrentIndex(0);
-    FForm->FocusPage();
+    FWindow.Form->FocusPage();
     waitForIdle();
     // The Tracing tab's key, from a control of another page.
     Press(Qt::Key_T, Qt::AltModifier);
     QCOMPARE(Pages->currentWidget()->objectName(), QString("TracingTab"));
-    TTracingFrame *Tracing = FForm->TracingFrame();
+    TTracingFrame *Tracing = FWindow.Form->TracingFrame();
     QVERIFY(!Tracing->cbTrace()->isChecked());
     Press(Qt::Key_R, Qt::AltModifier);   // the Trace box
     QTRY_VERIFY(Tracing->cbTrace()->isChecked());
     QVERIFY(Tracing->buSave()->isEnabled());
     TMessageRecorder Messages;
     Press(Qt::Key_S, Qt::AltModifier);   // Save
-    QTRY_COMPARE(ValueOf(ReadSection(FEnv->userIni(), "ODBC"), "Trace"), QString("1"));
+    QTRY_COMPARE(ValueOf(ReadSection(FWindow.Env->userIni(), "ODBC"), "Trace"), QString("1"));
     QVERIFY2(Messages.Shown.isEmpty(), qPrintable(Messages.Shown.value(0).Text));
 
     Press(Qt::Key_P, Qt::AltModifier);
     QCOMPARE(Pages->currentWidget()->objectName(), QString("PoolingTab"));
     Press(Qt::Key_W, Qt::AltModifier);   // the retry wait
-    QCOMPARE(QApplication::focusWidget(), FForm->PoolingFrame()->edRetryWait());
+    QCOMPARE(QApplication::focusWidget(), FWindow.Form->PoolingFrame()->edRetryWait());
     Press(Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "30");
     waitForIdle();
     Press(Qt::Key_S, Qt::AltModifier);   // Save
-    QTRY_COMPARE(ValueOf(ReadSection(FEnv->systemInstIni(), "ODBC Connection Pooling"), "Retry Wait"), QString("30"));
+    QTRY_COMPARE(ValueOf(ReadSection(FWindow.Env->systemInstIni(), "ODBC Connection Pooling"), "Retry Wait"),
+                 QString("30"));
     QVERIFY2(Messages.Shown.isEmpty(), qPrintable(Messages.Shown.value(0).Text));
 }
 
@@ -510,10 +461,10 @@ void TestKeyboardAccess::aboutLinksOpenFromTheKeyboard()
     QFETCH(int, labelKey);
     QFETCH(int, openKey);
     QFETCH(QString, opened);
-    ShowForm();
+    QVERIFY(FWindow.ShowForm());
     TURLCatcher Catcher;
     Press(Qt::Key_B, Qt::AltModifier);   // the About tab
-    QCOMPARE(FForm->PageControl1()->currentWidget()->objectName(), QString("AboutTab"));
+    QCOMPARE(FWindow.Form->PageControl1()->currentWidget()->objectName(), QString("AboutTab"));
     Press(labelKey, Qt::AltModifier);
     QVERIFY(qobject_cast<QLabel *>(QApplication::focusWidget()));
     QVERIFY(Catcher.Opened.isEmpty());
@@ -526,22 +477,20 @@ void TestKeyboardAccess::aboutLinksOpenFromTheKeyboard()
 
 void TestKeyboardAccess::windowComesBackWhereItWas()
 {
-    ShowForm();
-    const QRect Available = FForm->screen()->availableGeometry();
+    QVERIFY(FWindow.ShowForm());
+    const QRect Available = FWindow.Form->screen()->availableGeometry();
     const QPoint Place = Available.topLeft() + QPoint(31, 17);
-    FForm->move(Place);
-    FForm->resize(FForm->size() + QSize(37, 23));
-    FForm->PageControl1()->setCurrentWidget(FForm->findChild<QWidget *>("TracingTab"));
+    FWindow.Form->move(Place);
+    FWindow.Form->resize(FWindow.Form->size() + QSize(37, 23));
+    FWindow.Form->PageControl1()->setCurrentWidget(FWindow.Form->findChild<QWidget *>("TracingTab"));
     waitForIdle();
-    const QRect Before = FForm->geometry();
-    FForm->close();
-    FForm.reset();
+    const QRect Before = FWindow.Form->geometry();
+    FWindow.Form->close();
+    FWindow.Form.reset();
 
     TMainForm Again;
     QCOMPARE(Again.PageControl1()->currentWidget()->objectName(), QString("TracingTab"));
-    Again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Again));
-    waitForIdle();
+    QVERIFY(ShowAndWait(Again));
     QCOMPARE(Again.size(), Before.size());
     // Qt places a window by its frame, which a platform may round by a pixel.
     QVERIFY2(
@@ -554,29 +503,26 @@ void TestKeyboardAccess::windowComesBackWhereItWas()
 
 void TestKeyboardAccess::maximisedWindowComesBackMaximised()
 {
-    ShowForm();
-    FForm->showMaximized();
-    QTRY_VERIFY(FForm->isMaximized());
-    FForm->close();
-    FForm.reset();
+    QVERIFY(FWindow.ShowForm());
+    FWindow.Form->showMaximized();
+    QTRY_VERIFY(FWindow.Form->isMaximized());
+    FWindow.Form->close();
+    FWindow.Form.reset();
     TMainForm Again;
-    Again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Again));
+    QVERIFY(ShowAndWait(Again));
     QTRY_VERIFY(Again.isMaximized());
 }
 
 void TestKeyboardAccess::placeOffTheScreenComesBackOntoIt()
 {
-    ShowForm();
-    const QRect Screen = FForm->screen()->availableGeometry();
-    FForm->move(Screen.bottomRight() + QPoint(2000, 2000));
+    QVERIFY(FWindow.ShowForm());
+    const QRect Screen = FWindow.Form->screen()->availableGeometry();
+    FWindow.Form->move(Screen.bottomRight() + QPoint(2000, 2000));
     waitForIdle();
-    FForm->close();
-    FForm.reset();
+    FWindow.Form->close();
+    FWindow.Form.reset();
     TMainForm Again;
-    Again.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Again));
-    waitForIdle();
+    QVERIFY(ShowAndWait(Again));
     QVERIFY2(Screen.intersects(Again.frameGeometry()),
              qPrintable(QStringLiteral("%1,%2").arg(Again.x()).arg(Again.y())));
 }

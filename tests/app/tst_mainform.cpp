@@ -1,9 +1,9 @@
 #include "AsUser.h"
 #include "GridTexts.h"
+#include "MainWindowFixture.h"
 #include "MessageRecorder.h"
-#include "ScopedDataService.h"
-#include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "URLCatcher.h"
 #include "app/HelpUtils.h"
 #include "app/ODBCAdminMainForm.h"
 #include "app/ProductInfo.h"
@@ -27,6 +27,9 @@
 // The main window over real iODBC, each test in its own ODBC world, with the
 // application object whose general error handler shows escaping exceptions
 // (that handler's own test is tst_application).
+
+using TestSupport::ShowAndWait;
+using TestSupport::TURLCatcher;
 
 namespace {
 
@@ -71,24 +74,6 @@ void Hover(QLabel *Label, bool Enter)
         QApplication::sendEvent(Label, &Event);
     }
 }
-
-// Keeps the URLs the window would have opened.
-class TURLCatcher
-{
-public:
-    TURLCatcher()
-    {
-        FPrevious = SetURLOpenerForTesting([this](const QString &URL) { Opened << URL; });
-    }
-    ~TURLCatcher() { SetURLOpenerForTesting(std::move(FPrevious)); }
-    TURLCatcher(const TURLCatcher &) = delete;
-    TURLCatcher &operator=(const TURLCatcher &) = delete;
-
-    QStringList Opened;
-
-private:
-    TURLOpener FPrevious;
-};
 
 }   // namespace
 
@@ -166,20 +151,17 @@ private slots:
     void windowOutlivesTheDataService();
 
 private:
-    std::unique_ptr<TTempODBCEnv> FEnv;
-    std::unique_ptr<TestSupport::TScopedDataService> FService;
+    TestSupport::TMainWindowFixture FWindow;
 };
 
 void TestMainForm::init()
 {
-    FEnv = std::make_unique<TTempODBCEnv>();
-    FService = std::make_unique<TestSupport::TScopedDataService>();
+    FWindow.Begin();
 }
 
 void TestMainForm::cleanup()
 {
-    FService.reset();
-    FEnv.reset();
+    FWindow.End();
 }
 
 void TestMainForm::captionNamesTheProcessOwner()
@@ -208,11 +190,11 @@ void TestMainForm::captionOfAnUnprivilegedRunNamesThatUser()
         QSKIP("needs root to run a child as another user");
     if (user.isEmpty())
         QSKIP("the user database has no name longer than eight characters");
-    QVERIFY(ChangeOwner(FEnv->home(), user, group));
+    QVERIFY(ChangeOwner(FWindow.Env->home(), user, group));
     QProcessEnvironment Changes;
-    Changes.insert("HOME", FEnv->home());
+    Changes.insert("HOME", FWindow.Env->home());
     Changes.insert("QT_QPA_PLATFORM", "offscreen");
-    Changes.insert("XDG_RUNTIME_DIR", FEnv->home());
+    Changes.insert("XDG_RUNTIME_DIR", FWindow.Env->home());
     const TProbeRun Run = RunProbeAs(user, group, {"caption"}, Changes);
     QVERIFY2(Run.ExitCode == 0, Run.Errors.constData());
     QCOMPARE(QString::fromUtf8(Run.Output), "Quorin ODBC Administrator (" + user + ")\n");
@@ -250,8 +232,7 @@ void TestMainForm::windowHasItsSizesAndStatusLine()
     QCOMPARE(Form.font().family(), QString("Tahoma"));
     QCOMPARE(Form.font().pixelSize(), 13);
 
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     QStatusBar *Status = Form.StatusBar1();
     QCOMPARE(Status->objectName(), QString("StatusBar1"));
     QCOMPARE(Status->height(), 23);
@@ -318,8 +299,7 @@ void TestMainForm::aboutLabelsStackWithTheirSpacing()
 {
     TMainForm Form;
     Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     const QList<QPair<QString, int>> Stack{{"lbProductName", 24},
                                            {"lbVersion", 24},
                                            {"lbVersionNumber", 8},
@@ -380,8 +360,7 @@ void TestMainForm::mailToMakesAMailtoLink()
 void TestMainForm::framesFillTheirPages()
 {
     TMainForm Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     const struct
     {
         TGridDataFrame *Frame;
@@ -409,8 +388,8 @@ void TestMainForm::framesFillTheirPages()
 
 void TestMainForm::pagesAreBuiltAndReadWhenFirstShown()
 {
-    WriteDemoConfiguration(*FEnv);
-    TestSupport::TScopedDataService &Service = *FService;
+    WriteDemoConfiguration(*FWindow.Env);
+    TestSupport::TScopedDataService &Service = *FWindow.Service;
     TMainForm Form;
     QTabWidget *Pages = Form.PageControl1();
     const auto Tab = [&Form](const char *Name) { return Form.findChild<QWidget *>(Name); };
@@ -449,12 +428,12 @@ void TestMainForm::pagesAreBuiltAndReadWhenFirstShown()
 
 void TestMainForm::showingAgainDoesNotReload()
 {
-    WriteDemoConfiguration(*FEnv);
+    WriteDemoConfiguration(*FWindow.Env);
     TMainForm Form;
     Form.show();
     QCOMPARE(Form.UserDataSourceFrame()->GetCount(), 3);
 
-    TTempODBCEnv::writeFile(FEnv->userIni(), DataSourcesIni({"Only"}));
+    TTempODBCEnv::writeFile(FWindow.Env->userIni(), DataSourcesIni({"Only"}));
     Form.hide();
     Form.show();
     QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
@@ -462,10 +441,9 @@ void TestMainForm::showingAgainDoesNotReload()
 
 void TestMainForm::buttonsFollowTheSelectionOfTheirPage()
 {
-    WriteDemoConfiguration(*FEnv);
+    WriteDemoConfiguration(*FWindow.Env);
     TMainForm Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     TDataSourceFrame *User = Form.UserDataSourceFrame();
     TDataSourceFrame *System = Form.SystemDataSourceFrame();
     TestSupport::waitForIdle();
@@ -488,8 +466,7 @@ void TestMainForm::resizeStretchesTheLastColumns()
 {
     TMainForm Form;
     QVERIFY(!Form.DriverListFrame()->Grid()->header()->stretchLastSection());
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     Form.resize(700, 400);
     for (TGridDataFrame *Frame : std::initializer_list<TGridDataFrame *>{
              Form.DriverListFrame(), Form.SystemDataSourceFrame(), Form.UserDataSourceFrame()})
@@ -515,8 +492,7 @@ void TestMainForm::linksOpenTheirAddresses()
     TURLCatcher URLs;
     TMainForm Form;
     Form.PageControl1()->setCurrentWidget(Form.findChild<QWidget *>("AboutTab"));
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     auto *Link = Form.findChild<QLabel *>(label);
     QVERIFY(Link);
     Hover(Link, true);
@@ -560,14 +536,13 @@ void TestMainForm::hoverColoursTheLinks()
 
 void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
 {
-    WriteDemoConfiguration(*FEnv);
-    TestSupport::TScopedDataService &Service = *FService;
+    WriteDemoConfiguration(*FWindow.Env);
+    TestSupport::TScopedDataService &Service = *FWindow.Service;
     TestSupport::TMessageRecorder Messages;
     Service.Service().SetLibraryNamesForTesting("/nonexistent/libiodbc.so.2", QString());
 
     TMainForm Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(ShowAndWait(Form));
     TestSupport::waitForIdle();
     QCOMPARE(TestSupport::ColumnTexts(*Form.UserDataSourceFrame(), 0), (QStringList{"alpha", "Beta", "Zulu"}));
     QCOMPARE(Messages.Shown.size(), 0);
@@ -597,11 +572,11 @@ void TestMainForm::unloadableLibraryIsReportedAndTheProgramStaysUp()
 
 void TestMainForm::windowOutlivesTheDataService()
 {
-    WriteDemoConfiguration(*FEnv);
+    WriteDemoConfiguration(*FWindow.Env);
     auto Form = std::make_unique<TMainForm>();
     Form->show();
     QCOMPARE(Form->UserDataSourceFrame()->GetCount(), 3);
-    FService.reset();
+    FWindow.Service.reset();
     QVERIFY(DataService == nullptr);
     Form.reset();
 }

@@ -7,6 +7,7 @@
 #include "ScopedDataService.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "WidgetTree.h"
 #include "app/ODBCAdminMainForm.h"
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
@@ -46,14 +47,6 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
-
-bool InsideItemView(const QWidget *Widget)
-{
-    for (const QWidget *Parent = Widget->parentWidget(); Parent; Parent = Parent->parentWidget())
-        if (qobject_cast<const QAbstractItemView *>(Parent))
-            return true;
-    return false;
-}
 
 QString Describe(const QWidget *Widget, const QString &Problem)
 {

@@ -11,6 +11,23 @@
 // Header only: the steps a user takes in the data-source editor.
 namespace TestSupport {
 
+// The keyword/value rows of the editor's grid as shown; an empty cell reads
+// as empty.
+using TRows = QList<QPair<QString, QString>>;
+inline TRows GridRows(const TDataSourceEditor &Editor)
+{
+    TRows Rows;
+    const QTableWidget *Grid = Editor.Grid();
+    for (int Row = 0; Row < Grid->rowCount(); ++Row) {
+        auto Text = [&](int Column) {
+            const QTableWidgetItem *Item = Grid->item(Row, Column);
+            return Item ? Item->text() : QString();
+        };
+        Rows.append({Text(0), Text(1)});
+    }
+    return Rows;
+}
+
 inline QLineEdit *NameEdit(TDataSourceEditor *Editor)
 {
     return Editor->findChild<QLineEdit *>(QStringLiteral("edDataSourceName"));

@@ -93,6 +93,15 @@ void waitForIdle()
     }
 }
 
+bool MakeSpecialFile(const QString &Path, const QString &Kind)
+{
+    if (Kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(Path).constData(), 0600) == 0;
+    if (Kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/zero"), Path);
+    return false;
+}
+
 QString binaryDir()
 {
     return QString::fromLocal8Bit(qgetenv("QUORIN_TEST_BINARY_DIR"));

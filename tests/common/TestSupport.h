@@ -60,6 +60,12 @@ public:
 // still busy after ten seconds.
 void waitForIdle();
 
+// Puts at Path what a reader of files must never wait on: for Kind "fifo"
+// a FIFO (opening it for reading blocks), for "device" a link to /dev/zero
+// (reading it never ends). False when it could not be made, or for another
+// Kind.
+bool MakeSpecialFile(const QString &Path, const QString &Kind);
+
 // The build tree, where the tests' own fake libraries are built.
 QString binaryDir();
 

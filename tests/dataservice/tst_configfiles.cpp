@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <sys/stat.h>
 #include <utime.h>
 
 using TestSupport::TScopedEnv;
@@ -154,7 +153,7 @@ void TestConfigFiles::checkFindsDamage()
     else if (kind == "folder")
         QVERIFY(QDir().mkdir(Path));
     else if (kind == "fifo")
-        QVERIFY(::mkfifo(QFile::encodeName(Path).constData(), 0644) == 0);
+        QVERIFY(TestSupport::MakeSpecialFile(Path, "fifo"));
 
     const TFileCondition Condition = CheckConfigFile(ConfigurationFile(TConfigFileRole::UserDataSources));
     QCOMPARE(Condition.File.Path, Path);

@@ -252,10 +252,8 @@ void TestFileDSN::hostileFilesAreListedWithoutWaiting()
     QFETCH(QString, problem);
     TFileDSNWorld World;
     const QString Path = World.File("x.dsn");
-    if (kind == "fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
-    } else if (kind == "device") {
-        QVERIFY(QFile::link("/dev/zero", Path));
+    if (kind == "fifo" || kind == "device") {
+        QVERIFY(TestSupport::MakeSpecialFile(Path, kind));
     } else {
         const QByteArray Head = "[ODBC]\nDRIVER = SQLite3\n";
         const qsizetype Size = kind == "huge" ? 2 * 1024 * 1024 : 70 * 1024;

@@ -262,10 +262,7 @@ void TestTracing::followerNeverReadsAFIFOOrDevice()
     QFETCH(QString, problem);
     TTempODBCEnv Env;
     const QString Path = Env.path() + "/trace.log";
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(Path).constData(), 0600), 0);
-    else
-        QVERIFY(QFile::link("/dev/zero", Path));
+    QVERIFY(TestSupport::MakeSpecialFile(Path, kind));
     const TestSupport::THangGuard Guard(20);
     TTraceFileFollower Follower(Path);
     const TTraceFileFollower::TChunk Chunk = Follower.Read();
@@ -296,7 +293,7 @@ void TestTracing::traceFileThatCannotTakeATraceWritesNothing()
     QFETCH(QString, problem);
     TTempODBCEnv Env;
     TTempODBCEnv::writeFile(Env.userIni(), "[ODBC]\nTrace = 0\n");
-    ::mkfifo(QFile::encodeName(Env.path() + "/trace.fifo").constData(), 0600);
+    QVERIFY(TestSupport::MakeSpecialFile(Env.path() + "/trace.fifo", "fifo"));
     const QByteArray Original = TTempODBCEnv::readFile(Env.userIni());
     TDataService Service;
     const TTraceSettings Before = LoadTraceConfiguration(Service).User;

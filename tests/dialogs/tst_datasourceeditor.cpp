@@ -3,6 +3,7 @@
 // that would break the configuration file, and masked passwords.
 
 #include "DialogFixture.h"
+#include "EditorSteps.h"
 #include "IniSection.h"
 #include "MessageRecorder.h"
 #include "PgServer.h"
@@ -30,22 +31,6 @@
 using namespace TestSupport;
 
 namespace {
-
-using TRows = QList<QPair<QString, QString>>;
-
-TRows GridRows(const TDataSourceEditor &Editor)
-{
-    TRows Rows;
-    const QTableWidget *Grid = Editor.Grid();
-    for (int Row = 0; Row < Grid->rowCount(); ++Row) {
-        auto Text = [&](int Column) {
-            const QTableWidgetItem *Item = Grid->item(Row, Column);
-            return Item ? Item->text() : QString();
-        };
-        Rows.append({Text(0), Text(1)});
-    }
-    return Rows;
-}
 
 // What the delegate draws for one cell, recorded as painter commands.
 QByteArray PaintedCell(QTableWidget *Grid, int Row, int Column)

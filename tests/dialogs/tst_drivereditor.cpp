@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "WidgetTree.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDrivers.h"
 #include "dialogs/DataSourceEditor.h"
@@ -32,11 +33,6 @@ TDriverSection SQLiteSection()
     Section.Params =
         QStringList{QStringLiteral("Driver=/lib/libsqlite3odbc.so"), QStringLiteral("DriverODBCVer=03.00")};
     return Section;
-}
-
-QString FocusName()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 }   // namespace

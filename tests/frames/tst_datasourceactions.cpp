@@ -28,18 +28,8 @@ using namespace TestSupport;
 
 namespace {
 
-using TRows = QList<QPair<QString, QString>>;
-
 const QString SQLite = QStringLiteral("SQLite3");
 const QString FixtureDriver = QStringLiteral("Fixture Driver");
-
-TRows GridRows(const TDataSourceEditor &Editor)
-{
-    TRows Rows;
-    for (int Row = 0; Row < Editor.Grid()->rowCount(); ++Row)
-        Rows.append({Editor.Grid()->item(Row, 0)->text(), Editor.Grid()->item(Row, 1)->text()});
-    return Rows;
-}
 
 QPushButton *Button(QWidget *Dialog, const char *Name)
 {

@@ -8,6 +8,7 @@
 #include "MessageRecorder.h"
 #include "TempODBCEnv.h"
 #include "TestSupport.h"
+#include "WidgetTree.h"
 #include "dataservice/DSClasses.h"
 #include "dialogs/DataSourceEditor.h"
 #include "dialogs/SelectDriverForm.h"
@@ -38,12 +39,6 @@ void Type(const QString &Text)
     QVERIFY2(Target, "nothing has the focus to type into");
     QTest::keyClicks(Target, Text);
     waitForIdle();
-}
-
-QString FocusName()
-{
-    const QWidget *Focus = QApplication::focusWidget();
-    return Focus ? Focus->objectName() : QString();
 }
 
 // Tab until the control named Name has the focus; false after Limit presses.

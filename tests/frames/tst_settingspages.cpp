@@ -20,8 +20,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
-
 // The Tracing and Connection Pooling pages, the configuration files panel
 // and the file line of the data-source pages, over the real iODBC in a
 // private ODBC world, with buttons pressed as a user would.
@@ -154,7 +152,7 @@ void TestSettingsPages::tracingPageRefusesAFileNoProgramCanTraceInto()
     QFETCH(QString, file);
     QFETCH(QString, problem);
     TTempODBCEnv Env;
-    ::mkfifo(QFile::encodeName(Env.path() + "/trace.fifo").constData(), 0600);
+    QVERIFY(MakeSpecialFile(Env.path() + "/trace.fifo", "fifo"));
     const QByteArray UserBefore = TTempODBCEnv::readFile(Env.userIni());
     TScopedDataService Service;
     TMessageRecorder Messages;
@@ -186,10 +184,7 @@ void TestSettingsPages::viewerNeverReadsAFIFOOrDevice()
     QFETCH(QString, problem);
     TTempODBCEnv Env;
     const QString TraceFile = Env.path() + "/trace.log";
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(TraceFile).constData(), 0600), 0);
-    else
-        QVERIFY(QFile::link("/dev/zero", TraceFile));
+    QVERIFY(MakeSpecialFile(TraceFile, kind));
     TTempODBCEnv::writeFile(Env.userIni(), "[ODBC]\nTrace = 1\nTraceFile = " + TraceFile.toUtf8() + "\n");
     TScopedDataService Service;
     TMessageRecorder Messages;
