@@ -17,7 +17,7 @@ namespace {
 // Where the user's ODBC file was looked for; kept for the life of the program.
 QString UserODBCFolderPath;
 
-using TFileDescriptor = FileIO::TOwnedFd;
+using FileIO::TOwnedFd;
 
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -39,39 +39,39 @@ void CreateAsProcessUser(const QString &Folder, const QString &FileName)
         ::mkdir(QFile::encodeName(UserODBCFolderPath).constData(), 0777);   // one level only
     const QString FilePath = UserODBCFolderPath + QLatin1Char('/') + FileName;
     // O_EXCL: an existing file is never opened, let alone changed.
-    TFileDescriptor File(::open(QFile::encodeName(FilePath).constData(), NewFileFlags, NewFileMode));
+    TOwnedFd File(::open(QFile::encodeName(FilePath).constData(), NewFileFlags, NewFileMode));
 }
 
 // Opens a folder below Parent that must be a real folder (not a symbolic
 // link) owned by Owner.
-TFileDescriptor OpenOwnedFolder(const TFileDescriptor &Parent, const QByteArray &Name, uid_t Owner)
+TOwnedFd OpenOwnedFolder(const TOwnedFd &Parent, const QByteArray &Name, uid_t Owner)
 {
-    TFileDescriptor Folder(::openat(Parent.Get(), Name.constData(), DirectoryFlags | O_NOFOLLOW));
+    TOwnedFd Folder(::openat(Parent.Get(), Name.constData(), DirectoryFlags | O_NOFOLLOW));
     struct stat Info
     {
     };
     if (!Folder.IsValid() || ::fstat(Folder.Get(), &Info) != 0 || Info.st_uid != Owner)
-        return TFileDescriptor();
+        return TOwnedFd();
     return Folder;
 }
 
 // The per-user folder, created here and given to the home folder's owner.
 // Invalid when it already existed: then nothing further is created, as the
 // file belongs with a folder made now.
-TFileDescriptor CreateOwnedFolder(TFileDescriptor Home, const QString &Folder, const struct stat &HomeInfo)
+TOwnedFd CreateOwnedFolder(TOwnedFd Home, const QString &Folder, const struct stat &HomeInfo)
 {
     if (Folder.isEmpty())
         return Home;
     const QStringList Parts = Folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    TFileDescriptor Parent = std::move(Home);
+    TOwnedFd Parent = std::move(Home);
     for (qsizetype I = 0; I + 1 < Parts.size() && Parent.IsValid(); ++I)
         Parent = OpenOwnedFolder(Parent, QFile::encodeName(Parts[I]), HomeInfo.st_uid);
     const QByteArray Last = QFile::encodeName(Parts.last());
     if (!Parent.IsValid() || ::mkdirat(Parent.Get(), Last.constData(), 0777) != 0)
-        return TFileDescriptor();
-    TFileDescriptor Created(::openat(Parent.Get(), Last.constData(), DirectoryFlags | O_NOFOLLOW));
+        return TOwnedFd();
+    TOwnedFd Created(::openat(Parent.Get(), Last.constData(), DirectoryFlags | O_NOFOLLOW));
     if (!Created.IsValid() || ::fchown(Created.Get(), HomeInfo.st_uid, HomeInfo.st_gid) != 0)
-        return TFileDescriptor();
+        return TOwnedFd();
     return Created;
 }
 
@@ -86,16 +86,16 @@ void CreateAsHomeOwner(const QString &Folder, const QString &FileName)
     const QString Home = qEnvironmentVariable("HOME");
     if (Home.isEmpty())
         return;
-    TFileDescriptor HomeFolder(::open(QFile::encodeName(Home).constData(), DirectoryFlags));
+    TOwnedFd HomeFolder(::open(QFile::encodeName(Home).constData(), DirectoryFlags));
     struct stat HomeInfo
     {
     };
     if (!HomeFolder.IsValid() || ::fstat(HomeFolder.Get(), &HomeInfo) != 0)
         return;
-    const TFileDescriptor UserFolder = CreateOwnedFolder(std::move(HomeFolder), Folder, HomeInfo);
+    const TOwnedFd UserFolder = CreateOwnedFolder(std::move(HomeFolder), Folder, HomeInfo);
     if (!UserFolder.IsValid())
         return;
-    const TFileDescriptor File(
+    const TOwnedFd File(
         ::openat(UserFolder.Get(), QFile::encodeName(FileName).constData(), NewFileFlags | O_NOFOLLOW, NewFileMode));
     // A file root made and could not hand over would lock the home's owner
     // out of their own data sources: better none at all.

@@ -314,25 +314,18 @@ QString FindFileDSNFolderProblem(const QString &Folder, bool &Missing)
     return QString();
 }
 
-static bool CreateFileDSNFolderSteps(const QString &Folder, QString &Error)
+TOutcome CreateFileDSNFolder(const QString &Folder)
 {
     std::error_code Code;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(Folder).toStdString()), Code);
     if (!Code && QFileInfo(Folder).isDir()) {
         FileIO::GiveToHomeOwner(Folder);
-        return true;
+        return {};
     }
-    Error = QCoreApplication::translate("DSFileDSN", "The folder \"%1\" cannot be created: %2.")
-                .arg(Folder, Code ? QString::fromStdString(Code.message())
-                                  : QCoreApplication::translate("DSFileDSN", "not a folder"));
-    return false;
-}
-
-TOutcome CreateFileDSNFolder(const QString &Folder)
-{
-    QString Error;
-    const bool Done = CreateFileDSNFolderSteps(Folder, Error);
-    return TOutcome::From(Done, Error, Folder);
+    return TOutcome::Failed(QCoreApplication::translate("DSFileDSN", "The folder \"%1\" cannot be created: %2.")
+                                .arg(Folder, Code ? QString::fromStdString(Code.message())
+                                                  : QCoreApplication::translate("DSFileDSN", "not a folder")),
+                            Folder);
 }
 
 QString FileDSNPath(const QString &Folder, const QString &Name)
@@ -422,18 +415,12 @@ TOutcome SaveFileDataSource(TDataService &Service, const QString &Folder, const 
     return TOutcome::From(Done, Error, FileDSNPath(Folder, After.Name));
 }
 
-static bool DeleteFileDataSourceSteps(const QString &FileName, QString &Error)
+TOutcome DeleteFileDataSource(const QString &FileName)
 {
     QFile File(FileName);
     if (File.remove())
-        return true;
-    Error = QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be removed: %2.").arg(FileName, File.errorString());
-    return false;
-}
-
-TOutcome DeleteFileDataSource(const QString &FileName)
-{
-    QString Error;
-    const bool Done = DeleteFileDataSourceSteps(FileName, Error);
-    return TOutcome::From(Done, Error, FileName);
+        return {};
+    return TOutcome::Failed(
+        QCoreApplication::translate("DSFileDSN", "\"%1\" cannot be removed: %2.").arg(FileName, File.errorString()),
+        FileName);
 }

@@ -391,47 +391,29 @@ bool RunningAsRoot()
     return ::geteuid() == 0;
 }
 
-static bool PrepareTraceFileSteps(const QString &Path, bool AsRoot, QString &Error)
-{
-    if (AsRoot || Path.isEmpty())
-        return true;
-    const QByteArray Name = QFile::encodeName(Path);
-    const int Handle = ::open(Name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (Handle >= 0) {
-        ::close(Handle);
-        return true;
-    }
-    if (errno == EEXIST)
-        return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.")
-                .arg(Path, FileIO::ErrorText(errno));
-    return false;
-}
-
 TOutcome PrepareTraceFile(const QString &Path, bool AsRoot)
 {
-    QString Error;
-    const bool Done = PrepareTraceFileSteps(Path, AsRoot, Error);
-    return TOutcome::From(Done, Error, Path);
-}
-
-static bool ClearTraceFileSteps(const QString &Path, bool AsRoot, QString &Error)
-{
-    if (!QFileInfo::exists(Path))
-        return true;
-    const QByteArray Name = QFile::encodeName(Path);
-    if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
-        return true;
-    Error = QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.")
-                .arg(Path, FileIO::ErrorText(errno));
-    return false;
+    if (AsRoot || Path.isEmpty())
+        return {};
+    const FileIO::TOwnedFd Made(
+        ::open(QFile::encodeName(Path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (Made.IsValid() || errno == EEXIST)
+        return {};
+    return TOutcome::Failed(QCoreApplication::translate("DSTracing", "The trace file %1 cannot be created: %2.")
+                                .arg(Path, FileIO::ErrorText(errno)),
+                            Path);
 }
 
 TOutcome ClearTraceFile(const QString &Path, bool AsRoot)
 {
-    QString Error;
-    const bool Done = ClearTraceFileSteps(Path, AsRoot, Error);
-    return TOutcome::From(Done, Error, Path);
+    if (!QFileInfo::exists(Path))
+        return {};
+    const QByteArray Name = QFile::encodeName(Path);
+    if (AsRoot ? ::unlink(Name.constData()) == 0 : ::truncate(Name.constData(), 0) == 0)
+        return {};
+    return TOutcome::Failed(QCoreApplication::translate("DSTracing", "The trace file %1 cannot be cleared: %2.")
+                                .arg(Path, FileIO::ErrorText(errno)),
+                            Path);
 }
 
 TTraceFileFollower::TTraceFileFollower(QString Path, qint64 TailBytes) : FPath(std::move(Path)), FTailBytes(TailBytes)
