@@ -2,6 +2,7 @@
 #include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
+#include "isolation/LibraryCheck.h"
 
 #include <QFileInfo>
 

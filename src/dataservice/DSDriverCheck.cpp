@@ -1,6 +1,5 @@
 #include "dataservice/DSDriverCheck.h"
 
-#include "dataservice/DSDrivers.h"
 #include "isolation/LibraryCheck.h"
 
 #include <QCoreApplication>

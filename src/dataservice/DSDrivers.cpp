@@ -1,4 +1,5 @@
 #include "dataservice/DSDrivers.h"
+#include "isolation/LibraryCheck.h"
 
 #include "configfiles/ConfigFileCheck.h"
 #include "configfiles/ConfigFiles.h"
@@ -25,11 +26,6 @@ bool ContainsName(const QStringList &Names, const QString &Name)
 {
     return std::any_of(Names.cbegin(), Names.cend(),
                        [&](const QString &Listed) { return SameDataSourceName(Listed, Name); });
-}
-
-bool IsBareFileName(const QString &FileName)
-{
-    return !FileName.isEmpty() && !FileName.contains(QLatin1Char('/'));
 }
 
 // The section names of the file at Path as a driver manager reads them:
@@ -88,25 +84,6 @@ QString TDriverRegistration::Describe(bool Force) const
     if (!Notes.isEmpty())
         Text += QStringLiteral(" (%1)").arg(Notes.join(QStringLiteral("; ")));
     return Text;
-}
-
-QString FindDriverLibrary(const QString &FileName)
-{
-    if (FileName.isEmpty())
-        return QString();
-    if (!IsBareFileName(FileName))
-        return QFileInfo(FileName).isFile() ? FileName : QString();
-    // Where the driver manager in use finds it; for one that does not look
-    // (iODBC), where Register will find it.
-    QStringList Folders = DriverManagerInUse().BareLibraryFolders();
-    if (Folders.isEmpty())
-        Folders = ODBCPlatform::DriverLibraryFolders();
-    for (const QString &Folder : Folders) {
-        const QString Candidate = QDir(Folder).filePath(FileName);
-        if (QFileInfo(Candidate).isFile())
-            return Candidate;
-    }
-    return QString();
 }
 
 QString DriverFileName(TODBCConfigLocation Location)

@@ -51,10 +51,5 @@ struct TRegistrationResult
     QString Reason;   // skip reason, refusal or failed write; empty when written
 };
 
-// The library FileName names: a name with a "/" as it stands when that file
-// exists; a bare name looked for in ODBCPlatform::DriverLibraryFolders().
-// Empty when there is no such file.
-QString FindDriverLibrary(const QString &FileName);
-
 // "user odbcinst.ini" / "system odbcinst.ini".
 QString DriverFileName(TODBCConfigLocation Location);

@@ -2,12 +2,13 @@
 #include "frames/SlicedFiller.h"
 #include "odbc/DriverManager.h"
 
-#include "dataservice/DSDrivers.h"
 #include "configfiles/ConfigFiles.h"
+#include "dataservice/DSDrivers.h"
 #include "dataservice/DSRules.h"
 #include "dataservice/DSText.h"
 #include "dataservice/DataServiceRelease.h"
 #include "dialogs/ConnectionTestProgress.h"
+#include "isolation/LibraryCheck.h"
 #include "odbc/Exception.h"
 #include "widgets/ActionButton.h"
 

@@ -1,16 +1,17 @@
 #include "frames/DriverListFrame.h"
 
+#include "configfiles/ConfigFiles.h"
 #include "dataservice/DSClasses.h"
 #include "dataservice/DSDrivers.h"
-#include "configfiles/ConfigFiles.h"
 #include "dataservice/DataServiceRelease.h"
-#include "isolation/IsolatedChild.h"
-#include "widgets/MessageDialog.h"
 #include "dialogs/ConnectionTestProgress.h"
 #include "dialogs/DriverEditor.h"
 #include "frames/FileWatch.h"
+#include "isolation/IsolatedChild.h"
+#include "isolation/LibraryCheck.h"
 #include "widgets/ActionButton.h"
 #include "widgets/IdleActions.h"
+#include "widgets/MessageDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,12 @@
 #include "isolation/LibraryCheck.h"
 
 #include "isolation/IsolatedChild.h"
+#include "odbc/DriverManager.h"
+#include "odbc/ODBCPlatform.h"
 #include "odbc/SignalName.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +105,30 @@ QStringList NeededLibraries(const TElfReader &Elf)
 }
 
 }   // namespace
+
+bool IsBareFileName(const QString &FileName)
+{
+    return !FileName.isEmpty() && !FileName.contains(QLatin1Char('/'));
+}
+
+QString FindDriverLibrary(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return QString();
+    if (!IsBareFileName(FileName))
+        return QFileInfo(FileName).isFile() ? FileName : QString();
+    // Where the driver manager in use finds it; for one that does not look
+    // (iODBC), where Register will find it.
+    QStringList Folders = DriverManagerInUse().BareLibraryFolders();
+    if (Folders.isEmpty())
+        Folders = ODBCPlatform::DriverLibraryFolders();
+    for (const QString &Folder : Folders) {
+        const QString Candidate = QDir(Folder).filePath(FileName);
+        if (QFileInfo(Candidate).isFile())
+            return Candidate;
+    }
+    return QString();
+}
 
 TLibraryFile ReadLibraryFile(const QString &Path)
 {

@@ -6,6 +6,15 @@
 
 class TIsolatedChild;
 
+// A library named without a folder ("libsqlite3odbc.so"), which the loader
+// or the driver manager looks for in its folders.
+bool IsBareFileName(const QString &FileName);
+// The library FileName names: a name with a "/" as it stands when that file
+// exists; a bare name where the driver manager in use finds it (for one that
+// does not look, iODBC, in ODBCPlatform::DriverLibraryFolders()). Empty when
+// there is no such file.
+QString FindDriverLibrary(const QString &FileName);
+
 // What a library file tells without being loaded.
 struct TLibraryFile
 {
