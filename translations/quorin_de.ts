@@ -187,6 +187,17 @@
     </message>
 </context>
 <context>
+    <name>ConfigFilesDialog</name>
+    <message>
+        <source>Configuration files</source>
+        <translation>Konfigurationsdateien</translation>
+    </message>
+    <message>
+        <source>&amp;Driver manager from the next start:</source>
+        <translation>&amp;Treiber-Manager ab dem nächsten Start:</translation>
+    </message>
+</context>
+<context>
     <name>DSConfigFiles</name>
     <message>
         <source>User data sources</source>
@@ -1105,6 +1116,17 @@ Treiberbibliothek: </translation>
     </message>
 </context>
 <context>
+    <name>TConfigFilesDialog</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>%1 (not installed)</source>
+        <translation>%1 (nicht installiert)</translation>
+    </message>
+</context>
+<context>
     <name>TConfigFilesPanel</name>
     <message>
         <source>yes</source>
@@ -1913,14 +1935,6 @@ Die Datei %2 wird gelöscht.</translation>
         <translation>Konfi&amp;gurationsdateien</translation>
     </message>
     <message>
-        <source>Configuration files</source>
-        <translation>Konfigurationsdateien</translation>
-    </message>
-    <message>
-        <source>&amp;Close</source>
-        <translation>&amp;Schließen</translation>
-    </message>
-    <message>
         <source>&amp;Undo</source>
         <translation>&amp;Rückgängig</translation>
     </message>
@@ -1947,14 +1961,6 @@ Die Datei %2 wird gelöscht.</translation>
     <message>
         <source>The program works over %1 from its next start; this window stays with %2.</source>
         <translation>Das Programm arbeitet ab seinem nächsten Start mit %1; dieses Fenster bleibt bei %2.</translation>
-    </message>
-    <message>
-        <source>&amp;Driver manager from the next start:</source>
-        <translation>&amp;Treiber-Manager ab dem nächsten Start:</translation>
-    </message>
-    <message>
-        <source>%1 (not installed)</source>
-        <translation>%1 (nicht installiert)</translation>
     </message>
 </context>
 <context>

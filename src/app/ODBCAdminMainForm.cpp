@@ -1,19 +1,20 @@
 #include "app/ODBCAdminMainForm.h"
 #include "ui_ODBCAdminMainForm.h"
 
+#include "app/ConfigFilesDialog.h"
 #include "app/DriverManagerChoice.h"
 #include "app/HelpUtils.h"
 #include "app/PidName.h"
 #include "app/ProductInfo.h"
 #include "dataservice/DSClasses.h"
-#include "odbc/FileIO.h"
-#include "widgets/MessageDialog.h"
 #include "frames/ConfigFilesPanel.h"
 #include "frames/DataSourceFrame.h"
 #include "frames/DriverListFrame.h"
 #include "frames/FileDSNFrame.h"
 #include "frames/PoolingFrame.h"
 #include "frames/TracingFrame.h"
+#include "odbc/FileIO.h"
+#include "widgets/MessageDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -356,20 +357,8 @@ void TMainForm::CreateConfigFilesButton()
 
 void TMainForm::ShowConfigurationFiles()
 {
-    QDialog Dialog(this);
-    Dialog.setObjectName(QStringLiteral("ConfigFilesDialog"));
-    Dialog.setWindowTitle(tr("Configuration files"));
-    auto *Layout = new QVBoxLayout(&Dialog);
-    auto *Panel = new TConfigFilesPanel(&Dialog);
-    Panel->setObjectName(QStringLiteral("ConfigFilesPanel"));
-    auto *Buttons = new QDialogButtonBox(QDialogButtonBox::Close, &Dialog);
-    Buttons->button(QDialogButtonBox::Close)->setText(tr("&Close"));
-    Layout->addWidget(Panel, 1);
-    AddDriverManagerChoice(Dialog, *Layout);
-    Layout->addWidget(Buttons);
-    connect(Buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
-    Panel->Init();
-    Dialog.resize(760, 260);
+    TConfigFilesDialog Dialog(this);
+    connect(&Dialog, &TConfigFilesDialog::DriverManagerChosen, this, &TMainForm::ChooseDriverManager);
     Dialog.exec();
 }
 
@@ -403,34 +392,6 @@ void TMainForm::CreateDriverManagerChoice()
     FlaDriverManager->setToolTip(tr("The driver manager this window works over."));
     ui->StatusBar1->addPermanentWidget(FlaDriverManager);
     ui->lbDriverManagerVersion->setText(InUse.DisplayName());
-}
-
-// Beside the files the driver manager reads: which one the next start uses.
-QComboBox *TMainForm::AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout)
-{
-    auto *Row = new QHBoxLayout;
-    auto *Label = new QLabel(tr("&Driver manager from the next start:"), &Dialog);
-    auto *Choice = new QComboBox(&Dialog);
-    Choice->setObjectName(QStringLiteral("cbDriverManager"));
-    Label->setBuddy(Choice);
-    const TDriverManagerKind Next = RememberedDriverManager().value_or(DriverManagerInUse().Kind);
-    for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {
-        const TDriverManager &Manager = TDriverManager::Of(Kind);
-        Choice->addItem(Manager.IsInstalled() ? Manager.DisplayName()
-                                              : tr("%1 (not installed)").arg(Manager.DisplayName()),
-                        QString::fromLatin1(Manager.Id));
-        if (Kind == Next)
-            Choice->setCurrentIndex(Choice->count() - 1);
-    }
-    connect(Choice, &QComboBox::activated, this, [this, Choice] {
-        if (const std::optional<TDriverManagerKind> Kind = TDriverManager::FromId(Choice->currentData().toString()))
-            ChooseDriverManager(*Kind);
-    });
-    Row->addWidget(Label);
-    Row->addWidget(Choice);
-    Row->addStretch(1);
-    Layout.addLayout(Row);
-    return Choice;
 }
 
 void TMainForm::ChooseDriverManager(TDriverManagerKind Kind)

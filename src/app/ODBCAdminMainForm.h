@@ -106,7 +106,6 @@ private:
     void ListFrameBuilt(TGridDataFrame *Frame);
     void CreateUndoHistory();
     void CreateDriverManagerChoice();
-    QComboBox *AddDriverManagerChoice(QDialog &Dialog, QBoxLayout &Layout);
     void ChooseDriverManager(TDriverManagerKind Kind);
     void SetupAboutPage();
     void CentreOnScreen();
