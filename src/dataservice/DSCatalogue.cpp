@@ -222,6 +222,17 @@ void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceN
     const uint32_t Mode = ConfigModeOf(DataSource.Location);
     if (!Reads.SQLSetConfigMode(Mode))
         return;
+    // The program's reader answers a plain section from one look at its
+    // keys, the list never turned into text.
+    if (&Reads == &FFileReader) {
+        if (const TConfigReader::TDescription Read = FFileReader.ReadDescription(DataSource.Name); Read.Answered) {
+            if (Read.Value)
+                DataSource.Description = *Read.Value;
+            return;
+        }
+        if (!Reads.SQLSetConfigMode(Mode))
+            return;
+    }
     // The key list tells whether the description goes on in continuation
     // keys, which another program may have written after a first chunk of
     // any length; the description then costs one read more, and no other

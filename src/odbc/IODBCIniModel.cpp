@@ -665,6 +665,21 @@ bool TFileImage::AppendKeyList(QByteArrayView Section, QByteArray &Into) const
     return true;
 }
 
+bool TFileImage::VisitKeyNames(QByteArrayView Section, const std::function<void(QByteArrayView Name)> &Visit) const
+{
+    const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));
+    if (!Found)
+        return false;
+    const size_t Ordinal = *Found;
+    const size_t End =
+        Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    for (size_t Line = FIndexes->Sections[Ordinal] + 1; Line < End; ++Line) {
+        const TSpan Name = FIndexes->Lines[Line].Name;
+        Visit(QByteArrayView(FText.constData() + Name.Start, Name.End - Name.Start));
+    }
+    return true;
+}
+
 std::optional<QByteArrayView> TFileImage::Value(QByteArrayView Section, QByteArrayView Key) const
 {
     const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));
