@@ -80,6 +80,24 @@ void TDataService::LoadDrivers()
     FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
 
+std::vector<std::pair<QString, QString>> TDataService::DriverLibraries()
+{
+    std::vector<std::pair<QString, QString>> Libraries;
+    if (!ChosenIODBCReadFromFiles() || FDriversReadInScope) {
+        LoadDrivers();
+        for (const auto &Driver : Drivers)
+            Libraries.emplace_back(Driver->Name, Driver->FileName);
+        return Libraries;
+    }
+    const TSingleCheck SingleCheck(*this);
+    RequireSound(TCataloguePart::Drivers);
+    TConfigReader &Reader = FileReader();
+    for (const QString &Name : Reader.Drivers())
+        if (!IsDriverListSection(Name))
+            Libraries.emplace_back(Name, Reader.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile));
+    return Libraries;
+}
+
 void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List, TDataSourceLoad Load)
 {
     const TSingleCheck SingleCheck(*this);

@@ -427,9 +427,8 @@ void TDataSourceFrame::LoadDriverLibraries()
     FDriversKnown = false;
     try {
         WithRelease([&] {
-            DataService->LoadDrivers();
-            for (const auto &Driver : DataService->Drivers)
-                FDriverLibraries[DSText::AsciiUpper(Driver->Name)] = Driver->FileName;
+            for (const auto &[Name, Library] : DataService->DriverLibraries())
+                FDriverLibraries[DSText::AsciiUpper(Name)] = Library;
         });
         FDriversKnown = true;
     } catch (const Exception &) { }
@@ -460,3 +459,4 @@ int TDataSourceFrame::CompareItems(const void *Record1, const void *Record2) con
 {
     return CompareNamesASCIIFolded(AsDataSource(Record1).Name, AsDataSource(Record2).Name);
 }
+
