@@ -460,3 +460,7 @@ int TDataSourceFrame::CompareItems(const void *Record1, const void *Record2) con
     return CompareNamesASCIIFolded(AsDataSource(Record1).Name, AsDataSource(Record2).Name);
 }
 
+const QString *TDataSourceFrame::SortName(const void *Record) const
+{
+    return &AsDataSource(Record).Name;
+}
