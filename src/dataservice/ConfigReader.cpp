@@ -263,22 +263,25 @@ TConfigReader::TDescription TConfigReader::ReadDescription(const QString &Sectio
         *ImageOf(User ? TConfigFileRole::UserDataSources : TConfigFileRole::SystemDataSources);
     bool Plain = true;
     bool Described = false;
-    Image.VisitKeyNames(SectionName.View(), [&](QByteArrayView Name) {
-        if (!std::all_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
-            Plain = false;
-            return;
-        }
-        const QByteArrayView Key = TrimmedBlanksAndControls(Name);
-        if (Key.endsWith('#'))
-            Plain = false;
-        else if (SameAsciiFolded(Key, DescriptionKeyName))
-            Described = true;
-    });
+    const IODBCIni::TFileImage::TKeyVisit Visit =
+        Image.VisitKeyNames(SectionName.View(), DescriptionKeyName, [&](QByteArrayView Name) {
+            if (!std::all_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+                Plain = false;
+                return;
+            }
+            const QByteArrayView Key = TrimmedBlanksAndControls(Name);
+            if (Key.endsWith('#'))
+                Plain = false;
+            else if (SameAsciiFolded(Key, DescriptionKeyName))
+                Described = true;
+        });
     if (!Plain)
         return {};
     if (!Described)
         return {true, std::nullopt};
-    const QByteArrayView Value = Image.Value(SectionName.View(), DescriptionKeyName).value_or(QByteArrayView());
+    // Read as the key list's reading reads it: the value of the first key
+    // that matches the name, which need not be the one the list showed.
+    const QByteArrayView Value = Visit.Value.value_or(QByteArrayView());
     // Null when empty, as a value read through the key list is.
     return {true, Value.isEmpty() ? QString() : QString::fromUtf8(Value)};
 }
