@@ -471,16 +471,9 @@ QByteArray FoldedName(const QString &Name)
     return Bytes;
 }
 
-// A record's place in the sort: eight bytes of its folded name as one
-// number (big-endian, zeros after a shorter name), those after the start
-// every name shares, which settle most comparisons by themselves; and which
-// record it is.
-struct TSortSlot
-{
-    uint64_t Head;
-    std::size_t Record;
-};
-
+// Eight bytes of a folded name as one number (big-endian, zeros after a
+// shorter name), those after the start every name shares: they settle most
+// comparisons by themselves.
 uint64_t HeadOf(const QByteArray &Folded, qsizetype From)
 {
     uint64_t Head = 0;
@@ -521,23 +514,31 @@ std::vector<std::size_t> TGridDataFrame::ExchangeSortedNames(const std::vector<c
     for (const QString *Name : Names)
         Folded.push_back(FoldedName(*Name));
     const qsizetype Shared = SharedStart(Folded);
-    std::vector<TSortSlot> Slots;
-    Slots.reserve(N);
-    for (std::size_t Index = 0; Index < N; ++Index)
-        Slots.push_back({HeadOf(Folded[Index], Shared), Index});
-    const auto Greater = [&Folded](const TSortSlot &A, const TSortSlot &B) {
-        if (A.Head != B.Head)
-            return A.Head > B.Head;
-        return CompareFolded(Folded[A.Record], Folded[B.Record]) > 0;
-    };
-    for (std::size_t I = 0; I + 1 < N; ++I)
-        for (std::size_t J = I + 1; J < N; ++J)
-            if (Greater(Slots[I], Slots[J]))
-                std::swap(Slots[I], Slots[J]);
-    std::vector<std::size_t> Order;
-    Order.reserve(N);
-    for (const TSortSlot &Slot : Slots)
-        Order.push_back(Slot.Record);
+    // Each place's head and record, swapped together as the records would be.
+    std::vector<uint64_t> Heads(N);
+    std::vector<std::size_t> Order(N);
+    for (std::size_t Index = 0; Index < N; ++Index) {
+        Heads[Index] = HeadOf(Folded[Index], Shared);
+        Order[Index] = Index;
+    }
+    for (std::size_t I = 0; I + 1 < N; ++I) {
+        for (std::size_t J = I + 1; J < N; ++J) {
+            // A greater head answers the comparison at once: four such
+            // comparisons are made together.
+            const uint64_t Head = Heads[I];
+            while (J + 4 <= N
+                   && (Heads[J] > Head) & (Heads[J + 1] > Head) & (Heads[J + 2] > Head) & (Heads[J + 3] > Head))
+                J += 4;
+            if (J == N)
+                break;
+            const bool Greater =
+                Head != Heads[J] ? Head > Heads[J] : CompareFolded(Folded[Order[I]], Folded[Order[J]]) > 0;
+            if (Greater) {
+                std::swap(Heads[I], Heads[J]);
+                std::swap(Order[I], Order[J]);
+            }
+        }
+    }
     return Order;
 }
 

@@ -238,6 +238,20 @@ void TestGridDataFrame::sortByFoldedNamesKeepsTheExchangeSortOrder_data()
                                               QString::fromUtf8("\xc3\x89T\xc3\x89:3"), "ez:4",
                                               QString::fromUtf8("\xc3\xa9:5"),          "e\x7f:6"};
     QTest::newRow("reversed, shared start only") << QStringList{"DS D:1", "DS C:2", "DS B:3", "DS A:4", "DS :5"};
+    // Long enough for every way through the sort, many names alike.
+    const QStringList Parts{"a", "A", "b", "Source 1", "source 10", "SOURCE 01", "_", QString::fromUtf8("\xc3\xa9"),
+                            "9"};
+    QStringList Many;
+    quint32 Seed = 7;
+    for (int Tag = 0; Tag < 300; ++Tag) {
+        QString Name;
+        for (int Part = 0; Part <= Tag % 3; ++Part) {
+            Seed = Seed * 1103515245U + 12345U;
+            Name += Parts[int((Seed >> 16) % quint32(Parts.size()))];
+        }
+        Many << Name + ':' + QString::number(Tag);
+    }
+    QTest::newRow("three hundred names, many alike") << Many;
 }
 
 void TestGridDataFrame::sortByFoldedNamesKeepsTheExchangeSortOrder()
