@@ -25,11 +25,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -134,6 +136,9 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     CreateDriverManagerChoice();
     DeclarePages();
     SetupAboutPage();
+    // The About page's text waits for the page to be shown, as the other
+    // pages' frames do: its fonts are not loaded for the first paint.
+    ui->pnAbout->hide();
     ui->StatusBar1->showMessage(ProductCopyright);
     ui->PageControl1->setAccessibleName(tr("Pages"));
     // Every page's tab stays in sight: the window is at least as wide as
@@ -216,9 +221,11 @@ void TMainForm::DeclarePages()
                               },
                               [this] { FTracingFrame->Init(); }};
     // The About page names the driver manager's release, which takes
-    // loading its library: done when the page is first shown.
+    // loading its library, and shows the product's picture: done when the
+    // page is first shown.
     FPages[ui->AboutTab] = {[this] { return ui->pnAbout; },
                             [this] {
+                                ui->imAboutImage->setPixmap(QPixmap(QStringLiteral(":/quorin/product.png")));
                                 const QString DriverManager = DriverManagerText();
                                 FlaDriverManager->setText(DriverManager);
                                 ui->lbDriverManagerVersion->setText(DriverManager);
@@ -371,10 +378,22 @@ void TMainForm::CreateUndoHistory()
     FActRedo = FUndoStack->createRedoAction(this, tr("&Redo"));
     FActRedo->setObjectName(QStringLiteral("actRedo"));
     FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+}
+
+// Made once the window is on screen: the menu bar loads the style's pictures,
+// and with them every image plugin installed, which the first paint does not
+// wait for.
+void TMainForm::CreateMenus()
+{
+    if (FMenusCreated)
+        return;
+    FMenusCreated = true;
     QMenu *EditMenu = menuBar()->addMenu(tr("&Edit"));
     EditMenu->setObjectName(QStringLiteral("EditMenu"));
     EditMenu->addAction(FActUndo);
     EditMenu->addAction(FActRedo);
+    if (!isMaximized() && !isFullScreen())
+        resize(size().expandedTo(minimumSizeHint()));
 }
 
 QLabel *TMainForm::lbDriverManagerVersion() const
@@ -521,6 +540,13 @@ void TMainForm::showEvent(QShowEvent *Event)
     // library that cannot be loaded reaches the application's error handler
     // instead of ending the program.
     FormShow();
+}
+
+void TMainForm::paintEvent(QPaintEvent *Event)
+{
+    QMainWindow::paintEvent(Event);
+    if (!FMenusCreated)
+        QTimer::singleShot(0, this, &TMainForm::CreateMenus);
 }
 
 void TMainForm::resizeEvent(QResizeEvent *Event)

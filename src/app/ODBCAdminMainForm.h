@@ -80,6 +80,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -105,6 +106,7 @@ private:
     // of its last column after a resize, a reload after a file is replaced.
     void ListFrameBuilt(TGridDataFrame *Frame);
     void CreateUndoHistory();
+    void CreateMenus();
     void CreateDriverManagerChoice();
     void ChooseDriverManager(TDriverManagerKind Kind);
     void SetupAboutPage();
@@ -130,6 +132,7 @@ private:
     std::vector<TGridDataFrame *> FListFrames;   // the list frames made so far
     bool FListsLoaded = false;
     bool FResized = false;
+    bool FMenusCreated = false;
     QUndoStack *FUndoStack = nullptr;
     QAction *FActUndo = nullptr;
     QAction *FActRedo = nullptr;

@@ -52,6 +52,27 @@ int DriverNameOrder(const QByteArray &First, const QByteArray &Second)
     return *B != '\0' ? -1 : 0;
 }
 
+constexpr QByteArrayView DescriptionKeyName("Description");
+
+// ASCII text without the blanks and control characters around it, as a page
+// trims a name of a key list.
+QByteArrayView TrimmedBlanksAndControls(QByteArrayView Text)
+{
+    const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
+    while (!Text.isEmpty() && Blank(Text.front()))
+        Text = Text.sliced(1);
+    while (!Text.isEmpty() && Blank(Text.back()))
+        Text.chop(1);
+    return Text;
+}
+
+bool SameAsciiFolded(QByteArrayView A, QByteArrayView B)
+{
+    const auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? char(C - ('a' - 'A')) : C; };
+    return A.size() == B.size()
+        && std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Fold(X) == Fold(Y); });
+}
+
 // A name as the UTF-8 bytes the installer is handed, kept on the stack when
 // short: a page converts three names a row.
 class TUtf8Name
@@ -225,6 +246,44 @@ QString TConfigReader::GetParamList(const QString &Section, const QString &FileN
 QString TConfigReader::GetSectionList(const QString &FileName)
 {
     return QString::fromUtf8(Read(FileName, nullptr, nullptr));
+}
+
+TConfigReader::TDescription TConfigReader::ReadDescription(const QString &Section)
+{
+    const uint32_t Mode = TakeMode();
+    const TUtf8Name SectionName(Section);
+    if (Mode == ODBC_BOTH_DSN || SectionName.NamesNothing())
+        return {};
+    // The key list and the value come from the one file the mode reads; a
+    // user without odbc.ini has neither.
+    const bool User = Mode == ODBC_USER_DSN;
+    if (User && !FExists[size_t(TConfigFileRole::UserDataSources)])
+        return {true, std::nullopt};
+    const IODBCIni::TFileImage &Image =
+        *ImageOf(User ? TConfigFileRole::UserDataSources : TConfigFileRole::SystemDataSources);
+    bool Plain = true;
+    bool Described = false;
+    const IODBCIni::TFileImage::TKeyVisit Visit =
+        Image.VisitKeyNames(SectionName.View(), DescriptionKeyName, [&](QByteArrayView Name) {
+            if (!std::all_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+                Plain = false;
+                return;
+            }
+            const QByteArrayView Key = TrimmedBlanksAndControls(Name);
+            if (Key.endsWith('#'))
+                Plain = false;
+            else if (SameAsciiFolded(Key, DescriptionKeyName))
+                Described = true;
+        });
+    if (!Plain)
+        return {};
+    if (!Described)
+        return {true, std::nullopt};
+    // Read as the key list's reading reads it: the value of the first key
+    // that matches the name, which need not be the one the list showed.
+    const QByteArrayView Value = Visit.Value.value_or(QByteArrayView());
+    // Null when empty, as a value read through the key list is.
+    return {true, Value.isEmpty() ? QString() : QString::fromUtf8(Value)};
 }
 
 QStringList TConfigReader::Drivers()

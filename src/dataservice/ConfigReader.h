@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The installer's reads of odbc.ini and odbcinst.ini answered by the program
@@ -29,6 +30,20 @@ public:
                           const QStringList &SectionKeys) override;
     QString GetParamList(const QString &Section, const QString &FileName) override;
     QString GetSectionList(const QString &FileName) override;
+
+    // A data source's description as a list page reads it in odbc.ini (the
+    // key list, then the value of its first key named "Description", blanks
+    // and controls around the name ignored), from one look at the section's
+    // keys in the configuration mode selected (user or system). Value is
+    // none when no key is so named. Not Answered when the keys need the
+    // reading through the key list: a continuation key, a name not all
+    // ASCII, or the "both" mode.
+    struct TDescription
+    {
+        bool Answered = false;
+        std::optional<QString> Value;
+    };
+    TDescription ReadDescription(const QString &Section);
 
     // The drivers iODBC's driver manager lists (SQLDriversW from
     // SQL_FETCH_FIRST on), in its order: the names of [ODBC Drivers] whose

@@ -81,6 +81,24 @@ void TDataService::LoadDrivers()
     FDriversReadInScope = FDriversReadOnceDepth > 0;
 }
 
+std::vector<std::pair<QString, QString>> TDataService::DriverLibraries()
+{
+    std::vector<std::pair<QString, QString>> Libraries;
+    if (!ChosenIODBCReadFromFiles() || FDriversReadInScope) {
+        LoadDrivers();
+        for (const auto &Driver : Drivers)
+            Libraries.emplace_back(Driver->Name, Driver->FileName);
+        return Libraries;
+    }
+    const TSingleCheck SingleCheck(*this);
+    RequireSound(TCataloguePart::Drivers);
+    TConfigReader &Reader = FileReader();
+    for (const QString &Name : Reader.Drivers())
+        if (!IsDriverListSection(Name))
+            Libraries.emplace_back(Name, Reader.GetParamValue(Name, QStringLiteral("Driver"), DriverIniFile));
+    return Libraries;
+}
+
 void TDataService::LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List, TDataSourceLoad Load)
 {
     const TSingleCheck SingleCheck(*this);
@@ -223,6 +241,17 @@ void TDataService::LoadDataSourceDescription(TProfileReader &Reads, TDataSourceN
     const uint32_t Mode = ConfigModeOf(DataSource.Location);
     if (!Reads.SQLSetConfigMode(Mode))
         return;
+    // The program's reader answers a plain section from one look at its
+    // keys, the list never turned into text.
+    if (&Reads == &FFileReader) {
+        if (const TConfigReader::TDescription Read = FFileReader.ReadDescription(DataSource.Name); Read.Answered) {
+            if (Read.Value)
+                DataSource.Description = *Read.Value;
+            return;
+        }
+        if (!Reads.SQLSetConfigMode(Mode))
+            return;
+    }
     // The key list tells whether the description goes on in continuation
     // keys, which another program may have written after a first chunk of
     // any length; the description then costs one read more, and no other

@@ -73,18 +73,29 @@ TODBCInst &TDataService::ODBCInst()
 
 bool TDataService::ListsReadFromFiles()
 {
-    TODBCInst &Inst = ODBCInst();
+    // The installer of the driver manager chosen is known by its choice;
+    // only a library named otherwise is opened to know whose it is. A
+    // missing one shows at the first action that opens it.
     if (!FInstallerIsIODBC)
-        FInstallerIsIODBC = Inst.IsIODBC();
+        FInstallerIsIODBC = FTestInstallerName.isEmpty() ? DriverManagerInUse().Kind == TDriverManagerKind::IODBC
+                                                         : ODBCInst().IsIODBC();
     return FFileReaderEnabled && *FInstallerIsIODBC;
 }
 
 bool TDataService::DriversReadFromFiles()
 {
-    // The driver manager first: a missing one is the error to report.
+    // The driver list is the driver manager's: both libraries are opened, the
+    // driver manager first, so that a missing one is the error reported.
     if (!FDriverManagerIsIODBC)
         FDriverManagerIsIODBC = DriverManager().IsIODBC();
+    FInstallerIsIODBC = ODBCInst().IsIODBC();
     return ListsReadFromFiles() && *FDriverManagerIsIODBC;
+}
+
+bool TDataService::ChosenIODBCReadFromFiles() const
+{
+    return FFileReaderEnabled && FTestDriverManagerName.isEmpty() && FTestInstallerName.isEmpty()
+        && DriverManagerInUse().Kind == TDriverManagerKind::IODBC;
 }
 
 TConfigReader &TDataService::FileReader()

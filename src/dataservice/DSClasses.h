@@ -145,7 +145,9 @@ public:
     TProfileReader &ListReads();
     // The reader over the files as the last check found them.
     TConfigReader &FileReader();
-    // Whether ListReads answers from the files (loads the installer to know).
+    // Whether ListReads answers from the files: known from the driver
+    // manager chosen, the installer loaded to know only when a test named
+    // another library.
     bool ListsReadFromFiles();
     // Test seam: with false the list pages ask the installer even when it is
     // iODBC's, so that a test can set the two side by side.
@@ -176,6 +178,11 @@ public:
     };
 
     void LoadDrivers();
+    // Every driver LoadDrivers lists with its library file (its Driver
+    // key), for a page that marks the drivers its rows name. Where the
+    // driver manager chosen is iODBC with its own libraries, read from the
+    // files without loading either: a start-up page needs no library.
+    std::vector<std::pair<QString, QString>> DriverLibraries();
     void LoadDataSources(TODBCConfigLocation Location, TDataSourceList &List,
                          TDataSourceLoad Load = TDataSourceLoad::Full);
     // Names and driver names only: every data source of Location, one row
@@ -374,6 +381,8 @@ private:
     // The driver list read from the files as iODBC's driver manager reads
     // it: when both libraries are iODBC's.
     bool DriversReadFromFiles();
+    // Both would read from the files: iODBC chosen, its own libraries.
+    bool ChosenIODBCReadFromFiles() const;
     bool CheckLastError(bool Quiet, const QString &Hint);
     TFileChange PrepareDriverWrite(TODBCConfigLocation Location, bool Quiet = false);
     bool WriteDriverKey(TODBCConfigLocation Location, const QString &Section, const QString &Key, const QString *Value);

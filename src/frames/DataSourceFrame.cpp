@@ -387,9 +387,8 @@ void TDataSourceFrame::LoadDriverLibraries()
     FDriversKnown = false;
     try {
         WithRelease([&] {
-            DataService->LoadDrivers();
-            for (const auto &Driver : DataService->Drivers)
-                FDriverLibraries[DSText::AsciiUpper(Driver->Name)] = Driver->FileName;
+            for (const auto &[Name, Library] : DataService->DriverLibraries())
+                FDriverLibraries[DSText::AsciiUpper(Name)] = Library;
         });
         FDriversKnown = true;
     } catch (const Exception &) { }
@@ -419,4 +418,9 @@ QString TDataSourceFrame::DriverProblem(const QString &DriverName) const
 int TDataSourceFrame::CompareItems(const void *Record1, const void *Record2) const
 {
     return CompareNamesASCIIFolded(AsDataSource(Record1).Name, AsDataSource(Record2).Name);
+}
+
+const QString *TDataSourceFrame::SortName(const void *Record) const
+{
+    return &AsDataSource(Record).Name;
 }

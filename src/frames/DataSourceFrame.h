@@ -109,6 +109,7 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+    const QString *SortName(const void *Record) const override;
     QList<QAction *> RowMenuActions() const override { return {FacTestConnection}; }
     // Rows are ready once filled in: actions on them work while later rows
     // still fill.

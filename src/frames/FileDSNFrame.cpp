@@ -217,6 +217,11 @@ int TFileDSNFrame::CompareItems(const void *Record1, const void *Record2) const
     return CompareNamesASCIIFolded(AsFileDataSource(Record1).Name, AsFileDataSource(Record2).Name);
 }
 
+const QString *TFileDSNFrame::SortName(const void *Record) const
+{
+    return &AsFileDataSource(Record).Name;
+}
+
 // A missing folder is offered to be made (iODBC's own default usually does
 // not exist); one that cannot take files is named.
 bool TFileDSNFrame::EnsureFolderWritable(bool OfferToCreate)

@@ -51,6 +51,7 @@ protected:
     void EditRecord() override;
     void RemoveRecord() override;
     int CompareItems(const void *Record1, const void *Record2) const override;
+    const QString *SortName(const void *Record) const override;
 
 private:
     void CreateFolderBar();

@@ -2,7 +2,6 @@
 
 #include "odbc/FileIO.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -92,14 +91,18 @@ void TFileWatch::Settled()
 
 QByteArray TFileWatch::Fingerprint() const
 {
-    QCryptographicHash Hash(QCryptographicHash::Sha1);
+    // The paths and contents themselves, compared whole: exact, and cheaper
+    // than a digest of a large file. Each part is led by its length, so that
+    // no two different sets of files read alike.
+    QByteArray Seen;
     for (const QString &Path : FPaths) {
-        Hash.addData(Path.toUtf8());
+        const QByteArray Name = Path.toUtf8();
+        Seen += QByteArray::number(Name.size()) + ':' + Name;
         // Never a FIFO or device: reading one would block or never end.
         if (const std::optional<QByteArray> Content = FileIO::ReadFile(Path))
-            Hash.addData(*Content);
+            Seen += QByteArray::number(Content->size()) + ':' + *Content;
         else
-            Hash.addData(QByteArrayLiteral("\0missing"));
+            Seen += QByteArrayLiteral("missing");
     }
-    return Hash.result();
+    return Seen;
 }

@@ -458,6 +458,90 @@ std::optional<int> CompareASCIIFolded(const QString &Name1, const QString &Name2
 
 }   // namespace
 
+namespace {
+
+// A name as CompareNamesASCIIFolded orders it: its UTF-8 bytes with "a" to
+// "z" folded.
+QByteArray FoldedName(const QString &Name)
+{
+    QByteArray Bytes = Name.toUtf8();
+    for (char &C : Bytes)
+        if (C >= 'a' && C <= 'z')
+            C = char(C - ('a' - 'A'));
+    return Bytes;
+}
+
+// Eight bytes of a folded name as one number (big-endian, zeros after a
+// shorter name), those after the start every name shares: they settle most
+// comparisons by themselves.
+uint64_t HeadOf(const QByteArray &Folded, qsizetype From)
+{
+    uint64_t Head = 0;
+    for (qsizetype I = From; I < From + 8; ++I)
+        Head = (Head << 8) | (I < Folded.size() ? static_cast<unsigned char>(Folded[I]) : 0U);
+    return Head;
+}
+
+// How many bytes every name begins with alike.
+qsizetype SharedStart(const std::vector<QByteArray> &Folded)
+{
+    qsizetype Shared = Folded.empty() ? 0 : Folded.front().size();
+    for (const QByteArray &Name : Folded) {
+        Shared = std::min(Shared, Name.size());
+        const auto Differs = std::mismatch(Name.cbegin(), Name.cbegin() + Shared, Folded.front().cbegin());
+        Shared = Differs.first - Name.cbegin();
+    }
+    return Shared;
+}
+
+// The sign of CompareNamesASCIIFolded for two folded names: byte order, the
+// shorter first when one begins the other.
+int CompareFolded(const QByteArray &A, const QByteArray &B)
+{
+    const qsizetype Common = std::min(A.size(), B.size());
+    if (const int Order = std::memcmp(A.constData(), B.constData(), size_t(Common)); Order != 0)
+        return Order;
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+}   // namespace
+
+std::vector<std::size_t> TGridDataFrame::ExchangeSortedNames(const std::vector<const QString *> &Names)
+{
+    const std::size_t N = Names.size();
+    std::vector<QByteArray> Folded;
+    Folded.reserve(N);
+    for (const QString *Name : Names)
+        Folded.push_back(FoldedName(*Name));
+    const qsizetype Shared = SharedStart(Folded);
+    // Each place's head and record, swapped together as the records would be.
+    std::vector<uint64_t> Heads(N);
+    std::vector<std::size_t> Order(N);
+    for (std::size_t Index = 0; Index < N; ++Index) {
+        Heads[Index] = HeadOf(Folded[Index], Shared);
+        Order[Index] = Index;
+    }
+    for (std::size_t I = 0; I + 1 < N; ++I) {
+        for (std::size_t J = I + 1; J < N; ++J) {
+            // A greater head answers the comparison at once: four such
+            // comparisons are made together.
+            const uint64_t Head = Heads[I];
+            while (J + 4 <= N
+                   && (Heads[J] > Head) & (Heads[J + 1] > Head) & (Heads[J + 2] > Head) & (Heads[J + 3] > Head))
+                J += 4;
+            if (J == N)
+                break;
+            const bool Greater =
+                Head != Heads[J] ? Head > Heads[J] : CompareFolded(Folded[Order[I]], Folded[Order[J]]) > 0;
+            if (Greater) {
+                std::swap(Heads[I], Heads[J]);
+                std::swap(Order[I], Order[J]);
+            }
+        }
+    }
+    return Order;
+}
+
 int CompareNamesASCIIFolded(const QString &Name1, const QString &Name2)
 {
     if (const std::optional<int> Answer = CompareASCIIFolded(Name1, Name2))

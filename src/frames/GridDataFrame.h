@@ -123,6 +123,14 @@ protected:
     virtual void EditRecord() = 0;
     virtual void RemoveRecord() = 0;
     virtual int CompareItems(const void *Record1, const void *Record2) const = 0;
+    // The name CompareItems orders Record by, for a frame whose CompareItems
+    // is CompareNamesASCIIFolded of that name alone: the sort then folds each
+    // name once and compares the folded names. Null otherwise.
+    virtual const QString *SortName(const void *Record) const
+    {
+        Q_UNUSED(Record);
+        return nullptr;
+    }
 
     // The column the list stands in, for lines above or below it; made on
     // first use.
@@ -167,6 +175,11 @@ private:
         TGridDataFrame &FFrame;
     };
 
+    // The exchange sort of records by Names (CompareNamesASCIIFolded), with
+    // its comparisons on names folded once: where each record ends, as
+    // indexes into Names in the sorted order.
+    static std::vector<std::size_t> ExchangeSortedNames(const std::vector<const QString *> &Names);
+
     void BeginLoad();
     // InitRecord on a row not yet in Grid.
     void FillRow(QTreeWidgetItem &Row, const void *Record);
@@ -201,6 +214,20 @@ void TGridDataFrame::Sort(std::vector<std::unique_ptr<T>> &List)
     // Not stable, and deliberately so: records that compare equal must land in
     // the order this exact procedure gives, as users have always seen them.
     const std::size_t N = List.size();
+    std::vector<const QString *> Names;
+    Names.reserve(N);
+    for (const auto &Record : List)
+        if (const QString *Name = SortName(Record.get()))
+            Names.push_back(Name);
+    if (N > 1 && Names.size() == N) {
+        const std::vector<std::size_t> Order = ExchangeSortedNames(Names);
+        std::vector<std::unique_ptr<T>> Sorted;
+        Sorted.reserve(N);
+        for (const std::size_t Index : Order)
+            Sorted.push_back(std::move(List[Index]));
+        List = std::move(Sorted);
+        return;
+    }
     for (std::size_t I = 0; I + 1 < N; ++I)
         for (std::size_t J = I + 1; J < N; ++J)
             if (CompareItems(List[I].get(), List[J].get()) > 0)

@@ -665,6 +665,33 @@ bool TFileImage::AppendKeyList(QByteArrayView Section, QByteArray &Into) const
     return true;
 }
 
+TFileImage::TKeyVisit TFileImage::VisitKeyNames(QByteArrayView Section, QByteArrayView Key,
+                                                const std::function<void(QByteArrayView Name)> &Visit) const
+{
+    TKeyVisit Answer;
+    const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));
+    if (!Found)
+        return Answer;
+    Answer.Found = true;
+    Key = AsCString(Key);
+    const size_t Ordinal = *Found;
+    const size_t End =
+        Ordinal + 1 < FIndexes->Sections.size() ? FIndexes->Sections[Ordinal + 1] : FIndexes->Lines.size();
+    for (size_t Line = FIndexes->Sections[Ordinal] + 1; Line < End; ++Line) {
+        const auto &Spans = FIndexes->Lines[Line];
+        const QByteArrayView Name(FText.constData() + Spans.Name.Start, Spans.Name.End - Spans.Name.Start);
+        Visit(Name);
+        // The first key that matches, as Value finds it.
+        if (Answer.Value)
+            continue;
+        if (const std::optional<QByteArrayView> Matched = MatchedKeyName(Name); Matched && SameFolded(*Matched, Key)) {
+            const TSpan Raw = ValueSpan(FText.constData(), Spans.RawValue.Start, Spans.RawValue.End);
+            Answer.Value = QByteArrayView(FText.constData() + Raw.Start, Raw.End - Raw.Start);
+        }
+    }
+    return Answer;
+}
+
 std::optional<QByteArrayView> TFileImage::Value(QByteArrayView Section, QByteArrayView Key) const
 {
     const std::optional<size_t> Found = FIndexes->FirstSection.Find(AsCString(Section));

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -131,6 +132,16 @@ public:
     // The same list put at the end of Into; false, with Into unchanged, when
     // there is no such section.
     bool AppendKeyList(QByteArrayView Section, QByteArray &Into) const;
+    // Each name of that list handed to Visit in turn, the list never put
+    // together, and in the same pass Key's value as Value answers it. Found
+    // is false when there is no such section.
+    struct TKeyVisit
+    {
+        bool Found = false;
+        std::optional<QByteArrayView> Value;
+    };
+    TKeyVisit VisitKeyNames(QByteArrayView Section, QByteArrayView Key,
+                            const std::function<void(QByteArrayView Name)> &Visit) const;
     // Key's value in the first section named Section; none when absent.
     std::optional<QByteArrayView> Value(QByteArrayView Section, QByteArrayView Key) const;
     // SQLGetPrivateProfileString's answer with the default "": a null or

@@ -35,6 +35,7 @@ public:
     QString FailOnKey;           // InitRecord throws for this key
     bool FailInColumn = false;   // ConfigureColumn throws
     QList<bool> UpdatesEnabledWhileFilling;
+    bool SortsByName = false;   // SortName gives the key: names folded once
 
     void Init() override
     {
@@ -69,6 +70,10 @@ protected:
         ++const_cast<TKeyFrame *>(this)->Comparisons;
         return CompareNamesASCIIFolded(static_cast<const TKeyRecord *>(Record1)->Key,
                                        static_cast<const TKeyRecord *>(Record2)->Key);
+    }
+    const QString *SortName(const void *Record) const override
+    {
+        return SortsByName ? &static_cast<const TKeyRecord *>(Record)->Key : nullptr;
     }
 };
 
@@ -136,6 +141,11 @@ private slots:
     // leaves them, so any other algorithm would reorder their lists.
     void sortIsTheExactExchangeSort_data();
     void sortIsTheExactExchangeSort();
+
+    // Names folded once before the sort leave the records exactly where the
+    // exchange sort through CompareItems leaves them, equal names included.
+    void sortByFoldedNamesKeepsTheExchangeSortOrder_data();
+    void sortByFoldedNamesKeepsTheExchangeSortOrder();
 
     // The list order rule: byte order with only a-z folded, so "_" sorts after
     // letters and non-ASCII bytes are left alone.
@@ -211,6 +221,55 @@ void TestGridDataFrame::sortIsTheExactExchangeSort()
     Frame.SortOnly(List);
     QCOMPARE(KeyTags(List), expected);
     QCOMPARE(Frame.Comparisons, comparisons);
+}
+
+void TestGridDataFrame::sortByFoldedNamesKeepsTheExchangeSortOrder_data()
+{
+    QTest::addColumn<QStringList>("input");
+
+    QTest::newRow("equal in other case, after a smaller one") << QStringList{"b:1", "B:2", "a:3", "b:4", "A:5"};
+    QTest::newRow("a long shared start, numbers after it")
+        << QStringList{"User Source 100:1", "User Source 11:2", "User Source 1000:3",
+                       "user source 01:4",  "User Source 1:5",  "User Source 10:6"};
+    QTest::newRow("names within and past eight bytes")
+        << QStringList{"abcdefgh:1", "ABCDEFGHI:2", "abcdefg:3", "abcdefgh:4", "abcdefghij:5", "ab:6", ":7"};
+    QTest::newRow("underscore, digits and letters") << QStringList{"_x:1", "z:2", "Z:3", "0:4", "a_:5", "A0:6"};
+    QTest::newRow("not ASCII") << QStringList{QString::fromUtf8("\xc3\xa9t\xc3\xa9:1"), "E:2",
+                                              QString::fromUtf8("\xc3\x89T\xc3\x89:3"), "ez:4",
+                                              QString::fromUtf8("\xc3\xa9:5"),          "e\x7f:6"};
+    QTest::newRow("reversed, shared start only") << QStringList{"DS D:1", "DS C:2", "DS B:3", "DS A:4", "DS :5"};
+    // Long enough for every way through the sort, many names alike.
+    const QStringList Parts{"a", "A", "b", "Source 1", "source 10", "SOURCE 01", "_", QString::fromUtf8("\xc3\xa9"),
+                            "9"};
+    QStringList Many;
+    quint32 Seed = 7;
+    for (int Tag = 0; Tag < 300; ++Tag) {
+        QString Name;
+        for (int Part = 0; Part <= Tag % 3; ++Part) {
+            Seed = Seed * 1103515245U + 12345U;
+            Name += Parts[int((Seed >> 16) % quint32(Parts.size()))];
+        }
+        Many << Name + ':' + QString::number(Tag);
+    }
+    QTest::newRow("three hundred names, many alike") << Many;
+}
+
+void TestGridDataFrame::sortByFoldedNamesKeepsTheExchangeSortOrder()
+{
+    QFETCH(QStringList, input);
+
+    TKeyFrame Frame;
+    TKeyList ThroughCompareItems = MakeRecords(input);
+    Frame.SortOnly(ThroughCompareItems);
+    const int N = int(input.size());
+    QCOMPARE(Frame.Comparisons, N * (N - 1) / 2);
+
+    Frame.SortsByName = true;
+    Frame.Comparisons = 0;
+    TKeyList ByFoldedNames = MakeRecords(input);
+    Frame.SortOnly(ByFoldedNames);
+    QCOMPARE(KeyTags(ByFoldedNames), KeyTags(ThroughCompareItems));
+    QCOMPARE(Frame.Comparisons, 0);
 }
 
 void TestGridDataFrame::compareNamesFoldsOnlyASCIILetters_data()
