@@ -33,6 +33,26 @@ public:
         return Text;
     }
 
+    // A file shaped like odbc.ini, so that the list pages' loads find data
+    // sources in it: [ODBC Data Sources] naming some of the sections that
+    // follow, each section with lines as File makes them.
+    QByteArray DataSourceFile()
+    {
+        static const std::array<QByteArray, 3> Sections{"A", "a", "B"};
+        QByteArray Text = "[ODBC Data Sources]" + LineEnd();
+        for (const QByteArray &Section : Sections)
+            if (FRandom.bounded(3) != 0)
+                Text += Section + Blanks() + "=" + Blanks() + Value() + LineEnd();
+        const int Count = 1 + int(FRandom.bounded(3));
+        for (int Number = 0; Number < Count; ++Number) {
+            Text += "[" + Pick(Sections) + "]" + LineEnd();
+            const int Lines = int(FRandom.bounded(8));
+            for (int Line = 0; Line < Lines; ++Line)
+                Text += this->Line() + LineEnd();
+        }
+        return Text;
+    }
+
     TRole Role()
     {
         static const TRole Roles[] = {TRole::UserIni,  TRole::UserIni,    TRole::UserIni,   TRole::SystemIni,
@@ -140,10 +160,13 @@ void TestReaderGenerated::generatedFilesAreReadAsIODBCReadsThem()
     // sometimes missing.
     for (int Number = 0; Number < Count; ++Number) {
         const TRole Role = Maker.Role();
-        TReaderDifferential::TFiles Files{Maker.File(), Maker.File(), std::nullopt, Maker.File()};
+        const bool Service = Number % 10 == 0;
+        // The files the data service's loads are compared on are shaped like
+        // odbc.ini, so that their lists have rows to compare.
+        TReaderDifferential::TFiles Files{Service ? Maker.DataSourceFile() : Maker.File(),
+                                          Service ? Maker.DataSourceFile() : Maker.File(), std::nullopt, Maker.File()};
         if (Role == TRole::UserInst || Number % 3 == 0)
             Files.UserInst = Maker.File();
-        const bool Service = Number % 10 == 0;
         QString Difference = Differential.FirstDifference(Files);
         if (Difference.isEmpty() && Service)
             Difference = Differential.FirstServiceDifference(Files);
