@@ -30,6 +30,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -133,6 +135,7 @@ TMainForm::TMainForm(QWidget *Owner) : QMainWindow(Owner), ui(std::make_unique<U
     UpdateCaption();
     CreateConfigFilesButton();
     CreateUndoHistory();
+    ReserveMenuBar();
     CreateDriverManagerChoice();
     DeclarePages();
     SetupAboutPage();
@@ -378,6 +381,28 @@ void TMainForm::CreateUndoHistory()
     FActRedo = FUndoStack->createRedoAction(this, tr("&Redo"));
     FActRedo->setObjectName(QStringLiteral("actRedo"));
     FActRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence::Redo});
+}
+
+// Until the menu bar is made, a blank strip of its height holds its place,
+// so the page does not move down when it comes. Where the menu bar is the
+// system's own (macOS) the window has none to hold a place for.
+void TMainForm::ReserveMenuBar()
+{
+    if (QGuiApplication::platformName() == QLatin1String("cocoa"))
+        return;
+    QStyleOptionMenuItem Item;
+    Item.initFrom(this);
+    Item.menuItemType = QStyleOptionMenuItem::Normal;
+    Item.text = tr("&Edit");
+    const int ItemHeight =
+        style()
+            ->sizeFromContents(QStyle::CT_MenuBarItem, &Item, fontMetrics().size(Qt::TextShowMnemonic, Item.text), this)
+            .height();
+    auto *StandIn = new QWidget(this);   // replaced, and deleted, by the menu bar
+    StandIn->setObjectName(QStringLiteral("MenuBarStandIn"));
+    StandIn->setFixedHeight(ItemHeight + 2 * style()->pixelMetric(QStyle::PM_MenuBarVMargin, nullptr, this)
+                            + 2 * style()->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, this));
+    setMenuWidget(StandIn);
 }
 
 // Made once the window is on screen: the menu bar loads the style's pictures,

@@ -106,6 +106,7 @@ private:
     // of its last column after a resize, a reload after a file is replaced.
     void ListFrameBuilt(TGridDataFrame *Frame);
     void CreateUndoHistory();
+    void ReserveMenuBar();
     void CreateMenus();
     void CreateDriverManagerChoice();
     void ChooseDriverManager(TDriverManagerKind Kind);

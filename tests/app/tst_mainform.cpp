@@ -15,6 +15,9 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -99,6 +102,9 @@ private slots:
 
     // Size, fonts, status line and picture as the product looks.
     void windowHasItsSizesAndStatusLine();
+    // The menu bar comes after the first paint into a place held at its
+    // height, so nothing below it moves.
+    void menuBarTakesAPlaceHeldAtItsHeight();
 
     // The About page texts and their looks.
     void aboutLabelsShowTheProductAndMaker_data();
@@ -246,6 +252,23 @@ void TestMainForm::windowHasItsSizesAndStatusLine()
     QTRY_COMPARE(Panel->width(), 124);
     QCOMPARE(Image->geometry(), QRect(24, 24, 64, 64));
     QCOMPARE(Image->pixmap().size(), QSize(64, 64));
+}
+
+void TestMainForm::menuBarTakesAPlaceHeldAtItsHeight()
+{
+    TMainForm Form;
+    QWidget *StandIn = Form.menuWidget();
+    QVERIFY(StandIn && !qobject_cast<QMenuBar *>(StandIn));
+    const int HeldHeight = StandIn->minimumHeight();
+    QVERIFY(HeldHeight > 0);
+    const QPointer<QWidget> Held(StandIn);
+
+    QVERIFY(ShowAndWait(Form));
+    auto *Bar = qobject_cast<QMenuBar *>(Form.menuWidget());
+    QVERIFY(Bar);
+    QCOMPARE(Bar->height(), HeldHeight);
+    QVERIFY(Bar->findChild<QMenu *>("EditMenu"));
+    QTRY_VERIFY(Held.isNull());
 }
 
 void TestMainForm::aboutLabelsShowTheProductAndMaker_data()
