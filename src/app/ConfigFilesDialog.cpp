@@ -22,11 +22,6 @@ TConfigFilesDialog::TConfigFilesDialog(QWidget *Parent) : QDialog(Parent), ui(st
 
 TConfigFilesDialog::~TConfigFilesDialog() = default;
 
-TConfigFilesPanel *TConfigFilesDialog::Panel() const
-{
-    return ui->ConfigFilesPanel;
-}
-
 void TConfigFilesDialog::FillDriverManagerChoice(TDriverManagerKind Next)
 {
     for (const TDriverManagerKind Kind : {TDriverManagerKind::IODBC, TDriverManagerKind::UnixODBC}) {

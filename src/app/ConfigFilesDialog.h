@@ -9,8 +9,6 @@ namespace Ui {
 class ConfigFilesDialog;
 }
 
-class TConfigFilesPanel;
-
 // The files the driver manager in use reads, and which driver manager the
 // program works over from its next start.
 class TConfigFilesDialog : public QDialog
@@ -20,8 +18,6 @@ class TConfigFilesDialog : public QDialog
 public:
     explicit TConfigFilesDialog(QWidget *Parent);
     ~TConfigFilesDialog() override;
-
-    TConfigFilesPanel *Panel() const;
 
 signals:
     // The user picked Kind in the choice (also the one in use).

@@ -4,8 +4,6 @@
 #include "odbc/Exception.h"
 #include "odbc/ODBCPlatform.h"
 
-#include <QFile>
-
 TDataService *DataService = nullptr;
 
 void TDataSourceName::Assign(const TDataSourceName &Source)

@@ -362,9 +362,8 @@ public:
     static void SetInstallerWriterProgramForTesting(const QString &Path);
     void SetConnectionTestLimitForTesting(int Seconds);
 
-    static constexpr int32_t LoginTimeoutSeconds = ::LoginTimeoutSeconds;
     // A driver that ignores its login time-out still gets this long.
-    static constexpr int ConnectionTestLimitSeconds = LoginTimeoutSeconds + 10;
+    static constexpr int ConnectionTestLimitSeconds = ::LoginTimeoutSeconds + 10;
 
     // The texts handed to a setup library and to the driver manager; public so
     // that their exact form can be checked.

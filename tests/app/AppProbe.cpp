@@ -75,7 +75,6 @@ int RunPages(int argc, char *argv[])
         Print(QStringLiteral("message: ") + Request.Text);
         return QMessageBox::Ok;
     });
-    const TBoxReports Reports;
     return RunAdministrator(Application, [](TMainForm &MainForm) {
         // The window opens on the page last shown, which an earlier run may
         // have left on another.
